@@ -1,0 +1,45 @@
+#include "Application.h"
+
+#include "KeyboardLayoutFilter.h"
+#include "Messages.h"
+#include "ProgramError.h"
+
+#include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+Application::Application(int &argc, char **argv)
+    : QApplication(argc, argv)
+{
+}
+
+bool Application::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const ProgramError &error) {
+        ui::showError(error.message());
+    } catch (const std::exception &error) {
+        ui::showError(QString::fromLocal8Bit(error.what()));
+    }
+    return false;
+}
+
+void setUpApplication(QApplication &application)
+{
+    QApplication::setApplicationName(QStringLiteral("Пальцеход"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("paltsekhod"));
+    // The windows are drawn for this classic sans font; Liberation Sans has its metrics here.
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")});
+    application.installEventFilter(new KeyboardLayoutFilter(&application));
+
+    // Qt's own dialogs and buttons in Russian, where the translation is installed.
+    auto *translator = new QTranslator(&application);
+    if (translator->load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
+}

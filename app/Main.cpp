@@ -1,0 +1,417 @@
+#include "Main.h"
+
+#include "About.h"
+#include "Add.h"
+#include "ColorValue.h"
+#include "Guard.h"
+#include "KeyboardLayout.h"
+#include "Messages.h"
+#include "PracticeTexts.h"
+#include "ProgramError.h"
+#include "ToolTips.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QScreen>
+
+TfmMain *fmMain = nullptr;
+
+namespace {
+
+const QString GeneralSection = QStringLiteral("General");
+const QString RussianLayout = QStringLiteral("00000419");
+const QString EnglishLayout = QStringLiteral("00000409");
+const QColor HintColor(74, 200, 232);
+// Every pass starts over on the exercise's first line.
+const qint64 FirstLine = 1;
+
+} // namespace
+
+TfmMain::TfmMain(const QString &programDirectory, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
+                          | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    , m_programDirectory(programDirectory)
+    , m_formColor(colorvalue::ButtonFace)
+{
+    setupUi(this);
+    fmMain = this;
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    // Plain labels fit their text, whatever font stands in for the one the window names.
+    lbTape->adjustSize();
+
+    edInput->setKeyPressHandler([this](QChar &key) { edInputKeyPress(key); });
+    ui::connectHandler(edInput, &InputField::changed, this, &TfmMain::edInputChange);
+    ui::connectHandler(reResult, &LineView::changed, this, &TfmMain::reResultChange);
+    ui::connectHandler(reErz, &LineView::changed, this, &TfmMain::reErzChange);
+
+    ui::connectHandler(bbAdd, &QPushButton::clicked, this, &TfmMain::bbAddClick);
+    ui::connectHandler(bbEdit, &QPushButton::clicked, this, &TfmMain::bbEditClick);
+    ui::connectHandler(bbLoadFromFile, &QPushButton::clicked, this, &TfmMain::bbLoadFromFileClick);
+    ui::connectHandler(bbDelete, &QPushButton::clicked, this, &TfmMain::bbDeleteClick);
+    ui::connectHandler(bbDeleteAll, &QPushButton::clicked, this, &TfmMain::bbDeleteAllClick);
+    ui::connectHandler(bbColor, &QPushButton::clicked, this, &TfmMain::bbColorClick);
+    ui::connectHandler(bbAbout, &QPushButton::clicked, this, &TfmMain::bbAboutClick);
+    ui::connectHandler(bbNew, &QPushButton::clicked, this, &TfmMain::bbNewClick);
+    ui::connectHandler(cbHint, &QCheckBox::clicked, this, &TfmMain::cbHintClick);
+    ui::connectHandler(bbClose, &QPushButton::clicked, this, &TfmMain::bbCloseClick);
+    ui::connectHandler(rbRus, &QRadioButton::clicked, this, &TfmMain::rbRusClick);
+    ui::connectHandler(rbEng, &QRadioButton::clicked, this, &TfmMain::rbEngClick);
+
+    // The desktop session may end without closing the window; the exercise is kept anyway.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] {
+        try {
+            saveProgramFiles();
+        } catch (const ProgramError &) {
+            // Nobody is left to tell: the session is ending.
+        }
+    });
+
+    FormCreate();
+}
+
+TfmMain::~TfmMain()
+{
+    delete fmAdd;
+    delete fmAbout;
+    if (fmMain == this)
+        fmMain = nullptr;
+}
+
+QString TfmMain::settingsPath() const { return m_programDirectory + QStringLiteral("Settings.ini"); }
+
+QString TfmMain::currentExercisePath() const { return m_programDirectory + QStringLiteral("courent.txt"); }
+
+int TfmMain::errorCount() const
+{
+    bool ok = false;
+    const int count = stErrors->text().toInt(&ok);
+    if (!ok)
+        throw ProgramError(QStringLiteral("'%1' is not a valid integer value").arg(stErrors->text()));
+    return count;
+}
+
+void TfmMain::setErrorCount(int count)
+{
+    stErrors->setText(QString::number(count));
+}
+
+void TfmMain::FormCreate()
+{
+    ui::runHandler([this] {
+        readSettings();
+        FResultChanges = 0;
+        FClearResults = false;
+        FErrorMade = false;
+        setErrorCount(0);
+        ui::setToolTipColor(HintColor);
+        if (QFileInfo::exists(currentExercisePath()))
+            reErz->Lines.LoadFromFile(currentExercisePath());
+    });
+    // Also after a failed load, so that the labels never show their names.
+    setLineLabels();
+}
+
+void TfmMain::setLineLabels()
+{
+    lbCurrentLine->setCaption(reErz->Lines.Count() > 0 ? practice::currentLineCaption(FirstLine) : QString());
+    lbLinesCount->setCaption(practice::linesCountCaption(reErz->Lines.Count()));
+}
+
+void TfmMain::FormActivate()
+{
+    edInput->setFocus();
+}
+
+bool TfmMain::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate && m_activatePending) {
+        m_activatePending = false;
+        FormActivate();
+    }
+    return QWidget::event(event);
+}
+
+void TfmMain::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::EnabledChange && isEnabled()) {
+        // Coming back from the editor or the About box.
+        m_activatePending = !isActiveWindow();
+        if (isActiveWindow())
+            FormActivate();
+    }
+    QWidget::changeEvent(event);
+}
+
+void TfmMain::bbCloseClick()
+{
+    close();
+}
+
+void TfmMain::saveProgramFiles()
+{
+    reErz->Lines.SaveToFile(currentExercisePath());
+    writeSettings();
+}
+
+void TfmMain::closeEvent(QCloseEvent *event)
+{
+    try {
+        saveProgramFiles();
+    } catch (const ProgramError &error) {
+        ui::showError(error.message());
+        // A folder the program cannot write to must not keep the user from quitting.
+        if (!ui::askYesNo(QStringLiteral("Выйти без сохранения?"))) {
+            event->ignore();
+            return;
+        }
+    }
+    // An editor still open goes without handing anything back.
+    delete fmAdd;
+    event->accept();
+}
+
+void TfmMain::edInputKeyPress(QChar &Key)
+{
+    try {
+        const QString line = reErz->Lines[0];
+        const int typed = edInput->text().size();
+        if (typed >= line.size())
+            return;
+        const QChar expected = line.at(typed);
+        if (Key == expected)
+            return;
+        if (cbBeep->isChecked())
+            ui::beep();
+        ui::showMessage(practice::typingErrorMessage(Key, expected));
+        FErrorMade = true;
+        setErrorCount(errorCount() + 1);
+    } catch (...) {
+        // The key check never stops a key: whatever fails here, the key goes on to the field.
+    }
+}
+
+void TfmMain::edInputChange()
+{
+    if (!FErrorMade && reErz->Lines[0].size() == edInput->text().size()) {
+        reResult->Lines.Add(edInput->text());
+        edInput->setText(QString());
+        const QString finished = reErz->Lines[0];
+        reErz->Lines.Delete(0);
+        reErz->Lines.Add(finished);
+        if (cbBeep->isChecked())
+            ui::beep();
+        lbCurrentLine->setCaption(practice::currentLineCaption(qint64(reResult->Lines.Count()) + 1));
+    }
+    if (FClearResults) {
+        reResult->Lines.Clear();
+        FClearResults = false;
+    }
+    if (FErrorMade) {
+        edInput->setText(QString());
+        FErrorMade = false;
+    }
+}
+
+void TfmMain::reResultChange()
+{
+    ++FResultChanges;
+    lbCurrentLine->setCaption(practice::currentLineCaption(qint64(FResultChanges) + 1));
+    const int exerciseLines = reErz->Lines.Count();
+    const int results = reResult->Lines.Count();
+    if (exerciseLines == 0 || results == 0 || exerciseLines != results)
+        return;
+    if (cbBeep->isChecked())
+        ui::beep();
+    lbCurrentLine->setCaption(practice::currentLineCaption(FirstLine));
+    ui::showMessage(practice::completionMessage(stErrors->text()));
+    FResultChanges = 0;
+    FClearResults = true;
+    setErrorCount(0);
+}
+
+void TfmMain::reErzChange()
+{
+    lbLinesCount->setCaption(practice::linesCountCaption(reErz->Lines.Count()));
+    // A current line longer than the usual 70 characters can still be typed to its end.
+    edInput->setTypingLimit(qMax(70, int(reErz->Lines[0].size())));
+}
+
+void TfmMain::bbNewClick()
+{
+    const int turns = reErz->Lines.Count() - reResult->Lines.Count();
+    for (int i = 0; i < turns; ++i) {
+        const QString line = reErz->Lines[0];
+        reErz->Lines.Add(line);
+        reErz->Lines.Delete(0);
+    }
+    reResult->Lines.Clear();
+    setErrorCount(0);
+    edInput->setText(QString());
+    edInput->setFocus();
+    if (reErz->Lines.Count() > 0) {
+        lbLinesCount->setCaption(practice::linesCountCaption(reErz->Lines.Count()));
+        lbCurrentLine->setCaption(QStringLiteral("Вы сейчас печатаете первую строчку"));
+    }
+}
+
+void TfmMain::bbDeleteClick()
+{
+    if (reErz->CaretPos().y() == 0)
+        edInput->clear();
+    reErz->Lines.Delete(reErz->CaretPos().y());
+    edInput->setFocus();
+}
+
+void TfmMain::bbDeleteAllClick()
+{
+    edInput->clear();
+    FClearResults = true;
+    edInput->setFocus();
+    reErz->Lines.Clear();
+    reResult->Lines.Clear();
+    lbCurrentLine->setCaption(QString());
+    setErrorCount(0);
+}
+
+QFileDialog &TfmMain::openDialog()
+{
+    if (!m_openDialog) {
+        m_openDialog = new QFileDialog(this);
+        m_openDialog->setObjectName(QStringLiteral("odOpen"));
+        m_openDialog->setAcceptMode(QFileDialog::AcceptOpen);
+        m_openDialog->setFileMode(QFileDialog::ExistingFile);
+        m_openDialog->setOption(QFileDialog::DontUseNativeDialog);
+        m_openDialog->setNameFilters({QStringLiteral("Текстовые файлы (*.txt)"), QStringLiteral("Все файлы (*)")});
+        m_openDialog->setDirectory(m_programDirectory + QStringLiteral("exercises"));
+    }
+    return *m_openDialog;
+}
+
+void TfmMain::bbLoadFromFileClick()
+{
+    QFileDialog &dialog = openDialog();
+    if (dialog.exec() == QDialog::Accepted) {
+        const QString file = dialog.selectedFiles().value(0);
+        if (!file.isEmpty() && QFileInfo::exists(file)) {
+            dialog.selectFile(file);
+            reErz->Lines.LoadFromFile(file);
+            edInput->setFocus();
+            setErrorCount(0);
+        }
+    }
+    reResult->Lines.Clear();
+    edInput->setText(QString());
+}
+
+void TfmMain::setFormColor(qint32 value)
+{
+    m_formColor = value;
+    QPalette windowPalette = palette();
+    windowPalette.setColor(QPalette::Window, colorvalue::toColor(value, QApplication::palette()));
+    setPalette(windowPalette);
+    QPalette errorsPalette = stErrors->palette();
+    errorsPalette.setColor(QPalette::Window, windowPalette.color(QPalette::Window));
+    stErrors->setPalette(errorsPalette);
+}
+
+void TfmMain::bbColorClick()
+{
+    QColorDialog dialog(m_lastChosenColor, this);
+    dialog.setObjectName(QStringLiteral("cdColor"));
+    dialog.setOption(QColorDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_lastChosenColor = dialog.currentColor();
+    setFormColor(colorvalue::fromColor(m_lastChosenColor));
+}
+
+void TfmMain::cbHintClick()
+{
+    ui::setToolTipsEnabled(cbHint->isChecked());
+}
+
+void TfmMain::rbRusClick()
+{
+    keyboard::activate(RussianLayout);
+}
+
+void TfmMain::rbEngClick()
+{
+    keyboard::activate(EnglishLayout);
+}
+
+void TfmMain::activateSelectedLayout()
+{
+    if (rbRus->isChecked())
+        keyboard::activate(RussianLayout);
+    else if (rbEng->isChecked())
+        keyboard::activate(EnglishLayout);
+}
+
+void TfmMain::readSettings()
+{
+    FIniFile.emplace(IniFile::load(settingsPath()));
+    setFormColor(qint32(FIniFile->readInteger(GeneralSection, QStringLiteral("FormColor"), m_formColor)));
+    cbBeep->setChecked(FIniFile->readInteger(GeneralSection, QStringLiteral("Beep"), 1) != 0);
+    cbHint->setChecked(FIniFile->readInteger(GeneralSection, QStringLiteral("Hint"), 1) != 0);
+    ui::setToolTipsEnabled(cbHint->isChecked());
+    const QString language = QStringLiteral("Language");
+    if (FIniFile->readString(GeneralSection, language).value_or(QStringLiteral("Rus")) == QLatin1String("Rus")) {
+        rbRus->setChecked(true);
+        keyboard::activate(RussianLayout);
+    }
+    if (FIniFile->readString(GeneralSection, language).value_or(QStringLiteral("Rus")) == QLatin1String("Eng")) {
+        rbEng->setChecked(true);
+        keyboard::activate(EnglishLayout);
+    }
+    FIniFile.reset();
+}
+
+void TfmMain::writeSettings()
+{
+    FIniFile.emplace(IniFile::load(settingsPath()));
+    FIniFile->writeString(GeneralSection, QStringLiteral("FormColor"), QString::number(m_formColor));
+    FIniFile->writeString(GeneralSection, QStringLiteral("Beep"), cbBeep->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    FIniFile->writeString(GeneralSection, QStringLiteral("Hint"), cbHint->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    if (rbRus->isChecked())
+        FIniFile->writeString(GeneralSection, QStringLiteral("Language"), QStringLiteral("Rus"));
+    else if (rbEng->isChecked())
+        FIniFile->writeString(GeneralSection, QStringLiteral("Language"), QStringLiteral("Eng"));
+    const QString error = FIniFile->save(settingsPath());
+    FIniFile.reset();
+    if (!error.isEmpty())
+        throw ProgramError(error);
+}
+
+void TfmMain::ShowEditor()
+{
+    setEnabled(false);
+    fmAdd = new TfmAdd(m_programDirectory);
+    fmAdd->show();
+    fmAdd->setFormColor(colorvalue::toColor(m_formColor, QApplication::palette()));
+}
+
+void TfmMain::bbAddClick()
+{
+    ShowEditor();
+    fmAdd->FCloseMode = TfmAdd::AppendLines;
+}
+
+void TfmMain::bbEditClick()
+{
+    ShowEditor();
+    fmAdd->reAdd->Lines.AddStrings(reErz->Lines);
+    fmAdd->FCloseMode = TfmAdd::ReplaceLines;
+}
+
+void TfmMain::bbAboutClick()
+{
+    fmAbout = new TfmAbout();
+    setEnabled(false);
+    fmAbout->show();
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QLineEdit>
+#include <functional>
+
+// A single-line edit with the key and change events the windows rely on:
+//  keyDown(key, modifiers) comes first; then the key-press handler sees each character key
+//  (Backspace 8, Enter 13, Escape 27, Ctrl+letter 1..26 included) before the field acts on it
+//  and may replace it; then the field inserts a printable character or performs a control
+//  character's action. changed() follows every real change of the text, synchronously, also
+//  for assignments made inside a changed() handler.
+class InputField : public QLineEdit
+{
+    Q_OBJECT
+    // Limits typing and pasting, not assignments.
+    Q_PROPERTY(int typingLimit READ typingLimit WRITE setTypingLimit)
+    // Only typed keys reach the text, each at its end: no paste, no drop, no moving the caret.
+    Q_PROPERTY(bool typedKeysOnly READ typedKeysOnly WRITE setTypedKeysOnly)
+
+public:
+    enum ControlCharacter : char16_t {
+        SelectAll = 1,
+        Copy = 3,
+        Backspace = 8,
+        Enter = 13,
+        Paste = 22,
+        Cut = 24,
+        Undo = 26,
+        Escape = 27,
+    };
+
+    using KeyPressHandler = std::function<void(QChar &key)>;
+
+    explicit InputField(QWidget *parent = nullptr);
+
+    void setKeyPressHandler(KeyPressHandler handler) { m_keyPressHandler = std::move(handler); }
+
+    int typingLimit() const { return m_typingLimit; }
+    void setTypingLimit(int limit) { m_typingLimit = limit; }
+    bool typedKeysOnly() const { return m_typedKeysOnly; }
+    void setTypedKeysOnly(bool typedOnly);
+
+    // The character code a key event stands for, or a null QChar for keys without one.
+    static QChar characterOf(const QKeyEvent *event);
+
+signals:
+    void keyDown(int key, Qt::KeyboardModifiers modifiers);
+    void changed();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    void perform(QChar key);
+    void insertLimited(const QString &text);
+    void keepCaretAtEnd();
+
+    KeyPressHandler m_keyPressHandler;
+    int m_typingLimit = 32767;
+    bool m_typedKeysOnly = false;
+};

@@ -1,0 +1,174 @@
+#include "LineView.h"
+
+#include "ExerciseFile.h"
+#include "ProgramError.h"
+
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace {
+
+const QChar LineBreak = QLatin1Char('\n');
+
+} // namespace
+
+LineView::LineView(QWidget *parent)
+    : QPlainTextEdit(parent)
+{
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_editing)
+            emit changed();
+    });
+}
+
+QPoint LineView::CaretPos() const
+{
+    const QTextCursor cursor = textCursor();
+    const int end = qMax(cursor.position(), cursor.anchor());
+    const QTextBlock block = document()->findBlock(end);
+    return {end - block.position(), block.blockNumber()};
+}
+
+void LineView::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ReadOnlyChange && isReadOnly()) {
+        // The user cannot type here, but clicking places a visible caret.
+        setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        setUndoRedoEnabled(false);
+    }
+    QPlainTextEdit::changeEvent(event);
+}
+
+template <typename Edit>
+void LineView::applyEdit(Edit edit)
+{
+    const int scrollPosition = verticalScrollBar()->value();
+    QTextCursor cursor(document());
+    m_editing = true;
+    cursor.beginEditBlock();
+    edit(cursor);
+    cursor.endEditBlock();
+    m_editing = false;
+    cursor.clearSelection();
+    setTextCursor(cursor);
+    if (!m_followsChanges)
+        verticalScrollBar()->setValue(scrollPosition);
+    emit changed();
+}
+
+int LineList::Count() const
+{
+    const QTextDocument *document = m_view.document();
+    const int blocks = document->blockCount();
+    return document->lastBlock().length() <= 1 ? blocks - 1 : blocks;
+}
+
+QString LineList::operator[](int index) const
+{
+    if (index < 0 || index >= Count())
+        return {};
+    return m_view.document()->findBlockByNumber(index).text();
+}
+
+void LineList::appendText(const QString &text)
+{
+    m_view.applyEdit([&](QTextCursor &cursor) {
+        cursor.movePosition(QTextCursor::End);
+        // A last line typed without its line break gets one before the new text.
+        if (cursor.block().length() > 1)
+            cursor.insertText(QString(LineBreak));
+        cursor.insertText(text);
+    });
+}
+
+void LineList::Add(const QString &line)
+{
+    appendText(line + LineBreak);
+}
+
+void LineList::Insert(int index, const QString &line)
+{
+    const int count = Count();
+    if (index == count)
+        return Add(line);
+    if (index < 0 || index > count)
+        throw ProgramError(QStringLiteral("RichEdit line insertion error"));
+    m_view.applyEdit([&](QTextCursor &cursor) {
+        cursor.setPosition(m_view.document()->findBlockByNumber(index).position());
+        cursor.insertText(line + LineBreak);
+    });
+}
+
+void LineList::Delete(int index)
+{
+    if (index < 0 || index >= Count())
+        return;
+    m_view.applyEdit([&](QTextCursor &cursor) {
+        const QTextBlock block = m_view.document()->findBlockByNumber(index);
+        const QTextBlock next = block.next();
+        if (next.isValid()) {
+            cursor.setPosition(block.position());
+            cursor.setPosition(next.position(), QTextCursor::KeepAnchor);
+        } else {
+            // The last line has no line break of its own: take the one before it.
+            cursor.setPosition(qMax(0, block.position() - 1));
+            cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        }
+        cursor.removeSelectedText();
+    });
+}
+
+void LineList::Clear()
+{
+    if (m_view.document()->isEmpty())
+        return;
+    m_view.applyEdit([](QTextCursor &cursor) {
+        cursor.select(QTextCursor::Document);
+        cursor.removeSelectedText();
+    });
+}
+
+void LineList::AddStrings(const LineList &other)
+{
+    const QStringList lines = other.toStringList();
+    if (lines.isEmpty())
+        return;
+    appendText(lines.join(LineBreak) + LineBreak);
+}
+
+QStringList LineList::toStringList() const
+{
+    QStringList lines;
+    const int count = Count();
+    lines.reserve(count);
+    QTextBlock block = m_view.document()->begin();
+    for (int i = 0; i < count; ++i, block = block.next())
+        lines.append(block.text());
+    return lines;
+}
+
+void LineList::Assign(const QStringList &lines)
+{
+    m_view.applyEdit([&](QTextCursor &cursor) {
+        cursor.select(QTextCursor::Document);
+        cursor.insertText(lines.isEmpty() ? QString() : lines.join(LineBreak) + LineBreak);
+        cursor.movePosition(QTextCursor::Start);
+    });
+}
+
+void LineList::SaveToFile(const QString &path) const
+{
+    const QString error = exercise::save(path, toStringList());
+    if (!error.isEmpty())
+        throw ProgramError(error);
+}
+
+void LineList::LoadFromFile(const QString &path)
+{
+    const exercise::LoadResult loaded = exercise::load(path);
+    if (!loaded.ok())
+        throw ProgramError(loaded.error);
+    Assign(loaded.lines);
+}
