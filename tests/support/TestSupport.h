@@ -1,1 +1,55 @@
 #pragma once
+
+#include <QByteArray>
+#include <QMessageBox>
+#include <QObject>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
+
+// Answers the modal boxes and dialogs that open while it lives, as a user would: message boxes
+// are read and answered with the button set for them (OK by default); any other dialog goes
+// to the dialog handler, or is cancelled when there is none.
+class ModalAnswerer : public QObject
+{
+public:
+    using DialogHandler = std::function<void(QWidget *dialog)>;
+
+    explicit ModalAnswerer(QObject *parent = nullptr);
+
+    // Texts of the message boxes answered so far, in order.
+    const QStringList &texts() const { return m_texts; }
+    QStringList takeTexts();
+
+    // The button to press in the next question boxes (Yes/No boxes); OK boxes always get OK.
+    void setQuestionAnswer(QMessageBox::StandardButton answer) { m_questionAnswer = answer; }
+    void setDialogHandler(DialogHandler handler) { m_dialogHandler = std::move(handler); }
+
+private:
+    void answerOpenModal();
+
+    QTimer m_timer;
+    QStringList m_texts;
+    QMessageBox::StandardButton m_questionAnswer = QMessageBox::Yes;
+    DialogHandler m_dialogHandler;
+};
+
+// Types text key by key into a widget, any characters, as QTest::keyClicks does for Latin-1.
+void typeText(QWidget *widget, const QString &text);
+
+// A temporary folder standing in for the program's folder, with its exercises subfolder.
+class TemporaryProgramDirectory
+{
+public:
+    TemporaryProgramDirectory();
+
+    // With a trailing separator, as the windows expect.
+    QString path() const;
+    QString filePath(const QString &name) const;
+    void writeFile(const QString &name, const QByteArray &bytes) const;
+    QByteArray readFile(const QString &name) const;
+
+private:
+    QTemporaryDir m_dir;
+};
