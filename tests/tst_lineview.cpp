@@ -1,9 +1,300 @@
+#include "InputField.h"
+#include "LineView.h"
+#include "ProgramError.h"
+#include "TestSupport.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTextBlock>
 #include <QtTest>
 
-class Tstlineview : public QObject
+class TstLineView : public QObject
 {
     Q_OBJECT
+
+private slots:
+    void countLeavesOutTheEmptyLineAfterTheLastBreak_data();
+    void countLeavesOutTheEmptyLineAfterTheLastBreak();
+    void longLinesWrapOnScreenOnly();
+    void operationsEditLinesAndPlaceTheCaret_data();
+    void operationsEditLinesAndPlaceTheCaret();
+    void eachOperationRaisesOneChange();
+    void outOfRangeDeleteAndEmptyClearChangeNothing();
+    void insertBeyondTheLinesFails();
+    void addStringsAppendsInOrder();
+    void readOnlyViewTakesTheCaretByClick();
+    void programChangesKeepTheScrollPosition();
+
+    void assigningTheSameTextRaisesNoChange();
+    void changeHandlerCanAssignAgain();
+    void keyPressHandlerSeesAndReplacesKeys_data();
+    void keyPressHandlerSeesAndReplacesKeys();
+    void typingLimitStopsTypingAndPastingNotAssignment();
+    void typedKeysOnlyKeepsTheCaretAtTheEnd();
 };
 
-QTEST_MAIN(Tstlineview)
+namespace {
+
+// The view as text, lines joined by '|', with the caret's line and column.
+struct Snapshot {
+    QStringList lines;
+    int caretLine;
+};
+
+} // namespace
+
+void TstLineView::countLeavesOutTheEmptyLineAfterTheLastBreak_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("empty") << "" << QStringList();
+    QTest::newRow("one line without break") << "a" << QStringList{"a"};
+    QTest::newRow("one line with break") << "a\n" << QStringList{"a"};
+    QTest::newRow("only a break") << "\n" << QStringList{""};
+    QTest::newRow("empty line kept") << "a\n\n" << QStringList{"a", ""};
+    QTest::newRow("last line without break") << "a\nb" << QStringList{"a", "b"};
+}
+
+void TstLineView::countLeavesOutTheEmptyLineAfterTheLastBreak()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, lines);
+    LineView view;
+    view.setPlainText(text);
+    QCOMPARE(view.Lines.Count(), lines.size());
+    QCOMPARE(view.Lines.toStringList(), lines);
+    for (int i = 0; i < lines.size(); ++i)
+        QCOMPARE(view.Lines[i], lines.at(i));
+    QCOMPARE(view.Lines[lines.size()], QString());
+    QCOMPARE(view.Lines[-1], QString());
+}
+
+void TstLineView::longLinesWrapOnScreenOnly()
+{
+    LineView view;
+    view.resize(120, 200);
+    view.show();
+    const QString longLine = QString(QStringLiteral("слово ")).repeated(20);
+    view.Lines.Add(longLine);
+    view.Lines.Add(QStringLiteral("второе"));
+    QVERIFY(view.document()->firstBlock().layout()->lineCount() > 1);
+    QCOMPARE(view.Lines.Count(), 2);
+    QCOMPARE(view.Lines[0], longLine);
+}
+
+void TstLineView::operationsEditLinesAndPlaceTheCaret_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<int>("caretLine");
+    // Starting from the lines a, b, c.
+    QTest::newRow("add") << "add x" << QStringList{"a", "b", "c", "x"} << 4;
+    QTest::newRow("add empty") << "add " << QStringList{"a", "b", "c", ""} << 4;
+    QTest::newRow("insert at 0") << "insert 0 x" << QStringList{"x", "a", "b", "c"} << 1;
+    QTest::newRow("insert in the middle") << "insert 2 x" << QStringList{"a", "b", "x", "c"} << 3;
+    QTest::newRow("insert at count appends") << "insert 3 x" << QStringList{"a", "b", "c", "x"} << 4;
+    QTest::newRow("delete first") << "delete 0" << QStringList{"b", "c"} << 0;
+    QTest::newRow("delete middle") << "delete 1" << QStringList{"a", "c"} << 1;
+    QTest::newRow("delete last") << "delete 2" << QStringList{"a", "b"} << 2;
+    QTest::newRow("clear") << "clear" << QStringList() << 0;
+}
+
+void TstLineView::operationsEditLinesAndPlaceTheCaret()
+{
+    QFETCH(QString, operation);
+    QFETCH(QStringList, lines);
+    QFETCH(int, caretLine);
+    LineView view;
+    view.Lines.Assign({"a", "b", "c"});
+    const QStringList words = operation.split(QLatin1Char(' '));
+    if (words[0] == QLatin1String("add"))
+        view.Lines.Add(words.value(1));
+    else if (words[0] == QLatin1String("insert"))
+        view.Lines.Insert(words[1].toInt(), words[2]);
+    else if (words[0] == QLatin1String("delete"))
+        view.Lines.Delete(words[1].toInt());
+    else
+        view.Lines.Clear();
+    QCOMPARE(view.Lines.toStringList(), lines);
+    QCOMPARE(view.CaretPos().y(), caretLine);
+    QCOMPARE(view.CaretPos().x(), 0);
+}
+
+void TstLineView::eachOperationRaisesOneChange()
+{
+    LineView view;
+    QStringList seen;
+    // The handler sees the change already made.
+    connect(&view, &LineView::changed, &view, [&] { seen << view.Lines.toStringList().join(QLatin1Char('|')); });
+    view.Lines.Add("a");
+    view.Lines.Insert(0, "b");
+    view.Lines.Delete(1);
+    view.Lines.Assign({"x", "y"});
+    view.Lines.Clear();
+    QCOMPARE(seen, (QStringList{"a", "b|a", "b", "x|y", ""}));
+}
+
+void TstLineView::outOfRangeDeleteAndEmptyClearChangeNothing()
+{
+    LineView view;
+    view.Lines.Clear();
+    view.Lines.Assign({"a"});
+    QSignalSpy changes(&view, &LineView::changed);
+    view.Lines.Delete(-1);
+    view.Lines.Delete(1);
+    QCOMPARE(view.Lines.toStringList(), QStringList{"a"});
+    view.Lines.Clear();
+    view.Lines.Clear();
+    QCOMPARE(changes.count(), 1);
+}
+
+void TstLineView::insertBeyondTheLinesFails()
+{
+    LineView view;
+    view.Lines.Assign({"a"});
+    QVERIFY_THROWS_EXCEPTION(ProgramError, view.Lines.Insert(5, "x"));
+    QVERIFY_THROWS_EXCEPTION(ProgramError, view.Lines.Insert(-1, "x"));
+    QCOMPARE(view.Lines.toStringList(), QStringList{"a"});
+}
+
+void TstLineView::addStringsAppendsInOrder()
+{
+    LineView source;
+    source.Lines.Assign({"один", "", "три"});
+    LineView target;
+    target.setPlainText("начало"); // typed without a final line break
+    target.Lines.AddStrings(source.Lines);
+    QCOMPARE(target.Lines.toStringList(), (QStringList{"начало", "один", "", "три"}));
+}
+
+void TstLineView::readOnlyViewTakesTheCaretByClick()
+{
+    LineView view;
+    view.setReadOnly(true);
+    view.resize(300, 200);
+    view.Lines.Assign({"первая", "вторая", "третья"});
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const QRect third = view.cursorRect(QTextCursor(view.document()->findBlockByNumber(2)));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, third.center() + QPoint(10, 0));
+    QCOMPARE(view.CaretPos().y(), 2);
+    QCOMPARE(view.Lines.toStringList(), (QStringList{"первая", "вторая", "третья"}));
+}
+
+void TstLineView::programChangesKeepTheScrollPosition()
+{
+    LineView view;
+    view.resize(200, 80);
+    QStringList many;
+    for (int i = 0; i < 50; ++i)
+        many << QString::number(i);
+    view.Lines.Assign(many);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QCOMPARE(view.verticalScrollBar()->value(), 0);
+    view.Lines.Add(QStringLiteral("в конец"));
+    QCOMPARE(view.verticalScrollBar()->value(), 0);
+
+    view.setFollowsChanges(true);
+    view.Lines.Add(QStringLiteral("ещё"));
+    QVERIFY(view.viewport()->rect().contains(view.cursorRect()));
+}
+
+void TstLineView::assigningTheSameTextRaisesNoChange()
+{
+    InputField field;
+    QSignalSpy changes(&field, &InputField::changed);
+    field.setText(QString());
+    QCOMPARE(changes.count(), 0);
+    field.setText("а");
+    field.setText("а");
+    QCOMPARE(changes.count(), 1);
+}
+
+void TstLineView::changeHandlerCanAssignAgain()
+{
+    InputField field;
+    QStringList seen;
+    connect(&field, &InputField::changed, &field, [&] {
+        seen << field.text();
+        if (field.text() == QStringLiteral("аб"))
+            field.setText(QString()); // runs this handler again before returning
+        seen << QStringLiteral("end ") + field.text();
+    });
+    typeText(&field, QStringLiteral("аб"));
+    QCOMPARE(seen, (QStringList{"а", "end а", "аб", "", "end ", "end "}));
+}
+
+void TstLineView::keyPressHandlerSeesAndReplacesKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("code");
+    QTest::newRow("letter") << int(Qt::Key_A) << 0 << "a" << int('a');
+    QTest::newRow("Backspace") << int(Qt::Key_Backspace) << 0 << "" << 8;
+    QTest::newRow("Enter") << int(Qt::Key_Return) << 0 << "" << 13;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "" << 13;
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << 0 << "" << 27;
+    QTest::newRow("Ctrl+C") << int(Qt::Key_C) << int(Qt::ControlModifier) << "c" << 3;
+    QTest::newRow("Ctrl+V") << int(Qt::Key_V) << int(Qt::ControlModifier) << "v" << 22;
+    QTest::newRow("Ctrl+I is a tab") << int(Qt::Key_I) << int(Qt::ControlModifier) << "i" << 9;
+}
+
+void TstLineView::keyPressHandlerSeesAndReplacesKeys()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, text);
+    QFETCH(int, code);
+    InputField field;
+    QList<int> order;
+    connect(&field, &InputField::keyDown, &field, [&](int downKey, Qt::KeyboardModifiers) {
+        if (downKey != Qt::Key_Control)
+            order << -downKey;
+    });
+    field.setKeyPressHandler([&](QChar &pressed) {
+        order << pressed.unicode();
+        pressed = QLatin1Char('z');
+    });
+    QTest::keyPress(&field, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(order, (QList<int>{-key, code}));
+    QCOMPARE(field.text(), QStringLiteral("z"));
+}
+
+void TstLineView::typingLimitStopsTypingAndPastingNotAssignment()
+{
+    InputField field;
+    field.setTypingLimit(3);
+    typeText(&field, QStringLiteral("абвг"));
+    QCOMPARE(field.text(), QStringLiteral("абв"));
+    field.clear();
+    QGuiApplication::clipboard()->setText(QStringLiteral("12345"));
+    typeText(&field, QStringLiteral("а"));
+    QTest::keyClick(&field, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(field.text(), QStringLiteral("а12"));
+    field.setText(QStringLiteral("длинный текст"));
+    QCOMPARE(field.text(), QStringLiteral("длинный текст"));
+}
+
+void TstLineView::typedKeysOnlyKeepsTheCaretAtTheEnd()
+{
+    InputField field;
+    field.setTypedKeysOnly(true);
+    typeText(&field, QStringLiteral("абв"));
+    QTest::keyClick(&field, Qt::Key_Home);
+    QTest::keyClick(&field, Qt::Key_Left, Qt::ShiftModifier);
+    typeText(&field, QStringLiteral("г"));
+    QCOMPARE(field.text(), QStringLiteral("абвг"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("вставка"));
+    QTest::keyClick(&field, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(&field, Qt::Key_Insert, Qt::ShiftModifier);
+    QCOMPARE(field.text(), QStringLiteral("абвг"));
+    QTest::keyClick(&field, Qt::Key_Backspace);
+    QCOMPARE(field.text(), QStringLiteral("абв"));
+}
+
+QTEST_MAIN(TstLineView)
 #include "tst_lineview.moc"

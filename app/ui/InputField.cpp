@@ -16,7 +16,27 @@ InputField::InputField(QWidget *parent)
     setAttribute(Qt::WA_InputMethodEnabled, false);
     // Dropped text would pass the typing limit.
     setAcceptDrops(false);
-    connect(this, &QLineEdit::textChanged, this, &InputField::changed);
+    connect(this, &QLineEdit::textChanged, this, &InputField::notifyIfChanged);
+}
+
+void InputField::setText(const QString &text)
+{
+    QLineEdit::setText(text);
+    notifyIfChanged();
+}
+
+void InputField::clear()
+{
+    QLineEdit::clear();
+    notifyIfChanged();
+}
+
+void InputField::notifyIfChanged()
+{
+    if (text() == m_notifiedText)
+        return;
+    m_notifiedText = text();
+    emit changed();
 }
 
 void InputField::setTypedKeysOnly(bool typedOnly)
@@ -81,8 +101,10 @@ void InputField::keyPressEvent(QKeyEvent *event)
     }
     if (m_keyPressHandler)
         m_keyPressHandler(key);
-    if (self)
+    if (self) {
         perform(key);
+        notifyIfChanged();
+    }
     event->accept();
 }
 

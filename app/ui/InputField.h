@@ -33,6 +33,10 @@ public:
 
     explicit InputField(QWidget *parent = nullptr);
 
+    // Every real change raises changed() exactly once, whichever way it was made.
+    void setText(const QString &text);
+    void clear();
+
     void setKeyPressHandler(KeyPressHandler handler) { m_keyPressHandler = std::move(handler); }
 
     int typingLimit() const { return m_typingLimit; }
@@ -60,8 +64,10 @@ private:
     void perform(QChar key);
     void insertLimited(const QString &text);
     void keepCaretAtEnd();
+    void notifyIfChanged();
 
     KeyPressHandler m_keyPressHandler;
+    QString m_notifiedText;
     int m_typingLimit = 32767;
     bool m_typedKeysOnly = false;
 };
