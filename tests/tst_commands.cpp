@@ -1,9 +1,261 @@
+#include "Application.h"
+#include "ExerciseFile.h"
+#include "Main.h"
+#include "TestSupport.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QTextBlock>
 #include <QtTest>
 
-class Tstcommands : public QObject
+#include <memory>
+
+namespace {
+
+const QStringList Exercise{QStringLiteral("раз"), QStringLiteral("два"), QStringLiteral("три")};
+
+void placeCaret(LineView *view, int line)
+{
+    QTextCursor cursor(view->document()->findBlockByNumber(line));
+    view->setTextCursor(cursor);
+}
+
+} // namespace
+
+class TstCommands : public QObject
 {
     Q_OBJECT
+
+private slots:
+    void initTestCase() { setUpApplication(*qApp); }
+    void init();
+    void cleanup();
+
+    void restartPutsTheExerciseBackInOrder();
+    void restartDoesNotTurnWhenResultsAreAsMany();
+    void restartOfAnEmptyExerciseSetsNoLabels();
+    void deleteTakesTheCaretsLine_data();
+    void deleteTakesTheCaretsLine();
+    void deleteRightAfterAFinishedLineDeletesNothing();
+    void deleteAllEmptiesEverything();
+    void cancelledLoadStillClearsResultsAndInput();
+    void loadReplacesTheExercise();
+    void loadOffersTheLastFileAgain();
+    void failedLoadKeepsEverything();
+
+private:
+    TfmMain &openWindow(const QStringList &exercise);
+    void type(const QString &text) { typeText(m_window->edInput, text); }
+
+    std::unique_ptr<TemporaryProgramDirectory> m_dir;
+    std::unique_ptr<ModalAnswerer> m_answers;
+    std::unique_ptr<TfmMain> m_window;
 };
 
-QTEST_MAIN(Tstcommands)
+void TstCommands::init()
+{
+    m_dir = std::make_unique<TemporaryProgramDirectory>();
+    m_answers = std::make_unique<ModalAnswerer>();
+}
+
+void TstCommands::cleanup()
+{
+    m_window.reset();
+    m_answers.reset();
+    m_dir.reset();
+}
+
+TfmMain &TstCommands::openWindow(const QStringList &exercise)
+{
+    m_window = std::make_unique<TfmMain>(m_dir->path());
+    m_window->show();
+    m_window->reErz->Lines.Assign(exercise);
+    return *m_window;
+}
+
+void TstCommands::restartPutsTheExerciseBackInOrder()
+{
+    TfmMain &window = openWindow(Exercise);
+    type(QStringLiteral("раз"));
+    type(QStringLiteral("дв"));
+    window.setErrorCount(2);
+    const int changesBefore = window.FResultChanges;
+
+    window.bbNew->click();
+    QCOMPARE(window.reErz->Lines.toStringList(), Exercise);
+    QCOMPARE(window.reResult->Lines.Count(), 0);
+    QCOMPARE(window.stErrors->text(), QStringLiteral("0"));
+    QCOMPARE(window.edInput->text(), QString());
+    QCOMPARE(window.lbLinesCount->text(), QStringLiteral("Всего 3 строк"));
+    QCOMPARE(window.lbCurrentLine->text(), QStringLiteral("Вы сейчас печатаете первую строчку"));
+    // Clearing the results is one change of them; the command itself sets no counter.
+    QCOMPARE(window.FResultChanges, changesBefore + 1);
+}
+
+void TstCommands::restartDoesNotTurnWhenResultsAreAsMany()
+{
+    TfmMain &window = openWindow({QStringLiteral("б"), QStringLiteral("а")});
+    window.reResult->Lines.Assign({QStringLiteral("х"), QStringLiteral("у"), QStringLiteral("з")});
+    window.bbNew->click();
+    QCOMPARE(window.reErz->Lines.toStringList(), (QStringList{QStringLiteral("б"), QStringLiteral("а")}));
+    QCOMPARE(window.reResult->Lines.Count(), 0);
+}
+
+void TstCommands::restartOfAnEmptyExerciseSetsNoLabels()
+{
+    TfmMain &window = openWindow({});
+    window.reResult->Lines.Assign({QStringLiteral("х")});
+    window.setErrorCount(3);
+    window.lbLinesCount->setCaption(QStringLiteral("до"));
+
+    window.bbNew->click();
+    QCOMPARE(window.reResult->Lines.Count(), 0);
+    QCOMPARE(window.stErrors->text(), QStringLiteral("0"));
+    QCOMPARE(window.edInput->text(), QString());
+    QCOMPARE(window.lbLinesCount->text(), QStringLiteral("до"));
+}
+
+void TstCommands::deleteTakesTheCaretsLine_data()
+{
+    QTest::addColumn<int>("caretLine");
+    QTest::addColumn<QStringList>("remaining");
+    QTest::addColumn<QString>("input");
+    QTest::newRow("current line: the input goes too") << 0 << QStringList{"два", "три"} << "";
+    QTest::newRow("another line: the input stays") << 2 << QStringList{"раз", "два"} << "ра";
+}
+
+void TstCommands::deleteTakesTheCaretsLine()
+{
+    QFETCH(int, caretLine);
+    QFETCH(QStringList, remaining);
+    QFETCH(QString, input);
+    TfmMain &window = openWindow(Exercise);
+    window.reResult->Lines.Assign({QStringLiteral("готово")});
+    window.setErrorCount(1);
+    type(QStringLiteral("ра"));
+    placeCaret(window.reErz, caretLine);
+
+    window.bbDelete->click();
+    QCOMPARE(window.reErz->Lines.toStringList(), remaining);
+    QCOMPARE(window.edInput->text(), input);
+    QCOMPARE(window.reResult->Lines.toStringList(), QStringList{QStringLiteral("готово")});
+    QCOMPARE(window.stErrors->text(), QStringLiteral("1"));
+}
+
+void TstCommands::deleteRightAfterAFinishedLineDeletesNothing()
+{
+    TfmMain &window = openWindow(Exercise);
+    type(QStringLiteral("раз"));
+    window.bbDelete->click();
+    QCOMPARE(window.reErz->Lines.toStringList(), (QStringList{QStringLiteral("два"), QStringLiteral("три"), QStringLiteral("раз")}));
+}
+
+void TstCommands::deleteAllEmptiesEverything()
+{
+    TfmMain &window = openWindow(Exercise);
+    type(QStringLiteral("раз"));
+    type(QStringLiteral("д"));
+    window.setErrorCount(4);
+
+    window.bbDeleteAll->click();
+    QCOMPARE(window.reErz->Lines.Count(), 0);
+    QCOMPARE(window.reResult->Lines.Count(), 0);
+    QCOMPARE(window.edInput->text(), QString());
+    QCOMPARE(window.stErrors->text(), QStringLiteral("0"));
+    QCOMPARE(window.lbCurrentLine->text(), QString());
+    QCOMPARE(window.lbLinesCount->text(), QStringLiteral("Всего 0 строк"));
+    QVERIFY2(window.FClearResults, "the next change of the input clears the results once more");
+    type(QStringLiteral("x"));
+    QVERIFY(!window.FClearResults);
+}
+
+void TstCommands::cancelledLoadStillClearsResultsAndInput()
+{
+    TfmMain &window = openWindow(Exercise);
+    type(QStringLiteral("раз"));
+    type(QStringLiteral("д"));
+    window.setErrorCount(2);
+    m_answers->setDialogHandler([](QWidget *dialog) { static_cast<QDialog *>(dialog)->reject(); });
+
+    window.bbLoadFromFile->click();
+    QCOMPARE(window.reErz->Lines.toStringList(), (QStringList{QStringLiteral("два"), QStringLiteral("три"), QStringLiteral("раз")}));
+    QCOMPARE(window.reResult->Lines.Count(), 0);
+    QCOMPARE(window.edInput->text(), QString());
+    QCOMPARE(window.stErrors->text(), QStringLiteral("2"));
+}
+
+void TstCommands::loadReplacesTheExercise()
+{
+    const QStringList lines{QStringLiteral("новая первая"), QStringLiteral("новая вторая")};
+    const QString file = m_dir->filePath(QStringLiteral("exercises/new.txt"));
+    QCOMPARE(exercise::save(file, lines), QString());
+    TfmMain &window = openWindow(Exercise);
+    type(QStringLiteral("раз"));
+    window.setErrorCount(5);
+    QStringList offeredFilters;
+    QString offeredDirectory;
+    m_answers->setDialogHandler([&](QWidget *widget) {
+        auto *dialog = qobject_cast<QFileDialog *>(widget);
+        QVERIFY(dialog);
+        offeredFilters = dialog->nameFilters();
+        offeredDirectory = dialog->directory().absolutePath();
+        chooseFile(dialog, file);
+    });
+
+    window.bbLoadFromFile->click();
+    QCOMPARE(offeredFilters, (QStringList{QStringLiteral("Текстовые файлы (*.txt)"), QStringLiteral("Все файлы (*)")}));
+    QCOMPARE(offeredDirectory + QLatin1Char('/'), m_dir->filePath(QStringLiteral("exercises/")));
+    QCOMPARE(window.reErz->Lines.toStringList(), lines);
+    QCOMPARE(window.reResult->Lines.Count(), 0);
+    QCOMPARE(window.stErrors->text(), QStringLiteral("0"));
+    QCOMPARE(window.lbLinesCount->text(), QStringLiteral("Всего 2 строк"));
+    QVERIFY(m_answers->texts().isEmpty());
+}
+
+void TstCommands::loadOffersTheLastFileAgain()
+{
+    const QString file = m_dir->filePath(QStringLiteral("exercises/second.txt"));
+    QCOMPARE(exercise::save(m_dir->filePath(QStringLiteral("exercises/first.txt")), {QStringLiteral("один")}), QString());
+    QCOMPARE(exercise::save(file, {QStringLiteral("два")}), QString());
+    TfmMain &window = openWindow(Exercise);
+    QStringList offered;
+    m_answers->setDialogHandler([&](QWidget *widget) {
+        auto *dialog = static_cast<QFileDialog *>(widget);
+        offered << dialog->selectedNameFilter();
+        if (offered.size() == 1) {
+            dialog->selectNameFilter(dialog->nameFilters().at(1));
+            chooseFile(dialog, file);
+        } else {
+            offered << dialog->selectedFiles().value(0);
+            dialog->reject();
+        }
+    });
+    window.bbLoadFromFile->click();
+    window.bbLoadFromFile->click();
+    QCOMPARE(offered, (QStringList{QStringLiteral("Текстовые файлы (*.txt)"), QStringLiteral("Все файлы (*)"), file}));
+}
+
+void TstCommands::failedLoadKeepsEverything()
+{
+    const QString file = m_dir->filePath(QStringLiteral("exercises/huge.txt"));
+    {
+        QFile huge(file);
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        QVERIFY(huge.resize(exercise::MaxFileSize + 1));
+    }
+    TfmMain &window = openWindow(Exercise);
+    type(QStringLiteral("раз"));
+    type(QStringLiteral("д"));
+    window.setErrorCount(3);
+    m_answers->setDialogHandler([&](QWidget *dialog) { chooseFile(dialog, file); });
+
+    window.bbLoadFromFile->click();
+    QCOMPARE(m_answers->texts(), QStringList{QStringLiteral("Failed to Load Stream")});
+    QCOMPARE(window.reErz->Lines.toStringList(), (QStringList{QStringLiteral("два"), QStringLiteral("три"), QStringLiteral("раз")}));
+    QCOMPARE(window.reResult->Lines.toStringList(), QStringList{QStringLiteral("раз")});
+    QCOMPARE(window.edInput->text(), QStringLiteral("д"));
+    QCOMPARE(window.stErrors->text(), QStringLiteral("3"));
+}
+
+QTEST_MAIN(TstCommands)
 #include "tst_commands.moc"

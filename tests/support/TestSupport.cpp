@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QTest>
 
 ModalAnswerer::ModalAnswerer(QObject *parent)
@@ -27,7 +28,9 @@ void ModalAnswerer::answerOpenModal()
     QWidget *modal = QApplication::activeModalWidget();
     if (!modal || !modal->isVisible() || modal->property("answered").toBool())
         return;
+    // A dialog kept and shown again is answered again.
     modal->setProperty("answered", true);
+    modal->installEventFilter(this);
     if (auto *box = qobject_cast<QMessageBox *>(modal)) {
         m_texts.append(box->text());
         QAbstractButton *button = box->button(QMessageBox::Ok);
@@ -53,6 +56,21 @@ void typeText(QWidget *widget, const QString &text)
         const Qt::Key key = character == QLatin1Char(' ') ? Qt::Key_Space : Qt::Key(character.toUpper().unicode());
         QTest::sendKeyEvent(QTest::Click, widget, key, QString(character), Qt::NoModifier);
     }
+}
+
+void chooseFile(QWidget *fileDialog, const QString &path)
+{
+    auto *dialog = qobject_cast<QFileDialog *>(fileDialog);
+    QVERIFY2(dialog, "a file dialog was expected");
+    dialog->selectFile(path);
+    static_cast<QDialog *>(dialog)->accept();
+}
+
+bool ModalAnswerer::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Hide)
+        watched->setProperty("answered", false);
+    return QObject::eventFilter(watched, event);
 }
 
 TemporaryProgramDirectory::TemporaryProgramDirectory()

@@ -26,6 +26,9 @@ public:
     void setQuestionAnswer(QMessageBox::StandardButton answer) { m_questionAnswer = answer; }
     void setDialogHandler(DialogHandler handler) { m_dialogHandler = std::move(handler); }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void answerOpenModal();
 
@@ -37,6 +40,9 @@ private:
 
 // Types text key by key into a widget, any characters, as QTest::keyClicks does for Latin-1.
 void typeText(QWidget *widget, const QString &text);
+
+// Chooses a file in an open or save dialog and confirms it, as the user does.
+void chooseFile(QWidget *fileDialog, const QString &path);
 
 // A temporary folder standing in for the program's folder, with its exercises subfolder.
 class TemporaryProgramDirectory
