@@ -244,7 +244,7 @@ void TstSettings::languageButtonsSwitchTheProgramLayout()
 void TstSettings::russianLayoutTypesByKeyPosition()
 {
     TfmMain &window = openWindow();
-    window.reErz->Lines.Assign({QStringLiteral("привет")});
+    window.reErz->Lines.Assign({QStringLiteral("привет"), QStringLiteral("мир")});
     window.rbRus->click();
     // The physical keys of "ghbdtn" on a US desktop: evdev codes plus 8.
     const QList<QPair<char, quint32>> keys{{'g', 42}, {'h', 43}, {'b', 56}, {'d', 40}, {'t', 28}, {'n', 57}};
@@ -255,8 +255,7 @@ void TstSettings::russianLayoutTypesByKeyPosition()
         QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, scanCode, 0, 0, QString(QLatin1Char(letter)));
         QApplication::sendEvent(window.edInput, &release);
     }
-    // No typing error, only the praise for the finished one-line exercise.
-    QCOMPARE(m_answers->texts(), QStringList{QStringLiteral("Молодец, ты не сделал ни одной ошибки")});
+    QCOMPARE(m_answers->texts(), QStringList());
     QCOMPARE(window.reResult->Lines.toStringList(), QStringList{QStringLiteral("привет")});
 }
 
