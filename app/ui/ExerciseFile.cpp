@@ -1,0 +1,75 @@
+#include "ExerciseFile.h"
+#include "PlainText.h"
+#include "RtfReader.h"
+#include "RtfWriter.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace exercise {
+
+namespace {
+
+constexpr qint64 ReadChunk = 64 * 1024;
+
+QString cannotOpen(const QString &path)
+{
+    return QStringLiteral("Cannot open file ") + path;
+}
+
+// Pipes and other devices without a size are read in chunks, so the limit still holds.
+bool readLimited(QFile &file, QByteArray &data)
+{
+    while (true) {
+        const QByteArray chunk = file.read(ReadChunk);
+        if (chunk.isEmpty())
+            return true;
+        data.append(chunk);
+        if (data.size() > MaxFileSize)
+            return false;
+    }
+}
+
+} // namespace
+
+QStringList parse(const QByteArray &data)
+{
+    return data.startsWith("{\\rtf") ? readRtf(data) : readPlainText(data);
+}
+
+QByteArray toRtf(const QStringList &lines)
+{
+    return writeRtf(lines);
+}
+
+LoadResult load(const QString &path)
+{
+    const QString tooLarge = QStringLiteral("Failed to Load Stream");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {{}, cannotOpen(path)};
+
+    QByteArray data;
+    if (file.isSequential()) {
+        if (!readLimited(file, data))
+            return {{}, tooLarge};
+    } else {
+        if (file.size() > MaxFileSize)
+            return {{}, tooLarge};
+        data = file.readAll();
+    }
+    if (file.error() != QFileDevice::NoError)
+        return {{}, cannotOpen(path)};
+    return {parse(data), {}};
+}
+
+QString save(const QString &path, const QStringList &lines)
+{
+    const QByteArray rtf = toRtf(lines);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(rtf) != rtf.size() || !file.commit())
+        return QStringLiteral("Cannot create file ") + path;
+    return {};
+}
+
+} // namespace exercise

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// Exercise files (and the current exercise kept beside the program): written as an RTF
+// document whose paragraphs are the lines, read as RTF or, failing that, as plain text.
+namespace exercise {
+
+// Files above this size are refused rather than read into memory.
+constexpr qint64 MaxFileSize = qint64(64) * 1024 * 1024;
+
+// Lines held by the bytes of an exercise file: RTF when the data starts with "{\rtf",
+// plain text otherwise.
+QStringList parse(const QByteArray &data);
+
+// The RTF document for these lines.
+QByteArray toRtf(const QStringList &lines);
+
+struct LoadResult {
+    QStringList lines;
+    QString error; // empty on success
+    bool ok() const { return error.isEmpty(); }
+};
+
+// Errors: "Cannot open file <path>" when it cannot be opened or read,
+// "Failed to Load Stream" when it is larger than MaxFileSize.
+LoadResult load(const QString &path);
+
+// Writes atomically; on failure the previous file stays as it was.
+// Returns the error ("Cannot create file <path>") or an empty string.
+QString save(const QString &path, const QStringList &lines);
+
+} // namespace exercise
