@@ -1,6 +1,66 @@
 #include "About.h"
 
+#include "Guard.h"
+#include "Main.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+
 TfmAbout *fmAbout = nullptr;
 
-TfmAbout::TfmAbout(QWidget *parent) : QWidget(parent, Qt::Window) { setupUi(this); setAttribute(Qt::WA_DeleteOnClose); }
-TfmAbout::~TfmAbout() { if (fmAbout == this) fmAbout = nullptr; }
+namespace {
+
+// The program's icon, built into the program from packaging/.
+const QString ProgramIconResource = QStringLiteral(":/about/paltsekhod.png");
+
+} // namespace
+
+TfmAbout::TfmAbout(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
+                          | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+{
+    setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+    showProgramIcon();
+
+    // Labels fit their text, whatever font stands in for the one the window names.
+    ProductName->adjustSize();
+    Version->adjustSize();
+    Copyright->adjustSize();
+
+    ui::connectHandler(bbClose, &QPushButton::clicked, this, &TfmAbout::bbCloseClick);
+
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+TfmAbout::~TfmAbout()
+{
+    if (fmAbout == this)
+        fmAbout = nullptr;
+}
+
+void TfmAbout::showProgramIcon()
+{
+    ProgramIcon->setPixmap(QPixmap(ProgramIconResource));
+}
+
+void TfmAbout::bbCloseClick()
+{
+    close();
+}
+
+void TfmAbout::closeEvent(QCloseEvent *event)
+{
+    FormClose();
+    event->accept();
+}
+
+void TfmAbout::FormClose()
+{
+    // The main window gives the input the focus once it is enabled and active again.
+    if (fmMain)
+        fmMain->setEnabled(true);
+}

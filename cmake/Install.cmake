@@ -1,0 +1,74 @@
+# The program keeps courent.txt and Settings.ini beside itself, so it lives in a folder of its
+# own that its user can write to: <prefix>/lib/paltsekhod/ holds the program, exercises/ and the
+# icon, <prefix>/bin/paltsekhod starts it. A per-user prefix such as ~/.local suits this best.
+
+set(PALTSEKHOD_INSTALL_DIR lib/paltsekhod)
+set(PALTSEKHOD_ICON_SIZES 16 32 48 64 128 256)
+
+# The starter exercises go beside the built program, where the open dialog starts. Only our own
+# files are copied, and only when they change, so exercises the user saved there stay.
+file(GLOB PALTSEKHOD_EXERCISES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/exercises/*.txt)
+set(PALTSEKHOD_BUILT_EXERCISES)
+foreach(source IN LISTS PALTSEKHOD_EXERCISES)
+    get_filename_component(name ${source} NAME)
+    set(built ${CMAKE_BINARY_DIR}/exercises/${name})
+    add_custom_command(OUTPUT ${built}
+        COMMAND ${CMAKE_COMMAND} -E copy ${source} ${built}
+        DEPENDS ${source}
+        COMMENT "Copying exercise ${name}"
+        VERBATIM)
+    list(APPEND PALTSEKHOD_BUILT_EXERCISES ${built})
+endforeach()
+add_custom_target(paltsekhod_exercises DEPENDS ${PALTSEKHOD_BUILT_EXERCISES})
+add_dependencies(paltsekhod paltsekhod_exercises)
+
+install(TARGETS paltsekhod RUNTIME DESTINATION ${PALTSEKHOD_INSTALL_DIR})
+install(FILES ${PALTSEKHOD_EXERCISES} DESTINATION ${PALTSEKHOD_INSTALL_DIR}/exercises)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/paltsekhod.svg DESTINATION ${PALTSEKHOD_INSTALL_DIR})
+
+# The launcher is a relative link, so the installed tree can be moved as a whole.
+set(PALTSEKHOD_LAUNCHER ${CMAKE_BINARY_DIR}/packaging/bin/paltsekhod)
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/packaging/bin)
+file(CREATE_LINK ../${PALTSEKHOD_INSTALL_DIR}/paltsekhod ${PALTSEKHOD_LAUNCHER} SYMBOLIC)
+install(FILES ${PALTSEKHOD_LAUNCHER} DESTINATION bin)
+
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/paltsekhod.svg DESTINATION share/icons/hicolor/scalable/apps)
+foreach(size IN LISTS PALTSEKHOD_ICON_SIZES)
+    install(FILES ${CMAKE_SOURCE_DIR}/packaging/paltsekhod-${size}.png
+            DESTINATION share/icons/hicolor/${size}x${size}/apps RENAME paltsekhod.png)
+endforeach()
+
+# Desktop menus start the program by its full path, known only at install time (cmake --install
+# --prefix may change it): ~/.local/bin is not on every desktop session's PATH.
+install(CODE "set(paltsekhod_desktop_source [[${CMAKE_SOURCE_DIR}/packaging/paltsekhod.desktop]])
+set(paltsekhod_desktop_built [[${CMAKE_BINARY_DIR}/packaging/paltsekhod.desktop]])
+set(paltsekhod_install_dir [[${PALTSEKHOD_INSTALL_DIR}]])
+set(paltsekhod_first_exercise [[${CMAKE_SOURCE_DIR}/exercises/ru-1-home-row.txt]])")
+install(CODE [[
+get_filename_component(paltsekhod_prefix "${CMAKE_INSTALL_PREFIX}" ABSOLUTE)
+set(paltsekhod_exec "${paltsekhod_prefix}/${paltsekhod_install_dir}/paltsekhod")
+string(REPLACE "%" "%%" paltsekhod_exec "${paltsekhod_exec}")
+# A path with spaces or other special characters is quoted as desktop entries require, and the
+# backslashes of the quoting are escaped once more for the string value.
+if(paltsekhod_exec MATCHES "[^-A-Za-z0-9_./+%]")
+    string(REPLACE "\\" "\\\\" paltsekhod_exec "${paltsekhod_exec}")
+    string(REPLACE "\"" "\\\"" paltsekhod_exec "${paltsekhod_exec}")
+    string(REPLACE "`" "\\`" paltsekhod_exec "${paltsekhod_exec}")
+    string(REPLACE "$" "\\$" paltsekhod_exec "${paltsekhod_exec}")
+    set(paltsekhod_exec "\"${paltsekhod_exec}\"")
+    string(REPLACE "\\" "\\\\" paltsekhod_exec "${paltsekhod_exec}")
+endif()
+file(READ "${paltsekhod_desktop_source}" paltsekhod_entry)
+# A plain replacement: a regular expression's replacement would eat the backslashes.
+string(REGEX MATCH "\nExec=[^\n]*" paltsekhod_source_exec "${paltsekhod_entry}")
+string(REPLACE "${paltsekhod_source_exec}" "\nExec=${paltsekhod_exec}" paltsekhod_entry "${paltsekhod_entry}")
+file(WRITE "${paltsekhod_desktop_built}" "${paltsekhod_entry}")
+file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/share/applications" TYPE FILE FILES "${paltsekhod_desktop_built}")
+
+# A first start shows the Russian home row; an exercise already in use is never replaced.
+set(paltsekhod_current "$ENV{DESTDIR}${paltsekhod_prefix}/${paltsekhod_install_dir}/courent.txt")
+if(NOT EXISTS "${paltsekhod_current}")
+    message(STATUS "Installing: ${paltsekhod_current}")
+    file(COPY_FILE "${paltsekhod_first_exercise}" "${paltsekhod_current}")
+endif()
+]])
