@@ -1,7 +1,372 @@
 #include "Add.h"
 
+#include "Guard.h"
+#include "Main.h"
+#include "PracticeTexts.h"
+#include "ProgramError.h"
+
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QScrollBar>
+
 TfmAdd *fmAdd = nullptr;
 
-TfmAdd::TfmAdd(const QString &, QWidget *parent) : QWidget(parent, Qt::Window) { setupUi(this); setAttribute(Qt::WA_DeleteOnClose); }
-TfmAdd::~TfmAdd() { if (fmAdd == this) fmAdd = nullptr; }
-void TfmAdd::setFormColor(const QColor &color) { QPalette p = palette(); p.setColor(QPalette::Window, color); setPalette(p); }
+namespace {
+
+const QChar Space = QLatin1Char(' ');
+const QChar LastDigit = QLatin1Char('9');
+// The exercise handed back is typed from its first line.
+const qint64 FirstLine = 1;
+
+bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+
+// The count fields take digits and the punctuation before them; anything else becomes the
+// copy command, which inserts nothing.
+void keepCountCharacter(QChar &key)
+{
+    if (key == Space || key > LastDigit)
+        key = QChar(InputField::Copy);
+}
+
+int integerValue(const QString &text)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok)
+        throw ProgramError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    return value;
+}
+
+} // namespace
+
+TfmAdd::TfmAdd(const QString &programDirectory, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
+                          | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+{
+    setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    // Plain labels fit their text, whatever font stands in for the one the window names.
+    lbLineDefNote->adjustSize();
+    QPalette numberPalette = bbLineDefNumber->palette();
+    numberPalette.setColor(QPalette::WindowText, Qt::black);
+    bbLineDefNumber->setPalette(numberPalette);
+
+    ui::connectHandler(reAdd, &LineView::changed, this, &TfmAdd::reAddChange);
+    ui::connectHandler(bbAdd, &QPushButton::clicked, this, &TfmAdd::bbAddClick);
+    ui::connectHandler(bbMultiple, &QPushButton::clicked, this, &TfmAdd::bbMultipleClick);
+    ui::connectHandler(Button1, &QPushButton::clicked, this, &TfmAdd::Button1Click);
+    ui::connectHandler(bbInsert, &QPushButton::clicked, this, &TfmAdd::bbInsertClick);
+    ui::connectHandler(bbDelete, &QPushButton::clicked, this, &TfmAdd::bbDeleteClick);
+    ui::connectHandler(bbDeleteAll, &QPushButton::clicked, this, &TfmAdd::bbDeleteAllClick);
+    ui::connectHandler(bbSaveToFile, &QPushButton::clicked, this, &TfmAdd::bbSaveToFileClick);
+    ui::connectHandler(bbClose, &QPushButton::clicked, this, &TfmAdd::bbCancelClick);
+
+    connectKeyDown(edAdd, &TfmAdd::edAddKeyDown);
+    connectKeyDown(edLinesCount, &TfmAdd::edLinesCountKeyDown);
+    connectKeyDown(edMultCount, &TfmAdd::edMultCountKeyDown);
+    edLinesCount->setKeyPressHandler([this](QChar &key) { edLinesCountKeyPress(key); });
+    edMultCount->setKeyPressHandler([this](QChar &key) { edMultCountKeyPress(key); });
+
+    // Buttons and the view report their keys through this window, and the keys go on to them.
+    reAdd->installEventFilter(this);
+    const std::pair<QPushButton *, KeyDownHandler> buttonKeys[] = {
+        {bbAdd, &TfmAdd::bbAddKeyDown},
+        {bbMultiple, &TfmAdd::bbMultipleKeyDown},
+        {bbDelete, &TfmAdd::bbDeleteKeyDown},
+        {bbDeleteAll, &TfmAdd::bbDeleteAllKeyDown},
+        {bbSaveToFile, &TfmAdd::bbSaveToFileKeyDown},
+        {Button1, &TfmAdd::Button1KeyDown},
+        {bbInsert, &TfmAdd::bbInsertKeyDown},
+        {bbClose, &TfmAdd::bbCloseKeyDown},
+    };
+    for (const auto &[button, handler] : buttonKeys) {
+        m_buttonKeyDown.insert(button, handler);
+        button->installEventFilter(this);
+    }
+
+    edAdd->setFocus();
+    FormCreate(programDirectory);
+}
+
+TfmAdd::~TfmAdd()
+{
+    if (fmAdd == this)
+        fmAdd = nullptr;
+}
+
+void TfmAdd::setFormColor(const QColor &color)
+{
+    QPalette windowPalette = palette();
+    windowPalette.setColor(QPalette::Window, color);
+    setPalette(windowPalette);
+}
+
+void TfmAdd::connectKeyDown(InputField *field, KeyDownHandler handler)
+{
+    connect(field, &InputField::keyDown, this, [this, handler](int key, Qt::KeyboardModifiers modifiers) {
+        ui::runHandler([&] { (this->*handler)(key, modifiers); });
+    });
+}
+
+void TfmAdd::runKeyDown(KeyDownHandler handler, const QKeyEvent &event)
+{
+    ui::runHandler([&] { (this->*handler)(event.key(), event.modifiers()); });
+}
+
+bool TfmAdd::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto &keyEvent = *static_cast<QKeyEvent *>(event);
+        if (watched == reAdd)
+            runKeyDown(&TfmAdd::reAddKeyDown, keyEvent);
+        else if (const KeyDownHandler handler = m_buttonKeyDown.value(watched))
+            runKeyDown(handler, keyEvent);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool TfmAdd::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        FormActivate();
+    return QWidget::event(event);
+}
+
+void TfmAdd::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    FormActivate();
+}
+
+void TfmAdd::closeEvent(QCloseEvent *event)
+{
+    ui::runHandler([this] { FormClose(); });
+    event->accept();
+}
+
+void TfmAdd::FormCreate(const QString &programDirectory)
+{
+    // The save dialog is made when first needed and starts here.
+    m_saveDirectory = programDirectory + QStringLiteral("exercises");
+    showLineCount();
+}
+
+void TfmAdd::FormActivate()
+{
+    showLineCount();
+}
+
+void TfmAdd::reAddChange()
+{
+    showLineCount();
+}
+
+void TfmAdd::showLineCount()
+{
+    bbLineDefNumber->setText(QString::number(reAdd->Lines.Count()));
+    bbLineDefNumber->adjustSize();
+}
+
+void TfmAdd::bbCancelClick()
+{
+    FCloseMode = HandNothingBack;
+    close();
+}
+
+void TfmAdd::FormClose()
+{
+    if (!fmMain)
+        return;
+    LineList &exercise = fmMain->reErz->Lines;
+    for (int i = exercise.Count() - 1; i >= 0; --i) {
+        if (exercise[i].isEmpty())
+            exercise.Delete(i);
+    }
+    fmMain->setErrorCount(0);
+    fmMain->setEnabled(true);
+    if (FCloseMode == AppendLines) {
+        exercise.AddStrings(reAdd->Lines);
+    } else if (FCloseMode == ReplaceLines) {
+        exercise.Clear();
+        fmMain->reResult->Lines.Clear();
+        exercise.AddStrings(reAdd->Lines);
+    }
+    fmMain->edInput->setFocus();
+    fmMain->lbCurrentLine->setCaption(exercise.Count() > 0 ? practice::currentLineCaption(FirstLine) : QString());
+    fmAdd = nullptr;
+    fmMain->activateSelectedLayout();
+}
+
+void TfmAdd::bbAddClick()
+{
+    if (edAdd->text().isEmpty()) {
+        edAdd->setFocus();
+        return;
+    }
+    if (edLinesCount->text().isEmpty()) {
+        reAdd->Lines.Add(edAdd->text());
+        edAdd->clear();
+    } else {
+        // A count that is no number adds nothing and leaves everything as it was.
+        bool ok = false;
+        const int count = edLinesCount->text().toInt(&ok);
+        if (!ok)
+            return;
+        for (int i = 0; i < count; ++i)
+            reAdd->Lines.Add(edAdd->text());
+        edAdd->clear();
+    }
+    edAdd->setFocus();
+    if (edLinesCount->text().isEmpty())
+        reAdd->verticalScrollBar()->setValue(reAdd->verticalScrollBar()->maximum());
+}
+
+void TfmAdd::bbMultipleClick()
+{
+    const QString pattern = edAdd->text();
+    if (pattern.isEmpty())
+        return;
+    const int fit = CopiesThatFit(pattern);
+    const int copies = edMultCount->text().isEmpty() ? fit : integerValue(edMultCount->text());
+    if (copies < fit)
+        RepeatInput(pattern, copies);
+    else
+        FillInput(pattern, fit);
+    const QString filled = edAdd->text();
+    if (filled.endsWith(Space))
+        edAdd->setText(filled.chopped(1));
+}
+
+int TfmAdd::CopiesThatFit(const QString &pattern) const
+{
+    return edAdd->typingLimit() / int(pattern.size());
+}
+
+void TfmAdd::RepeatInput(const QString &pattern, int copies)
+{
+    appendCopies(pattern, copies - 1);
+}
+
+void TfmAdd::FillInput(const QString &pattern, int copies)
+{
+    appendCopies(pattern, copies - 1);
+}
+
+void TfmAdd::appendCopies(const QString &pattern, int copies)
+{
+    for (int i = 0; i < copies; ++i)
+        edAdd->setText(edAdd->text() + pattern);
+}
+
+void TfmAdd::Button1Click()
+{
+    edAdd->clear();
+    edAdd->setFocus();
+}
+
+void TfmAdd::bbInsertClick()
+{
+    if (edAdd->text().isEmpty())
+        return;
+    reAdd->Lines.Insert(reAdd->CaretPos().y(), edAdd->text());
+    edAdd->clear();
+}
+
+void TfmAdd::bbDeleteClick()
+{
+    reAdd->Lines.Delete(reAdd->CaretPos().y());
+}
+
+void TfmAdd::bbDeleteAllClick()
+{
+    reAdd->Lines.Clear();
+    edAdd->setFocus();
+}
+
+QFileDialog &TfmAdd::saveDialog()
+{
+    if (!m_saveDialog) {
+        m_saveDialog = new QFileDialog(this);
+        m_saveDialog->setObjectName(QStringLiteral("sdSave"));
+        m_saveDialog->setAcceptMode(QFileDialog::AcceptSave);
+        m_saveDialog->setFileMode(QFileDialog::AnyFile);
+        m_saveDialog->setOption(QFileDialog::DontUseNativeDialog);
+        // One mistyped name must not destroy another exercise: the dialog asks first.
+        m_saveDialog->setOption(QFileDialog::DontConfirmOverwrite, false);
+        m_saveDialog->setNameFilters({QStringLiteral("Текстовой файл (*.txt)"), QStringLiteral("Все файлы (*)")});
+        m_saveDialog->setDirectory(m_saveDirectory);
+    }
+    return *m_saveDialog;
+}
+
+void TfmAdd::bbSaveToFileClick()
+{
+    QFileDialog &dialog = saveDialog();
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const QString file = dialog.selectedFiles().value(0);
+    if (file.isEmpty())
+        return;
+    // Offered again at the next save from this window.
+    dialog.selectFile(file);
+    reAdd->Lines.SaveToFile(file);
+    edAdd->setFocus();
+}
+
+void TfmAdd::reAddKeyDown(int Key, Qt::KeyboardModifiers Shift)
+{
+    if (Key == Qt::Key_Y && (Shift & Qt::ControlModifier))
+        reAdd->Lines.Delete(reAdd->CaretPos().y());
+}
+
+void TfmAdd::edAddKeyDown(int Key, Qt::KeyboardModifiers)
+{
+    if (isEnter(Key))
+        bbAddClick();
+}
+
+void TfmAdd::edLinesCountKeyDown(int Key, Qt::KeyboardModifiers)
+{
+    if (Key == Qt::Key_Escape)
+        edAdd->setFocus();
+    if (isEnter(Key))
+        bbAdd->click();
+}
+
+void TfmAdd::edMultCountKeyDown(int Key, Qt::KeyboardModifiers)
+{
+    if (Key == Qt::Key_Escape)
+        edAdd->setFocus();
+    if (isEnter(Key))
+        bbMultiple->click();
+}
+
+void TfmAdd::bbCloseKeyDown(int Key, Qt::KeyboardModifiers)
+{
+    if (Key == Qt::Key_Escape)
+        edAdd->setFocus();
+}
+
+void TfmAdd::bbAddKeyDown(int Key, Qt::KeyboardModifiers Shift) { bbCloseKeyDown(Key, Shift); }
+
+void TfmAdd::bbMultipleKeyDown(int Key, Qt::KeyboardModifiers Shift) { bbCloseKeyDown(Key, Shift); }
+
+void TfmAdd::bbDeleteKeyDown(int Key, Qt::KeyboardModifiers Shift) { bbCloseKeyDown(Key, Shift); }
+
+void TfmAdd::bbDeleteAllKeyDown(int Key, Qt::KeyboardModifiers Shift) { bbCloseKeyDown(Key, Shift); }
+
+void TfmAdd::bbSaveToFileKeyDown(int Key, Qt::KeyboardModifiers Shift) { bbCloseKeyDown(Key, Shift); }
+
+void TfmAdd::Button1KeyDown(int Key, Qt::KeyboardModifiers Shift) { bbCloseKeyDown(Key, Shift); }
+
+void TfmAdd::bbInsertKeyDown(int Key, Qt::KeyboardModifiers Shift) { bbCloseKeyDown(Key, Shift); }
+
+void TfmAdd::edLinesCountKeyPress(QChar &Key) { keepCountCharacter(Key); }
+
+void TfmAdd::edMultCountKeyPress(QChar &Key) { keepCountCharacter(Key); }
