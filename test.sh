@@ -8,3 +8,4 @@ install_missing "${PROGRAM_PACKAGES[@]}" desktop-file-utils
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPALTSEKHOD_TESTS=ON >/dev/null
 cmake --build build -j"$(build_jobs)"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j"$(build_jobs)"
+scripts/sanitize.sh

@@ -67,7 +67,9 @@ QString save(const QString &path, const QStringList &lines)
 {
     const QByteArray rtf = toRtf(lines);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(rtf) != rtf.size() || !file.commit())
+    // A small write only fills the buffer, and commit() replaces the file even when the buffer
+    // then fails to reach a full disk; flushing first catches that and keeps the old file.
+    if (!file.open(QIODevice::WriteOnly) || file.write(rtf) != rtf.size() || !file.flush() || !file.commit())
         return QStringLiteral("Cannot create file ") + path;
     return {};
 }

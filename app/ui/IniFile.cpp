@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <limits>
@@ -55,9 +56,17 @@ QByteArray valueOf(const QByteArray &text)
     return value;
 }
 
+// QString::fromUtf8() drops a byte order mark at the start; only the file's own one is not text,
+// and parsedText() has removed that already.
+QString decodeUtf8(const QByteArray &bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
+}
+
 bool sameName(const QByteArray &fileName, const QString &name)
 {
-    return QString::fromUtf8(fileName).compare(name.trimmed(), Qt::CaseInsensitive) == 0;
+    return decodeUtf8(fileName).compare(name.trimmed(), Qt::CaseInsensitive) == 0;
 }
 
 bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
@@ -150,7 +159,7 @@ std::optional<QString> IniFile::readString(const QString &section, const QString
     const qsizetype index = findKeyLine(section, key);
     if (index < 0)
         return std::nullopt;
-    return QString::fromUtf8(valueOf(parsedText(index)));
+    return decodeUtf8(valueOf(parsedText(index)));
 }
 
 qint64 IniFile::readInteger(const QString &section, const QString &key, qint64 defaultValue) const
@@ -203,7 +212,9 @@ QString IniFile::save(const QString &path) const
 {
     const QByteArray data = toBytes();
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+    // A small write only fills the buffer, and commit() replaces the file even when the buffer
+    // then fails to reach a full disk; flushing first catches that and keeps the old file.
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.flush() || !file.commit())
         return QStringLiteral("Unable to write to %1").arg(path);
     return {};
 }
@@ -262,8 +273,12 @@ qsizetype IniFile::insertionPointInSection(qsizetype headerIndex) const
 
 void IniFile::insertLine(qsizetype index, const QByteArray &text)
 {
-    // Only the last line can lack a break; it needs one before anything follows it.
-    if (index == m_lines.size() && !m_lines.isEmpty() && m_lines.last().lineBreak.isEmpty())
-        m_lines.last().lineBreak = m_lineBreak;
+    // Only the last line can lack a break; it needs one before anything follows it. After a CR
+    // that ends the file a lone LF would join it into one CR LF break and change the line
+    // ("[Old]\r" would become a section header), so that CR keeps a CR LF of its own.
+    if (index == m_lines.size() && !m_lines.isEmpty() && m_lines.last().lineBreak.isEmpty()) {
+        Line &last = m_lines.last();
+        last.lineBreak = last.text.endsWith('\r') ? QByteArray("\r\n") : m_lineBreak;
+    }
     m_lines.insert(index, {text, m_lineBreak});
 }

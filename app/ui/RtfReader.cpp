@@ -28,6 +28,10 @@ constexpr int MaxCodePoint = 0x10ffff;
 constexpr int MinDestinationDepth = 2; // inside the document's own group
 // Deeper groups share the innermost saved state, so a file of nothing but '{' stays small.
 constexpr std::size_t MaxSavedGroups = 1000000;
+// Real documents name a handful of code pages. Each one costs a decoder and its table, so a
+// document naming a different one every few bytes would need forty times its size in memory;
+// pages named after this many are treated as unknown ones.
+constexpr std::size_t MaxCodePages = 64;
 
 enum class Dest : quint8 { Text, FontTable, Skip };
 
@@ -330,11 +334,16 @@ private:
 class CodePages
 {
 public:
+    // Null for a page that cannot be decoded, or one beyond MaxCodePages; the default page is
+    // always there to fall back on.
     CodePage *get(int codePage)
     {
         auto it = m_pages.find(codePage);
-        if (it == m_pages.end())
+        if (it == m_pages.end()) {
+            if (m_pages.size() >= MaxCodePages && codePage != DefaultCodePage)
+                return nullptr;
             it = m_pages.emplace(codePage, std::make_unique<CodePage>(codePage)).first;
+        }
         return it->second->isValid() ? it->second.get() : nullptr;
     }
 
