@@ -109,8 +109,10 @@ void TfmMain::FormCreate()
         FErrorMade = false;
         setErrorCount(0);
         ui::setToolTipColor(HintColor);
-        if (QFileInfo::exists(currentExercisePath()))
+        if (QFileInfo::exists(currentExercisePath())) {
+            m_keepUnreadExercise = true;
             reErz->Lines.LoadFromFile(currentExercisePath());
+        }
     });
     // Also after a failed load, so that the labels never show their names.
     setLineLabels();
@@ -154,7 +156,8 @@ void TfmMain::bbCloseClick()
 
 void TfmMain::saveProgramFiles()
 {
-    reErz->Lines.SaveToFile(currentExercisePath());
+    if (!m_keepUnreadExercise)
+        reErz->Lines.SaveToFile(currentExercisePath());
     writeSettings();
 }
 
@@ -236,6 +239,7 @@ void TfmMain::reResultChange()
 
 void TfmMain::reErzChange()
 {
+    m_keepUnreadExercise = false;
     lbLinesCount->setCaption(practice::linesCountCaption(reErz->Lines.Count()));
     // A current line longer than the usual 70 characters can still be typed to its end.
     edInput->setTypingLimit(qMax(70, int(reErz->Lines[0].size())));

@@ -88,6 +88,9 @@ private:
     // The main window gives the input the focus when it becomes active at start-up or when
     // the user comes back to it from the editor or the About box.
     bool m_activatePending = true;
+    // A current exercise that failed to load at start-up stays on disk until the user puts
+    // another exercise in its place.
+    bool m_keepUnreadExercise = false;
 };
 
 extern TfmMain *fmMain;

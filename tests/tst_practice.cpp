@@ -47,6 +47,7 @@ private slots:
     void startUpReadsTheCurrentExercise_data();
     void startUpReadsTheCurrentExercise();
     void startUpWithUnreadableExerciseStillSetsLabels();
+    void unreadExerciseIsNotOverwritten();
     void closeWritesTheTurnedExercise();
     void emptiedExerciseStartsEmptyNextTime();
     void failedCloseAsksBeforeQuitting_data();
@@ -359,6 +360,27 @@ void TstPractice::startUpWithUnreadableExerciseStillSetsLabels()
     QCOMPARE(window.reErz->Lines.Count(), 0);
     QCOMPARE(window.lbLinesCount->text(), QStringLiteral("Всего 0 строк"));
     QCOMPARE(window.lbCurrentLine->text(), QString());
+}
+
+void TstPractice::unreadExerciseIsNotOverwritten()
+{
+    const QString path = m_dir->filePath(QStringLiteral("courent.txt"));
+    {
+        QFile huge(path);
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        QVERIFY(huge.resize(exercise::MaxFileSize + 1));
+    }
+    TfmMain &window = openWindow();
+    QCOMPARE(m_answers->takeTexts(), QStringList{QStringLiteral("Failed to Load Stream")});
+    QVERIFY(window.close());
+    QCOMPARE(QFileInfo(path).size(), exercise::MaxFileSize + 1);
+
+    // Once the user puts an exercise in its place, that one is kept.
+    TfmMain &again = openWindow();
+    m_answers->takeTexts();
+    again.reErz->Lines.Add(QStringLiteral("новая"));
+    QVERIFY(again.close());
+    QCOMPARE(exercise::parse(m_dir->readFile(QStringLiteral("courent.txt"))), QStringList{QStringLiteral("новая")});
 }
 
 void TstPractice::closeWritesTheTurnedExercise()
