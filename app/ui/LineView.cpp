@@ -8,9 +8,17 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 const QChar LineBreak = QLatin1Char('\n');
+#ifdef __GLIBC__
+// Loads of this many lines leave big freed blocks behind that are worth giving back.
+constexpr qsizetype LargeLoadLines = 10000;
+#endif
 
 } // namespace
 
@@ -124,6 +132,15 @@ void LineList::Clear()
 {
     if (m_view.document()->isEmpty())
         return;
+    if (!m_view.isUndoRedoEnabled()) {
+        // Nothing to undo: dropping the whole document is many times faster than removing its
+        // text, which matters when a finished pass clears a long list of results.
+        m_view.m_editing = true;
+        m_view.clear();
+        m_view.m_editing = false;
+        emit m_view.changed();
+        return;
+    }
     m_view.applyEdit([](QTextCursor &cursor) {
         cursor.select(QTextCursor::Document);
         cursor.removeSelectedText();
@@ -140,12 +157,10 @@ void LineList::AddStrings(const LineList &other)
 
 QStringList LineList::toStringList() const
 {
-    QStringList lines;
-    const int count = Count();
-    lines.reserve(count);
-    QTextBlock block = m_view.document()->begin();
-    for (int i = 0; i < count; ++i, block = block.next())
-        lines.append(block.text());
+    // One pass over the text rather than a search for every block.
+    QStringList lines = m_view.document()->toRawText().split(QChar::ParagraphSeparator);
+    if (lines.size() > Count())
+        lines.removeLast();
     return lines;
 }
 
@@ -167,8 +182,20 @@ void LineList::SaveToFile(const QString &path) const
 
 void LineList::LoadFromFile(const QString &path)
 {
-    const exercise::LoadResult loaded = exercise::load(path);
-    if (!loaded.ok())
-        throw ProgramError(loaded.error);
-    Assign(loaded.lines);
+    qsizetype loadedLines = 0;
+    {
+        const exercise::LoadResult loaded = exercise::load(path);
+        if (!loaded.ok())
+            throw ProgramError(loaded.error);
+        Assign(loaded.lines);
+        loadedLines = loaded.lines.size();
+    }
+#ifdef __GLIBC__
+    // The C library keeps the file's bytes and lines for reuse; a large exercise gives them
+    // back. Small loads are not worth the walk over the heap.
+    if (loadedLines >= LargeLoadLines)
+        malloc_trim(0);
+#else
+    Q_UNUSED(loadedLines)
+#endif
 }

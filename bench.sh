@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the benchmarks in release mode and prints their table.
+# Arguments go to the benchmark program, e.g. --benchmark_filter='correct key'.
+set -euo pipefail
+cd "$(dirname "$0")"
+source scripts/common.sh
+
+install_missing "${PROGRAM_PACKAGES[@]}" libbenchmark-dev
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DPALTSEKHOD_BENCH=ON -DPALTSEKHOD_TESTS=OFF >/dev/null
+cmake --build build-bench -j"$(build_jobs)" --target paltsekhod_bench
+QT_QPA_PLATFORM=offscreen build-bench/bench/paltsekhod_bench "$@"

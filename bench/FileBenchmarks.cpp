@@ -1,0 +1,186 @@
+#include "FileBenchmarks.h"
+
+#include "ExerciseFile.h"
+#include "Exercises.h"
+#include "Main.h"
+#include "TableReporter.h"
+#include "WindowDriver.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+namespace {
+
+// Loading replaces a 100,000-line document each time, which takes a while by itself.
+constexpr int HeavyRepetitions = 3;
+
+struct Format {
+    std::string title;
+    QByteArray bytes;
+    QString path;
+};
+
+// The large exercise in every format, in memory and on disk, made once.
+class ExerciseFiles
+{
+public:
+    ExerciseFiles()
+        : m_lines(exerciseLines(LargeExercise))
+    {
+        add("our RTF", exercise::toRtf(m_lines), QStringLiteral("ours.rtf"));
+        add("rich-edit RTF", richEditRtf(m_lines), QStringLiteral("richedit.rtf"));
+        add("Windows-1251 text", windows1251Text(m_lines), QStringLiteral("windows1251.txt"));
+        add("UTF-8 text", utf8Text(m_lines), QStringLiteral("utf8.txt"));
+    }
+
+    const QStringList &lines() const { return m_lines; }
+    const std::vector<Format> &formats() const { return m_formats; }
+    QString pathFor(const QString &name) const { return m_folder.filePath(name); }
+
+private:
+    void add(const std::string &title, const QByteArray &bytes, const QString &name)
+    {
+        const QString path = pathFor(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("Cannot write %s", qPrintable(path));
+        m_formats.push_back({title, bytes, path});
+    }
+
+    QTemporaryDir m_folder;
+    QStringList m_lines;
+    std::vector<Format> m_formats;
+};
+
+const ExerciseFiles &files()
+{
+    static const ExerciseFiles instance;
+    return instance;
+}
+
+void reportBytes(benchmark::State &state, qsizetype bytes)
+{
+    state.counters[BytesCounter] = double(bytes);
+}
+
+void parse(benchmark::State &state, const Format &format)
+{
+    const QStringList expected = files().lines();
+    for (auto _ : state) {
+        QStringList lines = exercise::parse(format.bytes);
+        benchmark::DoNotOptimize(lines);
+        state.PauseTiming();
+        const bool same = lines == expected;
+        state.ResumeTiming();
+        if (!same) {
+            state.SkipWithError("the file did not read as the exercise it holds");
+            break;
+        }
+    }
+    reportBytes(state, format.bytes.size());
+}
+
+// Loading replaces a small exercise, as when the user opens a file over the usual one;
+// the time runs until the window has repainted.
+void loadIntoWindow(benchmark::State &state, const Format &format)
+{
+    PracticeWindow &practice = PracticeWindow::forLines(LargeExercise);
+    practice.activate();
+    TfmMain &window = practice.window();
+    const QStringList small = exerciseLines(SmallExercise);
+    StepTimer timer(state);
+    for (auto _ : state) {
+        window.reErz->Lines.Assign(small);
+        settle();
+        timer.time([&] {
+            window.reErz->Lines.LoadFromFile(format.path);
+            settle();
+        });
+        if (window.reErz->Lines.Count() != LargeExercise || window.reErz->Lines[LargeExercise - 1] != files().lines().back()) {
+            state.SkipWithError("the window did not get the exercise");
+            break;
+        }
+    }
+    practice.forgetExercise();
+    reportBytes(state, format.bytes.size());
+}
+
+void toRtf(benchmark::State &state)
+{
+    const QStringList &lines = files().lines();
+    qsizetype bytes = 0;
+    for (auto _ : state) {
+        const QByteArray rtf = exercise::toRtf(lines);
+        benchmark::DoNotOptimize(rtf.constData());
+        bytes = rtf.size();
+    }
+    reportBytes(state, bytes);
+}
+
+void save(benchmark::State &state)
+{
+    const QStringList &lines = files().lines();
+    const QString path = files().pathFor(QStringLiteral("saved.txt"));
+    for (auto _ : state) {
+        if (!exercise::save(path, lines).isEmpty()) {
+            state.SkipWithError("the file was not written");
+            break;
+        }
+    }
+    reportBytes(state, QFile(path).size());
+}
+
+// As the window saves courent.txt when it closes.
+void saveFromWindow(benchmark::State &state)
+{
+    PracticeWindow &practice = PracticeWindow::forLines(LargeExercise);
+    TfmMain &window = practice.window();
+    window.reErz->Lines.Assign(files().lines());
+    settle();
+    const QString path = files().pathFor(QStringLiteral("courent.txt"));
+    for (auto _ : state)
+        window.reErz->Lines.SaveToFile(path);
+    practice.forgetExercise();
+    reportBytes(state, QFile(path).size());
+}
+
+std::string large(const std::string &title)
+{
+    return title + '/' + std::to_string(LargeExercise);
+}
+
+} // namespace
+
+void registerFileBenchmarks()
+{
+    for (const Format &format : files().formats())
+        repeated(benchmark::RegisterBenchmark(large("parse, " + format.title).c_str(),
+                                              [&format](benchmark::State &state) { parse(state, format); }))
+            ->UseRealTime()
+            ->Unit(benchmark::kMillisecond);
+    for (const Format &format : files().formats())
+        repeated(benchmark::RegisterBenchmark(large("load into the window, " + format.title).c_str(),
+                                              [&format](benchmark::State &state) { loadIntoWindow(state, format); }),
+                 HeavyRepetitions)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    repeated(benchmark::RegisterBenchmark(large("write, exercise::toRtf in memory").c_str(), toRtf))
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+    repeated(benchmark::RegisterBenchmark(large("write, exercise::save to a file").c_str(), save))
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+    repeated(benchmark::RegisterBenchmark(large("write, the window's SaveToFile").c_str(), saveFromWindow))
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+}
+
+} // namespace bench

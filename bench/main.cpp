@@ -1,0 +1,165 @@
+#include "Application.h"
+#include "Exercises.h"
+#include "FileBenchmarks.h"
+#include "KeyBenchmarks.h"
+#include "MemoryProbe.h"
+#include "StartUpBenchmarks.h"
+#include "TableReporter.h"
+#include "WindowDriver.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+
+namespace {
+
+constexpr double Mega = 1e6;
+
+// The offscreen platform's notices, repeated for every message box, would bury the table.
+const char *const PlatformNotices[] = {
+    "This plugin does not support propagateSizeHints()",
+    "QStandardPaths: XDG_RUNTIME_DIR not set",
+};
+
+QtMessageHandler g_defaultMessageHandler = nullptr;
+
+void filterPlatformNotices(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    for (const char *notice : PlatformNotices) {
+        if (message.startsWith(QLatin1String(notice)))
+            return;
+    }
+    g_defaultMessageHandler(type, context, message);
+}
+
+const char SummaryFormat[] = "%-70s %20s   %s\n";
+
+std::string sized(const std::string &title, int lines)
+{
+    return title + '/' + std::to_string(lines);
+}
+
+std::string formatted(const char *format, double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+void printFigure(const std::string &label, const std::optional<std::string> &figure, const char *target = "")
+{
+    std::printf(SummaryFormat, label.c_str(), figure.value_or("not measured").c_str(), target);
+}
+
+// How much the key of a case costs with the large exercise against the small one, typically
+// and at its slowest.
+void printGrowth(const bench::TableReporter &table, const std::string &title, const char *target)
+{
+    const std::string small = sized(title, bench::SmallExercise);
+    const std::string large = sized(title, bench::LargeExercise);
+    const auto smallTime = table.seconds(small);
+    const auto largeTime = table.seconds(large);
+    std::optional<std::string> figure;
+    if (smallTime && largeTime) {
+        figure = formatted("%.2fx", *largeTime / *smallTime);
+        const auto smallWorst = table.worst(small);
+        const auto largeWorst = table.worst(large);
+        if (smallWorst && largeWorst)
+            *figure += formatted(" (worst %.1fx)", *largeWorst / *smallWorst);
+    }
+    printFigure(title + ", 100,000 lines / 10 lines", figure, target);
+}
+
+void printRate(const bench::TableReporter &table, const std::string &name, const char *target)
+{
+    std::optional<std::string> figure;
+    if (const auto rate = table.bytesPerSecond(name))
+        figure = formatted("%.0f MB/s", *rate / Mega);
+    printFigure(name.substr(0, name.rfind('/')), figure, target);
+}
+
+void printTime(const bench::TableReporter &table, const std::string &name, const char *target)
+{
+    std::optional<std::string> figure;
+    if (const auto seconds = table.seconds(name))
+        figure = bench::formatSeconds(*seconds);
+    printFigure(name.substr(0, name.rfind('/')), figure, target);
+}
+
+std::string megabytes(qint64 bytes)
+{
+    return formatted("%.1f MB", double(bytes) / Mega);
+}
+
+void printSummary(const bench::TableReporter &table, const std::optional<bench::ResidentMemory> &memory)
+{
+    std::printf("\nFigures beside their targets\n");
+    printGrowth(table, "correct key", "target <= 1.5x");
+    printGrowth(table, "correct key + repaint", "target <= 1.5x");
+    printGrowth(table, "line-finishing key", "target <= 1.5x");
+    printGrowth(table, "line-finishing key + repaint", "target <= 1.5x");
+    printGrowth(table, "slowest line-finishing key, first 20 lines", "target <= 1.5x");
+    printGrowth(table, "pass-completing key, box answered", "");
+    printGrowth(table, "wrong key, box answered", "");
+
+    const std::string large = '/' + std::to_string(bench::LargeExercise);
+    printRate(table, "parse, our RTF" + large, "target >= 100 MB/s");
+    printRate(table, "parse, rich-edit RTF" + large, "target >= 100 MB/s");
+    for (const char *format : {"our RTF", "rich-edit RTF", "Windows-1251 text", "UTF-8 text"})
+        printTime(table, std::string("load into the window, ") + format + large, "target < 250 ms");
+    printTime(table, "write, exercise::toRtf in memory" + large, "target < 100 ms");
+    printTime(table, "write, exercise::save to a file" + large, "target < 100 ms");
+    printTime(table, "write, the window's SaveToFile" + large, "target < 100 ms");
+
+    std::optional<std::string> ratio;
+    const auto mainWindow = table.seconds(bench::MainWindowStartUp);
+    const auto bareWindow = table.seconds(bench::BareWindowStartUp);
+    if (mainWindow && bareWindow)
+        ratio = formatted("%.2fx", *mainWindow / *bareWindow);
+    printFigure("start-up, main window / bare window", ratio, "target <= 1.3x");
+
+    if (!memory) {
+        printFigure("resident memory added by 100,000 lines", std::nullopt, "target <= 50 MB");
+        return;
+    }
+    printFigure("resident memory, window with 10 lines loaded", megabytes(memory->loadedSmall));
+    printFigure("resident memory, window with 100,000 lines loaded", megabytes(memory->loadedLarge));
+    printFigure("resident memory added by loading 100,000 lines", megabytes(memory->loadedLarge - memory->loadedSmall),
+                "target <= 50 MB");
+    printFigure("  the same once free heap is given back (malloc_trim)",
+                megabytes(memory->loadedLargeTrimmed - memory->loadedSmall));
+    printFigure("  and then added by typing " + std::to_string(bench::TypedLines) + " of its lines",
+                megabytes(memory->typed - memory->loadedLargeTrimmed));
+    printFigure("resident memory added by a 100,000-line courent.txt at start-up",
+                megabytes(memory->startedLarge - memory->startedSmall), "target <= 50 MB");
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    g_defaultMessageHandler = qInstallMessageHandler(filterPlatformNotices);
+    Application application(argc, argv);
+    setUpApplication(application);
+    if (argc > 2 && std::strcmp(argv[1], bench::MemoryProbeArgument) == 0)
+        return bench::runMemoryProbe(argv[2]);
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+
+    bench::registerKeyBenchmarks();
+    bench::registerFileBenchmarks();
+    bench::registerStartUpBenchmarks();
+
+    bench::TableReporter table;
+    benchmark::RunSpecifiedBenchmarks(&table);
+    bench::PracticeWindow::releaseAll();
+    const std::optional<bench::ResidentMemory> memory = bench::measureResidentMemory();
+    printSummary(table, memory);
+    benchmark::Shutdown();
+    return 0;
+}
