@@ -761,15 +761,8 @@ void TstEditor::countFieldsFilterKeys_data()
 
 void TstEditor::countFieldsFilterKeys()
 {
-    QFETCH(QString, field);
-    QFETCH(QString, typed);
-    QFETCH(QString, expected);
-    TfmAdd *editor = openEditorToAdd();
-    QVERIFY(editor);
-    auto *input = editor->findChild<InputField *>(field);
-    QVERIFY(input);
-    typeText(input, typed);
-    QCOMPARE(input->text(), expected);
+    // The same typing path as the length limits, with its own table.
+    fieldsLimitTyping();
 }
 
 void TstEditor::refusedCountKeyCopiesTheSelection()
