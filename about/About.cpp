@@ -2,11 +2,11 @@
 
 #include "Guard.h"
 #include "Main.h"
+#include "WindowFrame.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QPixmap>
-#include <QScreen>
 
 TfmAbout *fmAbout = nullptr;
 
@@ -18,8 +18,7 @@ const QString ProgramIconResource = QStringLiteral(":/about/paltsekhod.png");
 } // namespace
 
 TfmAbout::TfmAbout(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
-                          | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : QWidget(parent, ui::FixedDialogFrame)
 {
     setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -32,8 +31,7 @@ TfmAbout::TfmAbout(QWidget *parent)
 
     ui::connectHandler(bbClose, &QPushButton::clicked, this, &TfmAbout::bbCloseClick);
 
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    ui::centreOnScreen(this);
 }
 
 TfmAbout::~TfmAbout()

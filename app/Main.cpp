@@ -9,13 +9,13 @@
 #include "PracticeTexts.h"
 #include "ProgramError.h"
 #include "ToolTips.h"
+#include "WindowFrame.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QScreen>
 
 TfmMain *fmMain = nullptr;
 
@@ -31,15 +31,13 @@ const qint64 FirstLine = 1;
 } // namespace
 
 TfmMain::TfmMain(const QString &programDirectory, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
-                          | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : QWidget(parent, ui::FixedDialogFrame)
     , m_programDirectory(programDirectory)
     , m_formColor(colorvalue::ButtonFace)
 {
     setupUi(this);
     fmMain = this;
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    ui::centreOnScreen(this);
 
     // Plain labels fit their text, whatever font stands in for the one the window names.
     lbTape->adjustSize();
@@ -120,7 +118,7 @@ void TfmMain::FormCreate()
 
 void TfmMain::setLineLabels()
 {
-    lbCurrentLine->setCaption(reErz->Lines.Count() > 0 ? practice::currentLineCaption(FirstLine) : QString());
+    lbCurrentLine->setCaption(practice::startCaption(reErz->Lines.Count()));
     lbLinesCount->setCaption(practice::linesCountCaption(reErz->Lines.Count()));
 }
 

@@ -37,6 +37,11 @@ QString currentLineCaption(qint64 lineNumber)
     return QStringLiteral("Вы сейчас печатаете ") + QString::number(lineNumber) + QStringLiteral(" строчку");
 }
 
+QString startCaption(int exerciseLines)
+{
+    return exerciseLines > 0 ? currentLineCaption(1) : QString();
+}
+
 QString linesCountCaption(int lines)
 {
     return QStringLiteral("Всего ") + QString::number(lines) + QStringLiteral(" строк");

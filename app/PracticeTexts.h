@@ -10,6 +10,8 @@ QString typingErrorMessage(QChar typed, QChar expected);
 // The summary of a completed pass, for the error count as its decimal text.
 QString completionMessage(const QString &errorCount);
 QString currentLineCaption(qint64 lineNumber);
+// The current-line label when an exercise of this many lines starts: empty for none.
+QString startCaption(int exerciseLines);
 QString linesCountCaption(int lines);
 
 } // namespace practice

@@ -4,12 +4,12 @@
 #include "Main.h"
 #include "PracticeTexts.h"
 #include "ProgramError.h"
+#include "WindowFrame.h"
 
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QScreen>
 #include <QScrollBar>
 
 TfmAdd *fmAdd = nullptr;
@@ -18,8 +18,6 @@ namespace {
 
 const QChar Space = QLatin1Char(' ');
 const QChar LastDigit = QLatin1Char('9');
-// The exercise handed back is typed from its first line.
-const qint64 FirstLine = 1;
 
 bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
@@ -43,13 +41,11 @@ int integerValue(const QString &text)
 } // namespace
 
 TfmAdd::TfmAdd(const QString &programDirectory, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
-                          | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    : QWidget(parent, ui::FixedDialogFrame)
 {
     setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    ui::centreOnScreen(this);
 
     // Plain labels fit their text, whatever font stands in for the one the window names.
     lbLineDefNote->adjustSize();
@@ -198,7 +194,7 @@ void TfmAdd::FormClose()
         exercise.AddStrings(reAdd->Lines);
     }
     fmMain->edInput->setFocus();
-    fmMain->lbCurrentLine->setCaption(exercise.Count() > 0 ? practice::currentLineCaption(FirstLine) : QString());
+    fmMain->lbCurrentLine->setCaption(practice::startCaption(exercise.Count()));
     fmAdd = nullptr;
     fmMain->activateSelectedLayout();
 }

@@ -1,10 +1,10 @@
 #include "ExerciseFile.h"
+#include "AtomicWrite.h"
 #include "PlainText.h"
 #include "RtfReader.h"
 #include "RtfWriter.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace exercise {
 
@@ -65,11 +65,7 @@ LoadResult load(const QString &path)
 
 QString save(const QString &path, const QStringList &lines)
 {
-    const QByteArray rtf = toRtf(lines);
-    QSaveFile file(path);
-    // A small write only fills the buffer, and commit() replaces the file even when the buffer
-    // then fails to reach a full disk; flushing first catches that and keeps the old file.
-    if (!file.open(QIODevice::WriteOnly) || file.write(rtf) != rtf.size() || !file.flush() || !file.commit())
+    if (!writeAtomically(path, toRtf(lines)))
         return QStringLiteral("Cannot create file ") + path;
     return {};
 }

@@ -1,7 +1,7 @@
 #include "IniFile.h"
+#include "AtomicWrite.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -210,11 +210,7 @@ IniFile IniFile::load(const QString &path, QString *error)
 
 QString IniFile::save(const QString &path) const
 {
-    const QByteArray data = toBytes();
-    QSaveFile file(path);
-    // A small write only fills the buffer, and commit() replaces the file even when the buffer
-    // then fails to reach a full disk; flushing first catches that and keeps the old file.
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.flush() || !file.commit())
+    if (!writeAtomically(path, toBytes()))
         return QStringLiteral("Unable to write to %1").arg(path);
     return {};
 }
