@@ -753,7 +753,7 @@ void TstEditor::countFieldsFilterKeys_data()
         {"slash, right before the digits", "/", "/"},
         {"digit after a refused letter", "x5", "5"},
     };
-    for (const QString field : {QStringLiteral("edLinesCount"), QStringLiteral("edMultCount")}) {
+    for (const QString &field : {QStringLiteral("edLinesCount"), QStringLiteral("edMultCount")}) {
         for (const auto &key : keys)
             QTest::addRow("%s: %s", qPrintable(field), key.name) << field << key.typed << key.expected;
     }
