@@ -1,7 +1,6 @@
 #include "About.h"
 
 #include "Guard.h"
-#include "Main.h"
 #include "WindowFrame.h"
 
 #include <QCloseEvent>
@@ -59,6 +58,5 @@ void TfmAbout::closeEvent(QCloseEvent *event)
 void TfmAbout::FormClose()
 {
     // The main window gives the input the focus once it is enabled and active again.
-    if (fmMain)
-        fmMain->setEnabled(true);
+    emit closed();
 }

@@ -5,7 +5,7 @@
 #include <QWidget>
 
 // The window that names the program and its version. The main window waits, disabled, while
-// it is open; every way of closing it frees it and gives the main window back.
+// it is open; every way of closing it frees it and tells the main window through closed().
 class TfmAbout : public QWidget, public Ui::TfmAbout
 {
     Q_OBJECT
@@ -13,6 +13,10 @@ class TfmAbout : public QWidget, public Ui::TfmAbout
 public:
     explicit TfmAbout(QWidget *parent = nullptr);
     ~TfmAbout() override;
+
+signals:
+    // Every way of closing the box raises it once, before the box goes.
+    void closed();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -14,8 +14,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QColorDialog>
-#include <QFileDialog>
 #include <QFileInfo>
+#include <QMetaMethod>
+#include <QWindow>
 
 TfmMain *fmMain = nullptr;
 
@@ -34,6 +35,10 @@ TfmMain::TfmMain(const QString &programDirectory, QWidget *parent)
     : QWidget(parent, ui::FixedDialogFrame)
     , m_programDirectory(programDirectory)
     , m_formColor(colorvalue::ButtonFace)
+    , m_openDialog({QStringLiteral("odOpen"),
+                    QFileDialog::AcceptOpen,
+                    {QStringLiteral("Текстовые файлы (*.txt)"), QStringLiteral("Все файлы (*)")},
+                    {}})
 {
     setupUi(this);
     fmMain = this;
@@ -95,7 +100,12 @@ int TfmMain::errorCount() const
 
 void TfmMain::setErrorCount(int count)
 {
-    stErrors->setText(QString::number(count));
+    const QString text = QString::number(count);
+    stErrors->setText(text);
+    // The count grows to the right as it gets longer, and back; its place and height stay.
+    stErrors->resize(qMax(stErrors->minimumWidth(), stErrors->sizeHint().width()), stErrors->height());
+    // A screen reader reads the count itself, not only what it stands for.
+    stErrors->setAccessibleName(QStringLiteral("Ошибки: %1").arg(text));
 }
 
 void TfmMain::FormCreate()
@@ -107,9 +117,12 @@ void TfmMain::FormCreate()
         FErrorMade = false;
         setErrorCount(0);
         ui::setToolTipColor(HintColor);
+        m_openDialog.setInitialDirectory(m_programDirectory + QStringLiteral("exercises"));
         if (QFileInfo::exists(currentExercisePath())) {
             m_keepUnreadExercise = true;
             reErz->Lines.LoadFromFile(currentExercisePath());
+            m_keepUnreadExercise = false;
+            emit exerciseReplaced(currentExercisePath());
         }
     });
     // Also after a failed load, so that the labels never show their names.
@@ -161,6 +174,13 @@ void TfmMain::saveProgramFiles()
 
 void TfmMain::closeEvent(QCloseEvent *event)
 {
+    if (!isEnabled() && event->spontaneous()) {
+        // The window manager asks a window that the editor or the About box keeps disabled:
+        // they close first. The program's own close still goes on.
+        event->ignore();
+        raiseOwnedWindow();
+        return;
+    }
     try {
         saveProgramFiles();
     } catch (const ProgramError &error) {
@@ -184,6 +204,7 @@ void TfmMain::edInputKeyPress(QChar &Key)
         if (typed >= line.size())
             return;
         const QChar expected = line.at(typed);
+        emit keyChecked(expected, Key, Key == expected);
         if (Key == expected)
             return;
         if (cbBeep->isChecked())
@@ -199,6 +220,7 @@ void TfmMain::edInputKeyPress(QChar &Key)
 void TfmMain::edInputChange()
 {
     if (!FErrorMade && reErz->Lines[0].size() == edInput->text().size()) {
+        emit lineFinished(edInput->text());
         reResult->Lines.Add(edInput->text());
         edInput->setText(QString());
         const QString finished = reErz->Lines[0];
@@ -216,6 +238,14 @@ void TfmMain::edInputChange()
         edInput->setText(QString());
         FErrorMade = false;
     }
+    announcePosition();
+}
+
+void TfmMain::announcePosition()
+{
+    static const QMetaMethod signal = QMetaMethod::fromSignal(&TfmMain::positionChanged);
+    if (isSignalConnected(signal))
+        emit positionChanged(reErz->Lines[0], int(edInput->text().size()));
 }
 
 void TfmMain::reResultChange()
@@ -226,6 +256,7 @@ void TfmMain::reResultChange()
     const int results = reResult->Lines.Count();
     if (exerciseLines == 0 || results == 0 || exerciseLines != results)
         return;
+    emit passCompleted(errorCount());
     if (cbBeep->isChecked())
         ui::beep();
     lbCurrentLine->setCaption(practice::currentLineCaption(FirstLine));
@@ -237,10 +268,10 @@ void TfmMain::reResultChange()
 
 void TfmMain::reErzChange()
 {
-    m_keepUnreadExercise = false;
     lbLinesCount->setCaption(practice::linesCountCaption(reErz->Lines.Count()));
     // A current line longer than the usual 70 characters can still be typed to its end.
     edInput->setTypingLimit(qMax(70, int(reErz->Lines[0].size())));
+    announcePosition();
 }
 
 void TfmMain::bbNewClick()
@@ -255,6 +286,7 @@ void TfmMain::bbNewClick()
     setErrorCount(0);
     edInput->setText(QString());
     edInput->setFocus();
+    emit passRestarted();
     if (reErz->Lines.Count() > 0) {
         lbLinesCount->setCaption(practice::linesCountCaption(reErz->Lines.Count()));
         lbCurrentLine->setCaption(QStringLiteral("Вы сейчас печатаете первую строчку"));
@@ -278,33 +310,21 @@ void TfmMain::bbDeleteAllClick()
     reResult->Lines.Clear();
     lbCurrentLine->setCaption(QString());
     setErrorCount(0);
-}
-
-QFileDialog &TfmMain::openDialog()
-{
-    if (!m_openDialog) {
-        m_openDialog = new QFileDialog(this);
-        m_openDialog->setObjectName(QStringLiteral("odOpen"));
-        m_openDialog->setAcceptMode(QFileDialog::AcceptOpen);
-        m_openDialog->setFileMode(QFileDialog::ExistingFile);
-        m_openDialog->setOption(QFileDialog::DontUseNativeDialog);
-        m_openDialog->setNameFilters({QStringLiteral("Текстовые файлы (*.txt)"), QStringLiteral("Все файлы (*)")});
-        m_openDialog->setDirectory(m_programDirectory + QStringLiteral("exercises"));
-    }
-    return *m_openDialog;
+    m_keepUnreadExercise = false;
+    emit exerciseReplaced(QString());
 }
 
 void TfmMain::bbLoadFromFileClick()
 {
-    QFileDialog &dialog = openDialog();
-    if (dialog.exec() == QDialog::Accepted) {
-        const QString file = dialog.selectedFiles().value(0);
-        if (!file.isEmpty() && QFileInfo::exists(file)) {
-            dialog.selectFile(file);
-            reErz->Lines.LoadFromFile(file);
-            edInput->setFocus();
-            setErrorCount(0);
-        }
+    const QString file = m_openDialog.choose(this);
+    if (!file.isEmpty() && QFileInfo::exists(file)) {
+        reErz->Lines.LoadFromFile(file);
+        m_keepUnreadExercise = false;
+        edInput->setFocus();
+        setErrorCount(0);
+        emit exerciseReplaced(file);
+    } else {
+        emit passRestarted();
     }
     reResult->Lines.Clear();
     edInput->setText(QString());
@@ -357,7 +377,13 @@ void TfmMain::activateSelectedLayout()
 
 void TfmMain::readSettings()
 {
-    FIniFile.emplace(IniFile::load(settingsPath()));
+    IniFile::LoadResult loaded = IniFile::load(settingsPath());
+    if (!loaded.ok()) {
+        // The preferences fall back to their defaults for this run; the file keeps the rest.
+        m_keepUnreadSettings = true;
+        ui::showError(loaded.error);
+    }
+    FIniFile.emplace(std::move(loaded.file));
     setFormColor(qint32(FIniFile->readInteger(GeneralSection, QStringLiteral("FormColor"), m_formColor)));
     cbBeep->setChecked(FIniFile->readInteger(GeneralSection, QStringLiteral("Beep"), 1) != 0);
     cbHint->setChecked(FIniFile->readInteger(GeneralSection, QStringLiteral("Hint"), 1) != 0);
@@ -376,7 +402,13 @@ void TfmMain::readSettings()
 
 void TfmMain::writeSettings()
 {
-    FIniFile.emplace(IniFile::load(settingsPath()));
+    const QString unableToWrite = QStringLiteral("Unable to write to %1").arg(settingsPath());
+    if (m_keepUnreadSettings)
+        throw ProgramError(unableToWrite);
+    IniFile::LoadResult loaded = IniFile::load(settingsPath());
+    if (!loaded.ok())
+        throw ProgramError(unableToWrite);
+    FIniFile.emplace(std::move(loaded.file));
     FIniFile->writeString(GeneralSection, QStringLiteral("FormColor"), QString::number(m_formColor));
     FIniFile->writeString(GeneralSection, QStringLiteral("Beep"), cbBeep->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     FIniFile->writeString(GeneralSection, QStringLiteral("Hint"), cbHint->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
@@ -390,30 +422,79 @@ void TfmMain::writeSettings()
         throw ProgramError(error);
 }
 
+// The editor and the About box have no owner, so that they stay enabled while this window is
+// disabled; being transient for it keeps them above it all the same.
+static void keepAbove(QWidget *window, QWidget *owner)
+{
+    window->winId();
+    window->windowHandle()->setTransientParent(owner->windowHandle());
+}
+
+void TfmMain::raiseOwnedWindow()
+{
+    QWidget *owned = fmAdd ? static_cast<QWidget *>(fmAdd) : static_cast<QWidget *>(fmAbout);
+    if (!owned)
+        return;
+    owned->raise();
+    owned->activateWindow();
+}
+
 void TfmMain::ShowEditor()
 {
     setEnabled(false);
     fmAdd = new TfmAdd(m_programDirectory);
+    connect(fmAdd, &TfmAdd::linesHandedBack, this, [this](TfmAdd::CloseMode mode, const QStringList &lines) {
+        ui::runHandler([&] { takeEditorLines(mode, lines); });
+    });
+    keepAbove(fmAdd, this);
     fmAdd->show();
     fmAdd->setFormColor(colorvalue::toColor(m_formColor, QApplication::palette()));
+}
+
+void TfmMain::takeEditorLines(TfmAdd::CloseMode mode, const QStringList &lines)
+{
+    LineList &exercise = reErz->Lines;
+    for (int i = exercise.Count() - 1; i >= 0; --i) {
+        if (exercise[i].isEmpty())
+            exercise.Delete(i);
+    }
+    setErrorCount(0);
+    setEnabled(true);
+    if (mode == TfmAdd::AppendLines) {
+        exercise.AddStrings(lines);
+    } else if (mode == TfmAdd::ReplaceLines) {
+        exercise.Clear();
+        reResult->Lines.Clear();
+        exercise.AddStrings(lines);
+    }
+    const bool replaced = mode != TfmAdd::HandNothingBack;
+    if (replaced && !lines.isEmpty())
+        m_keepUnreadExercise = false;
+    edInput->setFocus();
+    lbCurrentLine->setCaption(practice::startCaption(exercise.Count()));
+    fmAdd = nullptr;
+    activateSelectedLayout();
+    if (replaced)
+        emit exerciseReplaced(QString());
 }
 
 void TfmMain::bbAddClick()
 {
     ShowEditor();
-    fmAdd->FCloseMode = TfmAdd::AppendLines;
+    fmAdd->composeLinesToAdd();
 }
 
 void TfmMain::bbEditClick()
 {
     ShowEditor();
-    fmAdd->reAdd->Lines.AddStrings(reErz->Lines);
-    fmAdd->FCloseMode = TfmAdd::ReplaceLines;
+    fmAdd->editLines(reErz->Lines.toStringList());
 }
 
 void TfmMain::bbAboutClick()
 {
     fmAbout = new TfmAbout();
+    connect(fmAbout, &TfmAbout::closed, this, [this] { setEnabled(true); });
     setEnabled(false);
+    keepAbove(fmAbout, this);
     fmAbout->show();
 }

@@ -1,19 +1,17 @@
 #pragma once
 
+#include "Add.h"
 #include "IniFile.h"
+#include "RememberedFileDialog.h"
 #include "ui_Main.h"
 
 #include <QColor>
-#include <QPointer>
 #include <QWidget>
 #include <optional>
 
-class QColorDialog;
-class QFileDialog;
-
 // The main window: the exercise, the typing practice, the commands on the exercise and the
 // preferences. It exists from start to end; closing it saves the exercise and the settings.
-// Its controls are public: the editor reads and writes them when it closes.
+// It announces what the practice does through its signals, for whoever wants to follow it.
 class TfmMain : public QWidget, public Ui::TfmMain
 {
     Q_OBJECT
@@ -44,6 +42,21 @@ public:
     bool FErrorMade = false;
     std::optional<IniFile> FIniFile;
 
+signals:
+    // Every key the practice checks against the current line, before a wrong one is announced.
+    void keyChecked(QChar expected, QChar typed, bool correct);
+    // A line was finished: its text as typed, before it goes to the results.
+    void lineFinished(const QString &line);
+    void passCompleted(int errors);
+    // Another exercise took the place of the current one: the file it was read from, or an
+    // empty source for one made in the program (the editor, "Удалить все").
+    void exerciseReplaced(const QString &source);
+    // The pass starts over on the same exercise ("Заново", a cancelled load).
+    void passRestarted();
+    // After every change of the input or of the exercise: the current line and how much of it
+    // is typed.
+    void positionChanged(const QString &currentLine, int typed);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -72,25 +85,31 @@ private:
     void rbEngClick();
 
     void ShowEditor();
+    // The editor's close: its steps on the exercise and on this window, in their order.
+    void takeEditorLines(TfmAdd::CloseMode mode, const QStringList &lines);
     void bbAddClick();
     void bbEditClick();
     void bbAboutClick();
     void bbCloseClick();
 
-    QFileDialog &openDialog();
+    void announcePosition();
+    // Brings the window that keeps this one disabled to the front.
+    void raiseOwnedWindow();
     QString settingsPath() const;
     QString currentExercisePath() const;
 
     QString m_programDirectory;
     qint32 m_formColor;
     QColor m_lastChosenColor = Qt::black;
-    QPointer<QFileDialog> m_openDialog;
+    RememberedFileDialog m_openDialog;
     // The main window gives the input the focus when it becomes active at start-up or when
     // the user comes back to it from the editor or the About box.
     bool m_activatePending = true;
     // A current exercise that failed to load at start-up stays on disk until the user puts
     // another exercise in its place.
     bool m_keepUnreadExercise = false;
+    // A settings file that exists but could not be read is never overwritten.
+    bool m_keepUnreadSettings = false;
 };
 
 extern TfmMain *fmMain;

@@ -1,13 +1,10 @@
 #include "Add.h"
 
 #include "Guard.h"
-#include "Main.h"
-#include "PracticeTexts.h"
 #include "ProgramError.h"
 #include "WindowFrame.h"
 
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -42,6 +39,10 @@ int integerValue(const QString &text)
 
 TfmAdd::TfmAdd(const QString &programDirectory, QWidget *parent)
     : QWidget(parent, ui::FixedDialogFrame)
+    , m_saveDialog({QStringLiteral("sdSave"),
+                    QFileDialog::AcceptSave,
+                    {QStringLiteral("Текстовой файл (*.txt)"), QStringLiteral("Все файлы (*)")},
+                    {}})
 {
     setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -96,6 +97,17 @@ TfmAdd::~TfmAdd()
         fmAdd = nullptr;
 }
 
+void TfmAdd::composeLinesToAdd()
+{
+    FCloseMode = AppendLines;
+}
+
+void TfmAdd::editLines(const QStringList &lines)
+{
+    reAdd->Lines.AddStrings(lines);
+    FCloseMode = ReplaceLines;
+}
+
 void TfmAdd::setFormColor(const QColor &color)
 {
     QPalette windowPalette = palette();
@@ -148,8 +160,7 @@ void TfmAdd::closeEvent(QCloseEvent *event)
 
 void TfmAdd::FormCreate(const QString &programDirectory)
 {
-    // The save dialog is made when first needed and starts here.
-    m_saveDirectory = programDirectory + QStringLiteral("exercises");
+    m_saveDialog.setInitialDirectory(programDirectory + QStringLiteral("exercises"));
     showLineCount();
 }
 
@@ -177,26 +188,8 @@ void TfmAdd::bbCancelClick()
 
 void TfmAdd::FormClose()
 {
-    if (!fmMain)
-        return;
-    LineList &exercise = fmMain->reErz->Lines;
-    for (int i = exercise.Count() - 1; i >= 0; --i) {
-        if (exercise[i].isEmpty())
-            exercise.Delete(i);
-    }
-    fmMain->setErrorCount(0);
-    fmMain->setEnabled(true);
-    if (FCloseMode == AppendLines) {
-        exercise.AddStrings(reAdd->Lines);
-    } else if (FCloseMode == ReplaceLines) {
-        exercise.Clear();
-        fmMain->reResult->Lines.Clear();
-        exercise.AddStrings(reAdd->Lines);
-    }
-    fmMain->edInput->setFocus();
-    fmMain->lbCurrentLine->setCaption(practice::startCaption(exercise.Count()));
-    fmAdd = nullptr;
-    fmMain->activateSelectedLayout();
+    // The receiver runs the close's steps on the exercise, in their order.
+    emit linesHandedBack(FCloseMode, reAdd->Lines.toStringList());
 }
 
 void TfmAdd::bbAddClick()
@@ -285,32 +278,11 @@ void TfmAdd::bbDeleteAllClick()
     edAdd->setFocus();
 }
 
-QFileDialog &TfmAdd::saveDialog()
-{
-    if (!m_saveDialog) {
-        m_saveDialog = new QFileDialog(this);
-        m_saveDialog->setObjectName(QStringLiteral("sdSave"));
-        m_saveDialog->setAcceptMode(QFileDialog::AcceptSave);
-        m_saveDialog->setFileMode(QFileDialog::AnyFile);
-        m_saveDialog->setOption(QFileDialog::DontUseNativeDialog);
-        // One mistyped name must not destroy another exercise: the dialog asks first.
-        m_saveDialog->setOption(QFileDialog::DontConfirmOverwrite, false);
-        m_saveDialog->setNameFilters({QStringLiteral("Текстовой файл (*.txt)"), QStringLiteral("Все файлы (*)")});
-        m_saveDialog->setDirectory(m_saveDirectory);
-    }
-    return *m_saveDialog;
-}
-
 void TfmAdd::bbSaveToFileClick()
 {
-    QFileDialog &dialog = saveDialog();
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    const QString file = dialog.selectedFiles().value(0);
+    const QString file = m_saveDialog.choose(this);
     if (file.isEmpty())
         return;
-    // Offered again at the next save from this window.
-    dialog.selectFile(file);
     reAdd->Lines.SaveToFile(file);
     edAdd->setFocus();
 }

@@ -2,23 +2,25 @@
 
 #include "ui_Add.h"
 
+#include "RememberedFileDialog.h"
+
 #include <QHash>
-#include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
-class QFileDialog;
 class QKeyEvent;
 
 // The exercise editor: lines are composed in edAdd, collected in reAdd and saved as exercise
-// files. When it closes it hands its lines to the main window as FCloseMode says and gives the
-// main window back to the user; it is discarded then, and the next opening makes a new one.
-// Its controls are public: the main window fills reAdd when it opens the editor to edit.
+// files. Every close hands its lines back through linesHandedBack(), with FCloseMode saying
+// what the receiver is to do with them; the window is discarded then, and the next opening
+// makes a new one.
 class TfmAdd : public QWidget, public Ui::TfmAdd
 {
     Q_OBJECT
 
 public:
     enum CloseMode : quint8 { AppendLines = 1, ReplaceLines = 2, HandNothingBack = 3 };
+    Q_ENUM(CloseMode)
 
     // programDirectory ends with a separator; the save dialog starts in its folder exercises.
     explicit TfmAdd(const QString &programDirectory, QWidget *parent = nullptr);
@@ -26,7 +28,16 @@ public:
 
     void setFormColor(const QColor &color);
 
-    quint8 FCloseMode = HandNothingBack;
+    // The close is to append the editor's lines to the exercise.
+    void composeLinesToAdd();
+    // The editor starts with the exercise's lines, and the close is to replace the exercise.
+    void editLines(const QStringList &lines);
+
+    CloseMode FCloseMode = HandNothingBack;
+
+signals:
+    // Raised once by every close, before the window goes.
+    void linesHandedBack(TfmAdd::CloseMode mode, const QStringList &lines);
 
 protected:
     bool event(QEvent *event) override;
@@ -74,10 +85,8 @@ private:
     void showLineCount();
     // The input's text with copies of the pattern appended one at a time.
     void appendCopies(const QString &pattern, int copies);
-    QFileDialog &saveDialog();
 
-    QString m_saveDirectory;
-    QPointer<QFileDialog> m_saveDialog;
+    RememberedFileDialog m_saveDialog;
     QHash<const QObject *, KeyDownHandler> m_buttonKeyDown;
 };
 

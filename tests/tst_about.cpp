@@ -113,7 +113,7 @@ void TstAbout::closeButtonHasTheFocus()
 {
     TfmAbout *about = openAbout();
     QVERIFY(about);
-    QVERIFY(QTest::qWaitForWindowActive(about));
+    QVERIFY(waitForFocusWindow(about));
     QCOMPARE(QApplication::focusWidget(), about->bbClose);
     // Nothing else in the box takes the focus: Tab stays on the button.
     QTest::keyClick(about, Qt::Key_Tab);
@@ -196,7 +196,7 @@ void TstAbout::closingGivesTheMainWindowBack_data()
         QTest::mouseClick(about->bbClose, Qt::LeftButton);
     });
     QTest::newRow("Закрыть pressed with the keyboard") << CloseAction([](TfmAbout *about) {
-        QVERIFY(QTest::qWaitForWindowActive(about));
+        QVERIFY(waitForFocusWindow(about));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     });
     QTest::newRow("window closed") << CloseAction([](TfmAbout *about) { about->close(); });
@@ -215,7 +215,7 @@ void TstAbout::closingGivesTheMainWindowBack()
     QVERIFY(about);
     // The click took the focus away from the input: only the main window gives it back.
     QVERIFY(m_window->focusWidget() != m_window->edInput);
-    QVERIFY(QTest::qWaitForWindowActive(about));
+    QVERIFY(waitForFocusWindow(about));
 
     closeAbout(about);
     QVERIFY(!QTest::currentTestFailed());

@@ -580,7 +580,7 @@ void TstBadInput::failedWriteKeepsThePreviousFile()
         QTest::mouseClick(window.bbAdd, Qt::LeftButton);
         editor = fmAdd;
         QVERIFY(editor);
-        QVERIFY(QTest::qWaitForWindowActive(editor));
+        QVERIFY(waitForFocusWindow(editor));
         editor->reAdd->Lines.Assign(EditorLines);
     }
     // The current exercise is written before the settings, and that write succeeds.

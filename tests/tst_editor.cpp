@@ -159,7 +159,7 @@ TfmAdd *TstEditor::openEditor(QPushButton *opener)
 {
     QTest::mouseClick(opener, Qt::LeftButton);
     TfmAdd *editor = fmAdd;
-    if (!editor || !QTest::qWaitForWindowActive(editor))
+    if (!editor || !waitForFocusWindow(editor))
         return nullptr;
     return editor;
 }

@@ -344,10 +344,9 @@ void TstIniFile::loadMissingFileIsEmptyWithoutError()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QString error = "stale";
-    const IniFile file = IniFile::load(dir.filePath("Settings.ini"), &error);
-    QCOMPARE(error, QString());
-    QCOMPARE(file.toBytes(), QByteArray());
+    const IniFile::LoadResult loaded = IniFile::load(dir.filePath("Settings.ini"));
+    QCOMPARE(loaded.error, QString());
+    QCOMPARE(loaded.file.toBytes(), QByteArray());
 }
 
 void TstIniFile::loadDirectoryReportsError()
@@ -357,10 +356,9 @@ void TstIniFile::loadDirectoryReportsError()
     const QString path = dir.filePath("Settings.ini");
     QVERIFY(QDir(dir.path()).mkdir("Settings.ini"));
 
-    QString error;
-    const IniFile file = IniFile::load(path, &error);
-    QCOMPARE(error, QString("Cannot open file " + path));
-    QCOMPARE(file.toBytes(), QByteArray());
+    const IniFile::LoadResult loaded = IniFile::load(path);
+    QCOMPARE(loaded.error, QString("Cannot open file " + path));
+    QCOMPARE(loaded.file.toBytes(), QByteArray());
 }
 
 void TstIniFile::loadReadsFileBytes()
@@ -371,11 +369,10 @@ void TstIniFile::loadReadsFileBytes()
     const QByteArray data = bytes("[General]\nBeep=0\n\0tail");
     QVERIFY(writeFile(path, data));
 
-    QString error = "stale";
-    const IniFile file = IniFile::load(path, &error);
-    QCOMPARE(error, QString());
-    QCOMPARE(file.toBytes(), data);
-    QCOMPARE(file.readInteger(General, "Beep", 1), qint64(0));
+    const IniFile::LoadResult loaded = IniFile::load(path);
+    QCOMPARE(loaded.error, QString());
+    QCOMPARE(loaded.file.toBytes(), data);
+    QCOMPARE(loaded.file.readInteger(General, "Beep", 1), qint64(0));
 }
 
 void TstIniFile::saveReplacesOldFile()

@@ -263,6 +263,8 @@ void TstSettings::failedSettingsWriteIsReported()
 {
     QVERIFY(QDir(m_dir->path()).mkdir(SettingsFile));
     TfmMain &window = openWindow();
+    // A settings file that cannot be read is reported at start-up, and never written over.
+    QCOMPARE(m_answers->takeTexts(), QStringList{QStringLiteral("Cannot open file ") + m_dir->filePath(SettingsFile)});
     m_answers->setQuestionAnswer(QMessageBox::No);
     QVERIFY(!window.close());
     QCOMPARE(m_answers->texts(), (QStringList{QStringLiteral("Unable to write to ") + m_dir->filePath(SettingsFile),

@@ -189,23 +189,16 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
     insertLine(m_lines.size(), keyLine);
 }
 
-IniFile IniFile::load(const QString &path, QString *error)
+IniFile::LoadResult IniFile::load(const QString &path)
 {
-    if (error)
-        error->clear();
+    const QString cannotOpen = QStringLiteral("Cannot open file %1").arg(path);
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error && file.exists())
-            *error = QStringLiteral("Cannot open file %1").arg(path);
-        return {};
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        return {{}, file.exists() ? cannotOpen : QString()};
     const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = QStringLiteral("Cannot open file %1").arg(path);
-        return {};
-    }
-    return fromBytes(data);
+    if (file.error() != QFileDevice::NoError)
+        return {{}, cannotOpen};
+    return {fromBytes(data), {}};
 }
 
 QString IniFile::save(const QString &path) const

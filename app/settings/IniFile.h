@@ -24,8 +24,10 @@ public:
     // section, or adds the section at the end of the file. The value is written as one line.
     void writeString(const QString &section, const QString &key, const QString &value);
 
-    // A missing file reads as empty. Errors only come from files that exist and cannot be read.
-    static IniFile load(const QString &path, QString *error = nullptr);
+    struct LoadResult;
+    // A missing file reads as empty. Errors ("Cannot open file <path>") only come from files
+    // that exist and cannot be read.
+    static LoadResult load(const QString &path);
     // Atomic; returns "Unable to write to <path>" on failure, an empty string on success.
     QString save(const QString &path) const;
 
@@ -47,4 +49,11 @@ private:
     QList<Line> m_lines;
     // Used for lines this class adds: the file's own style, CRLF for a new file.
     QByteArray m_lineBreak = "\r\n";
+};
+
+struct IniFile::LoadResult
+{
+    IniFile file;
+    QString error; // empty on success
+    bool ok() const { return error.isEmpty(); }
 };

@@ -81,6 +81,14 @@ QChar InputField::characterOf(const QKeyEvent *event)
     return text.at(0);
 }
 
+bool InputField::isShortcutCharacter(const QKeyEvent *event)
+{
+    if (!(event->modifiers() & (Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    const QString text = event->text();
+    return !text.isEmpty() && text.at(0).isPrint();
+}
+
 void InputField::keyPressEvent(QKeyEvent *event)
 {
     QPointer<InputField> self(this);
@@ -88,6 +96,10 @@ void InputField::keyPressEvent(QKeyEvent *event)
     if (!self)
         return;
 
+    if (isShortcutCharacter(event)) {
+        event->ignore();
+        return;
+    }
     QChar key = characterOf(event);
     if (key.isNull()) {
         if (event->matches(QKeySequence::Paste)) {
@@ -137,10 +149,14 @@ void InputField::perform(QChar key)
         if (!m_typedKeysOnly)
             selectAll();
         return;
+    case Tab:
+        if (m_typesTabs)
+            break;
+        return;
     default:
         break;
     }
-    if (key.unicode() < 32)
+    if (key.unicode() < 32 && key.unicode() != Tab)
         return;
     if (m_typedKeysOnly)
         keepCaretAtEnd();

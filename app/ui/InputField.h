@@ -16,12 +16,15 @@ class InputField : public QLineEdit
     Q_PROPERTY(int typingLimit READ typingLimit WRITE setTypingLimit)
     // Only typed keys reach the text, each at its end: no paste, no drop, no moving the caret.
     Q_PROPERTY(bool typedKeysOnly READ typedKeysOnly WRITE setTypedKeysOnly)
+    // Ctrl+I types a tab character, so that lines holding tabs can be typed.
+    Q_PROPERTY(bool typesTabs READ typesTabs WRITE setTypesTabs)
 
 public:
     enum ControlCharacter : char16_t {
         SelectAll = 1,
         Copy = 3,
         Backspace = 8,
+        Tab = 9,
         Enter = 13,
         Paste = 22,
         Cut = 24,
@@ -43,9 +46,14 @@ public:
     void setTypingLimit(int limit) { m_typingLimit = limit; }
     bool typedKeysOnly() const { return m_typedKeysOnly; }
     void setTypedKeysOnly(bool typedOnly);
+    bool typesTabs() const { return m_typesTabs; }
+    void setTypesTabs(bool types) { m_typesTabs = types; }
 
     // The character code a key event stands for, or a null QChar for keys without one.
     static QChar characterOf(const QKeyEvent *event);
+    // Alt or Meta with a character key: a menu or desktop shortcut, which types nothing into a
+    // field. AltGr characters come without these modifiers and still type.
+    static bool isShortcutCharacter(const QKeyEvent *event);
 
 signals:
     void keyDown(int key, Qt::KeyboardModifiers modifiers);
@@ -70,4 +78,5 @@ private:
     QString m_notifiedText;
     int m_typingLimit = 32767;
     bool m_typedKeysOnly = false;
+    bool m_typesTabs = false;
 };

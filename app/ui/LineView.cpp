@@ -1,8 +1,10 @@
 #include "LineView.h"
 
 #include "ExerciseFile.h"
+#include "InputField.h"
 #include "ProgramError.h"
 
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -49,16 +51,40 @@ void LineView::changeEvent(QEvent *event)
     QPlainTextEdit::changeEvent(event);
 }
 
+void LineView::keyPressEvent(QKeyEvent *event)
+{
+    if (InputField::isShortcutCharacter(event)) {
+        event->ignore();
+        return;
+    }
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & Qt::ShiftModifier)) {
+        // Shift+Enter would put a line separator inside the line; every typed break ends a line.
+        QKeyEvent plainEnter(event->type(), event->key(), event->modifiers() & ~Qt::ShiftModifier,
+                             event->nativeScanCode(), event->nativeVirtualKey(), event->nativeModifiers(),
+                             event->text(), event->isAutoRepeat(), event->count(), event->device());
+        QPlainTextEdit::keyPressEvent(&plainEnter);
+        event->setAccepted(plainEnter.isAccepted());
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
 template <typename Edit>
 void LineView::applyEdit(Edit edit)
 {
     const int scrollPosition = verticalScrollBar()->value();
     QTextCursor cursor(document());
+    // Turning undo off for the edit also empties the undo stack, so that the user's next undo
+    // cannot take back lines the program put there.
+    const bool undoable = document()->isUndoRedoEnabled();
+    document()->setUndoRedoEnabled(false);
     m_editing = true;
     cursor.beginEditBlock();
     edit(cursor);
     cursor.endEditBlock();
     m_editing = false;
+    document()->setUndoRedoEnabled(undoable);
     cursor.clearSelection();
     setTextCursor(cursor);
     if (!m_followsChanges)
@@ -132,24 +158,21 @@ void LineList::Clear()
 {
     if (m_view.document()->isEmpty())
         return;
-    if (!m_view.isUndoRedoEnabled()) {
-        // Nothing to undo: dropping the whole document is many times faster than removing its
-        // text, which matters when a finished pass clears a long list of results.
-        m_view.m_editing = true;
-        m_view.clear();
-        m_view.m_editing = false;
-        emit m_view.changed();
-        return;
-    }
-    m_view.applyEdit([](QTextCursor &cursor) {
-        cursor.select(QTextCursor::Document);
-        cursor.removeSelectedText();
-    });
+    // Dropping the whole document (and its undo stack) is many times faster than removing its
+    // text, which matters when a finished pass clears a long list of results.
+    m_view.m_editing = true;
+    m_view.clear();
+    m_view.m_editing = false;
+    emit m_view.changed();
 }
 
 void LineList::AddStrings(const LineList &other)
 {
-    const QStringList lines = other.toStringList();
+    AddStrings(other.toStringList());
+}
+
+void LineList::AddStrings(const QStringList &lines)
+{
     if (lines.isEmpty())
         return;
     appendText(lines.join(LineBreak) + LineBreak);

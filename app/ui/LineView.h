@@ -27,6 +27,7 @@ public:
     void Delete(int index);
     void Clear();
     void AddStrings(const LineList &other);
+    void AddStrings(const QStringList &lines);
 
     QStringList toStringList() const;
     // Replaces every line at once.
@@ -43,6 +44,7 @@ private:
 };
 
 // A rich-text view used as a list of lines. Read-only views still take the caret by a click.
+// What the program does through Lines cannot be undone; what the user types can.
 class LineView : public QPlainTextEdit
 {
     Q_OBJECT
@@ -67,6 +69,7 @@ signals:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     friend class LineList;

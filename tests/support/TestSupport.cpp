@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QWindow>
 #include <QTest>
 
 ModalAnswerer::ModalAnswerer(QObject *parent)
@@ -56,6 +58,13 @@ void typeText(QWidget *widget, const QString &text)
         const Qt::Key key = character == QLatin1Char(' ') ? Qt::Key_Space : Qt::Key(character.toUpper().unicode());
         QTest::sendKeyEvent(QTest::Click, widget, key, QString(character), Qt::NoModifier);
     }
+}
+
+bool waitForFocusWindow(QWidget *window)
+{
+    return QTest::qWaitFor([window] {
+        return window->windowHandle() && QGuiApplication::focusWindow() == window->windowHandle();
+    });
 }
 
 void chooseFile(QWidget *fileDialog, const QString &path)

@@ -41,6 +41,10 @@ private:
 // Types text key by key into a widget, any characters, as QTest::keyClicks does for Latin-1.
 void typeText(QWidget *widget, const QString &text);
 
+// Waits until the window itself has the keyboard focus. A window kept above another one counts
+// as active as soon as its owner is, so QTest::qWaitForWindowActive does not wait for it.
+[[nodiscard]] bool waitForFocusWindow(QWidget *window);
+
 // Chooses a file in an open or save dialog and confirms it, as the user does.
 void chooseFile(QWidget *fileDialog, const QString &path);
 
