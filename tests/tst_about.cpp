@@ -2,6 +2,7 @@
 #include "Application.h"
 #include "Main.h"
 #include "TestSupport.h"
+#include "WindowFixture.h"
 
 #include <QPointer>
 #include <QWindow>
@@ -18,7 +19,7 @@ using CloseAction = std::function<void(TfmAbout *)>;
 
 Q_DECLARE_METATYPE(CloseAction)
 
-class TstAbout : public QObject
+class TstAbout : public QObject, private WindowFixture
 {
     Q_OBJECT
 
@@ -42,28 +43,22 @@ private slots:
 private:
     TfmAbout *openAbout();
 
-    std::unique_ptr<TemporaryProgramDirectory> m_directory;
-    std::unique_ptr<ModalAnswerer> m_answerer;
-    std::unique_ptr<TfmMain> m_window;
 };
 
 void TstAbout::init()
 {
-    m_directory = std::make_unique<TemporaryProgramDirectory>();
-    m_answerer = std::make_unique<ModalAnswerer>();
-    m_window = std::make_unique<TfmMain>(m_directory->path());
-    m_window->show();
+    setUpWindowTest();
+    openWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
 }
 
 void TstAbout::cleanup()
 {
     // No message box may have come up on the way.
-    QCOMPARE(m_answerer->texts(), QStringList());
+    QCOMPARE(m_answers->texts(), QStringList());
     m_window.reset();
     QCOMPARE(fmAbout, nullptr);
-    m_answerer.reset();
-    m_directory.reset();
+    tearDownWindowTest();
 }
 
 // Opens the About box as the user does: a click on "О программе", which also takes the focus

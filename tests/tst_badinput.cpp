@@ -5,6 +5,7 @@
 #include "KeyboardLayout.h"
 #include "Main.h"
 #include "TestSupport.h"
+#include "WindowFixture.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -88,24 +89,6 @@ void makeSparseFile(const QString &path, qint64 size)
     QVERIFY(file.resize(size));
 }
 
-// Confirms the file from the dialog's own loop, so that a box the dialog opens in turn is
-// answered too; a dialog still open afterwards (it refused the name) is cancelled. A folder's
-// name is only taken by the dialog as a folder to open, so it is handed over as chosen.
-void chooseFileLater(QWidget *widget, const QString &path)
-{
-    auto *dialog = qobject_cast<QFileDialog *>(widget);
-    QVERIFY2(dialog, "a file dialog was expected");
-    dialog->selectFile(path);
-    const bool folder = QFileInfo(path).isDir();
-    QTimer::singleShot(0, dialog, [dialog, folder] {
-        if (folder)
-            static_cast<QDialog *>(dialog)->done(QDialog::Accepted);
-        else
-            static_cast<QDialog *>(dialog)->accept();
-        if (dialog->isVisible())
-            dialog->reject();
-    });
-}
 
 // Runs a command with its output kept out of the test log; true when it succeeded.
 bool runQuietly(const QString &program, const QStringList &arguments)
@@ -191,7 +174,7 @@ Q_DECLARE_METATYPE(Obstacle)
 Q_DECLARE_METATYPE(Target)
 Q_DECLARE_METATYPE(WriteFailure)
 
-class TstBadInput : public QObject
+class TstBadInput : public QObject, private WindowFixture
 {
     Q_OBJECT
 
@@ -210,40 +193,24 @@ private slots:
     void failedWriteKeepsThePreviousFile();
 
 private:
-    TfmMain &openWindow();
     QString path(const QString &name) const { return m_dir->filePath(name); }
     void loadThroughTheDialog(TfmMain &window, const QString &file);
     void prepareFailure(Target target, WriteFailure failure);
     void removeFailure(Target target, WriteFailure failure);
     void saveFromTheEditor(TfmAdd &editor);
 
-    std::unique_ptr<TemporaryProgramDirectory> m_dir;
     std::unique_ptr<SmallDisk> m_disk;
-    std::unique_ptr<ModalAnswerer> m_answers;
-    std::unique_ptr<TfmMain> m_window;
 };
 
-void TstBadInput::init()
-{
-    m_dir = std::make_unique<TemporaryProgramDirectory>();
-    m_answers = std::make_unique<ModalAnswerer>();
-    keyboard::setActive(keyboard::Layout::Desktop);
-}
+void TstBadInput::init() { setUpWindowTest(); }
 
 void TstBadInput::cleanup()
 {
+    // The small disk goes after the window that wrote to it and before the folder it is in.
     m_window.reset();
     m_answers.reset();
     m_disk.reset();
-    m_dir.reset();
-    keyboard::setActive(keyboard::Layout::Desktop);
-}
-
-TfmMain &TstBadInput::openWindow()
-{
-    m_window = std::make_unique<TfmMain>(m_dir->path());
-    m_window->show();
-    return *m_window;
+    tearDownWindowTest();
 }
 
 void TstBadInput::loadThroughTheDialog(TfmMain &window, const QString &file)

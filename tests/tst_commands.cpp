@@ -2,9 +2,12 @@
 #include "ExerciseFile.h"
 #include "Main.h"
 #include "TestSupport.h"
+#include "WindowFixture.h"
 
 #include <QFile>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QTextBlock>
 #include <QtTest>
 
@@ -22,7 +25,7 @@ void placeCaret(LineView *view, int line)
 
 } // namespace
 
-class TstCommands : public QObject
+class TstCommands : public QObject, private WindowFixture
 {
     Q_OBJECT
 
@@ -41,37 +44,18 @@ private slots:
     void cancelledLoadStillClearsResultsAndInput();
     void loadReplacesTheExercise();
     void loadOffersTheLastFileAgain();
+    void cancelledLoadIsNotOfferedAgain_data();
+    void cancelledLoadIsNotOfferedAgain();
     void failedLoadKeepsEverything();
 
 private:
-    TfmMain &openWindow(const QStringList &exercise);
     void type(const QString &text) { typeText(m_window->edInput, text); }
 
-    std::unique_ptr<TemporaryProgramDirectory> m_dir;
-    std::unique_ptr<ModalAnswerer> m_answers;
-    std::unique_ptr<TfmMain> m_window;
 };
 
-void TstCommands::init()
-{
-    m_dir = std::make_unique<TemporaryProgramDirectory>();
-    m_answers = std::make_unique<ModalAnswerer>();
-}
+void TstCommands::init() { setUpWindowTest(); }
 
-void TstCommands::cleanup()
-{
-    m_window.reset();
-    m_answers.reset();
-    m_dir.reset();
-}
-
-TfmMain &TstCommands::openWindow(const QStringList &exercise)
-{
-    m_window = std::make_unique<TfmMain>(m_dir->path());
-    m_window->show();
-    m_window->reErz->Lines.Assign(exercise);
-    return *m_window;
-}
+void TstCommands::cleanup() { tearDownWindowTest(); }
 
 void TstCommands::restartPutsTheExerciseBackInOrder()
 {
@@ -233,6 +217,76 @@ void TstCommands::loadOffersTheLastFileAgain()
     window.bbLoadFromFile->click();
     window.bbLoadFromFile->click();
     QCOMPARE(offered, (QStringList{QStringLiteral("Текстовые файлы (*.txt)"), QStringLiteral("Все файлы (*)"), file}));
+}
+
+// What a dialog offers when it opens.
+struct Offer
+{
+    QString filter;
+    QString directory;
+    QString file;
+};
+
+static Offer offerOf(QFileDialog *dialog)
+{
+    return {dialog->selectedNameFilter(), dialog->directory().absolutePath(), dialog->selectedFiles().value(0)};
+}
+
+void TstCommands::cancelledLoadIsNotOfferedAgain_data()
+{
+    QTest::addColumn<bool>("confirmedBefore");
+    QTest::newRow("first load cancelled") << false;
+    QTest::newRow("cancelled after a confirmed load") << true;
+}
+
+void TstCommands::cancelledLoadIsNotOfferedAgain()
+{
+    QFETCH(bool, confirmedBefore);
+    const QString confirmed = m_dir->filePath(QStringLiteral("exercises/confirmed.rtf"));
+    QCOMPARE(exercise::save(confirmed, {QStringLiteral("один")}), QString());
+    const QString elsewhere = m_dir->filePath(QStringLiteral("elsewhere"));
+    QVERIFY(QDir().mkpath(elsewhere));
+    TfmMain &window = openWindow(Exercise);
+
+    QList<Offer> offers;
+    enum class Answer { Confirm, BrowseAndCancel, Look };
+    Answer answer = Answer::Confirm;
+    m_answers->setDialogHandler([&](QWidget *widget) {
+        auto *dialog = qobject_cast<QFileDialog *>(widget);
+        QVERIFY(dialog);
+        offers << offerOf(dialog);
+        switch (answer) {
+        case Answer::Confirm:
+            dialog->selectNameFilter(dialog->nameFilters().at(1));
+            chooseFile(dialog, confirmed);
+            break;
+        case Answer::BrowseAndCancel:
+            dialog->selectNameFilter(dialog->nameFilters().at(confirmedBefore ? 0 : 1));
+            dialog->setDirectory(elsewhere);
+            dialog->selectFile(QStringLiteral("other.txt"));
+            dialog->reject();
+            break;
+        case Answer::Look:
+            dialog->reject();
+            break;
+        }
+    });
+    if (confirmedBefore)
+        window.bbLoadFromFile->click();
+    answer = Answer::BrowseAndCancel;
+    window.bbLoadFromFile->click();
+    answer = Answer::Look;
+    window.bbLoadFromFile->click();
+
+    const Offer &last = offers.last();
+    if (confirmedBefore) {
+        QCOMPARE(last.filter, QStringLiteral("Все файлы (*)"));
+        QCOMPARE(last.directory, QFileInfo(confirmed).absolutePath());
+        QCOMPARE(last.file, confirmed);
+    } else {
+        QCOMPARE(last.filter, QStringLiteral("Текстовые файлы (*.txt)"));
+        QCOMPARE(last.directory, QDir(m_dir->filePath(QStringLiteral("exercises"))).absolutePath());
+    }
 }
 
 void TstCommands::failedLoadKeepsEverything()

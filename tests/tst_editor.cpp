@@ -4,6 +4,7 @@
 #include "KeyboardLayout.h"
 #include "Main.h"
 #include "TestSupport.h"
+#include "WindowFixture.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -44,23 +45,15 @@ QStringList numberedLines(int count)
     return lines;
 }
 
-// Answers a file dialog from its own event loop, so that a question it asks in turn is
-// answered too; a dialog still open afterwards is cancelled.
-void chooseFileLater(QWidget *widget, const QString &path)
-{
-    auto *dialog = qobject_cast<QFileDialog *>(widget);
-    QVERIFY2(dialog, "a file dialog was expected");
-    dialog->selectFile(path);
-    QTimer::singleShot(0, dialog, [dialog] {
-        static_cast<QDialog *>(dialog)->accept();
-        if (dialog->isVisible())
-            dialog->reject();
-    });
-}
-
 } // namespace
 
-class TstEditor : public QObject
+// What the user does in the editor before closing it, and how they close it.
+enum class Editing { Nothing, AddLine, DeleteAll };
+enum class Closer { CloseBox, Cancel };
+Q_DECLARE_METATYPE(Editing)
+Q_DECLARE_METATYPE(Closer)
+
+class TstEditor : public QObject, private WindowFixture
 {
     Q_OBJECT
 
@@ -121,39 +114,17 @@ private slots:
     void saveToAnUnwritablePathShowsTheError();
 
 private:
-    TfmMain &openMainWindow(const QStringList &exercise = {});
     // Opens the editor with the main window's button, as the user does; null when it fails.
     TfmAdd *openEditor(QPushButton *opener);
     TfmAdd *openEditorToAdd();
     void addLine(TfmAdd &editor, const QString &line);
     void save(TfmAdd &editor);
 
-    std::unique_ptr<TemporaryProgramDirectory> m_dir;
-    std::unique_ptr<ModalAnswerer> m_answers;
-    std::unique_ptr<TfmMain> m_window;
 };
 
-void TstEditor::init()
-{
-    m_dir = std::make_unique<TemporaryProgramDirectory>();
-    m_answers = std::make_unique<ModalAnswerer>();
-}
+void TstEditor::init() { setUpWindowTest(); }
 
-void TstEditor::cleanup()
-{
-    m_window.reset();
-    m_answers.reset();
-    m_dir.reset();
-    keyboard::setActive(keyboard::Layout::Desktop);
-}
-
-TfmMain &TstEditor::openMainWindow(const QStringList &exercise)
-{
-    m_window = std::make_unique<TfmMain>(m_dir->path());
-    m_window->show();
-    m_window->reErz->Lines.Assign(exercise);
-    return *m_window;
-}
+void TstEditor::cleanup() { tearDownWindowTest(); }
 
 TfmAdd *TstEditor::openEditor(QPushButton *opener)
 {
@@ -166,7 +137,7 @@ TfmAdd *TstEditor::openEditor(QPushButton *opener)
 
 TfmAdd *TstEditor::openEditorToAdd()
 {
-    TfmMain &window = openMainWindow(TwoLines);
+    TfmMain &window = openWindow(TwoLines);
     return openEditor(window.bbAdd);
 }
 
@@ -246,10 +217,11 @@ void TstEditor::windowIsAFixedDialogInTheScreenCentre()
     QVERIFY2(qAbs(offCentre.x()) <= 3 && qAbs(offCentre.y()) <= 3,
              qPrintable(QStringLiteral("%1, %2").arg(offCentre.x()).arg(offCentre.y())));
 
+    // A picture of the window for the eye, where the variable names a file.
     if (qEnvironmentVariableIsSet("EDITOR_SHOT")) {
         editor->reAdd->Lines.Assign({QStringLiteral("ывап олдж ывап олдж"), QStringLiteral("фыва пролджэ")});
         typeText(editor->edAdd, QStringLiteral("ывап "));
-        editor->grab().save(QStringLiteral("/tmp/editor.png"));
+        QVERIFY(editor->grab().save(qEnvironmentVariable("EDITOR_SHOT")));
     }
 }
 
@@ -279,7 +251,7 @@ void TstEditor::editorTakesTheMainWindowsColour()
 {
     // Red in the settings file's colour format.
     m_dir->writeFile(QStringLiteral("Settings.ini"), "[General]\r\nFormColor=255\r\n");
-    TfmMain &window = openMainWindow();
+    TfmMain &window = openWindow(QStringList());
     TfmAdd *editor = openEditor(window.bbAdd);
     QVERIFY(editor);
     QCOMPARE(editor->palette().color(QPalette::Window), QColor(255, 0, 0));
@@ -287,7 +259,7 @@ void TstEditor::editorTakesTheMainWindowsColour()
 
 void TstEditor::lineCountFollowsTheEditor()
 {
-    TfmMain &window = openMainWindow(ThreeLines);
+    TfmMain &window = openWindow(ThreeLines);
     TfmAdd *editor = openEditor(window.bbEdit);
     QVERIFY(editor);
     QLabel *number = editor->bbLineDefNumber;
@@ -311,8 +283,8 @@ void TstEditor::lineCountFollowsTheEditor()
 void TstEditor::closeHandsTheLinesBack_data()
 {
     QTest::addColumn<QString>("opener");
-    QTest::addColumn<QString>("editing");
-    QTest::addColumn<QString>("closer");
+    QTest::addColumn<Editing>("editing");
+    QTest::addColumn<Closer>("closer");
     QTest::addColumn<QStringList>("exercise");
     QTest::addColumn<QStringList>("results");
     QTest::addColumn<QStringList>("expectedExercise");
@@ -322,41 +294,41 @@ void TstEditor::closeHandsTheLinesBack_data()
     const QStringList results{"раз"};
     const QStringList none;
     QTest::newRow("Добавить, close box: appended")
-        << "bbAdd" << "add line" << "close box" << TwoLines << none << QStringList{"раз", "два", EditorLine} << none;
+        << "bbAdd" << Editing::AddLine << Closer::CloseBox << TwoLines << none << QStringList{"раз", "два", EditorLine} << none;
     QTest::newRow("Добавить, close box: empties go first, results stay")
-        << "bbAdd" << "add line" << "close box" << withEmpties << results << QStringList{"раз", "два", EditorLine} << results;
+        << "bbAdd" << Editing::AddLine << Closer::CloseBox << withEmpties << results << QStringList{"раз", "два", EditorLine} << results;
     QTest::newRow("Добавить, close box, nothing typed")
-        << "bbAdd" << "nothing" << "close box" << withEmpties << results << TwoLines << results;
+        << "bbAdd" << Editing::Nothing << Closer::CloseBox << withEmpties << results << TwoLines << results;
     QTest::newRow("Добавить, Отмена: nothing appended")
-        << "bbAdd" << "add line" << "Отмена" << TwoLines << results << TwoLines << results;
+        << "bbAdd" << Editing::AddLine << Closer::Cancel << TwoLines << results << TwoLines << results;
     QTest::newRow("Добавить, Отмена: empties still go")
-        << "bbAdd" << "add line" << "Отмена" << withEmpties << none << TwoLines << none;
+        << "bbAdd" << Editing::AddLine << Closer::Cancel << withEmpties << none << TwoLines << none;
     QTest::newRow("Добавить, Отмена: only empty lines leave nothing")
-        << "bbAdd" << "nothing" << "Отмена" << QStringList{"", ""} << none << none << none;
+        << "bbAdd" << Editing::Nothing << Closer::Cancel << QStringList{"", ""} << none << none << none;
     QTest::newRow("Редактировать, close box: replaced, results cleared")
-        << "bbEdit" << "add line" << "close box" << TwoLines << results << QStringList{"раз", "два", EditorLine} << none;
+        << "bbEdit" << Editing::AddLine << Closer::CloseBox << TwoLines << results << QStringList{"раз", "два", EditorLine} << none;
     QTest::newRow("Редактировать, close box, unchanged: results cleared")
-        << "bbEdit" << "nothing" << "close box" << TwoLines << results << TwoLines << none;
+        << "bbEdit" << Editing::Nothing << Closer::CloseBox << TwoLines << results << TwoLines << none;
     QTest::newRow("Редактировать, close box: the editor's empties stay")
-        << "bbEdit" << "add line" << "close box" << withEmpties << results
+        << "bbEdit" << Editing::AddLine << Closer::CloseBox << withEmpties << results
         << QStringList{"раз", "", "два", "", EditorLine} << none;
     QTest::newRow("Редактировать, close box: emptied editor empties the exercise")
-        << "bbEdit" << "delete all" << "close box" << TwoLines << results << none << none;
+        << "bbEdit" << Editing::DeleteAll << Closer::CloseBox << TwoLines << results << none << none;
     QTest::newRow("Редактировать, Отмена: nothing replaced")
-        << "bbEdit" << "add line" << "Отмена" << withEmpties << results << TwoLines << results;
+        << "bbEdit" << Editing::AddLine << Closer::Cancel << withEmpties << results << TwoLines << results;
 }
 
 void TstEditor::closeHandsTheLinesBack()
 {
     QFETCH(QString, opener);
-    QFETCH(QString, editing);
-    QFETCH(QString, closer);
+    QFETCH(Editing, editing);
+    QFETCH(Closer, closer);
     QFETCH(QStringList, exercise);
     QFETCH(QStringList, results);
     QFETCH(QStringList, expectedExercise);
     QFETCH(QStringList, expectedResults);
 
-    TfmMain &window = openMainWindow(exercise);
+    TfmMain &window = openWindow(exercise);
     window.reResult->Lines.Assign(results);
     window.setErrorCount(3);
     QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -367,15 +339,25 @@ void TstEditor::closeHandsTheLinesBack()
     QVERIFY(editor);
     QVERIFY(!window.isEnabled());
     QPointer<TfmAdd> editorLeft(editor);
-    if (editing == QLatin1String("add line"))
+    switch (editing) {
+    case Editing::AddLine:
         addLine(*editor, EditorLine);
-    else if (editing == QLatin1String("delete all"))
+        break;
+    case Editing::DeleteAll:
         QTest::mouseClick(editor->bbDeleteAll, Qt::LeftButton);
+        break;
+    case Editing::Nothing:
+        break;
+    }
 
-    if (closer == QStringLiteral("Отмена"))
+    switch (closer) {
+    case Closer::Cancel:
         QTest::mouseClick(editor->bbClose, Qt::LeftButton);
-    else
+        break;
+    case Closer::CloseBox:
         editor->close();
+        break;
+    }
 
     QVERIFY(!fmAdd);
     QCOMPARE(window.reErz->Lines.toStringList(), expectedExercise);
@@ -404,7 +386,7 @@ void TstEditor::closeActivatesTheSelectedLayout()
 {
     QFETCH(QString, selected);
     QFETCH(keyboard::Layout, expected);
-    TfmMain &window = openMainWindow(TwoLines);
+    TfmMain &window = openWindow(TwoLines);
     for (QRadioButton *button : {window.rbRus, window.rbEng}) {
         button->setAutoExclusive(false);
         button->setChecked(button->objectName() == selected);
@@ -418,7 +400,7 @@ void TstEditor::closeActivatesTheSelectedLayout()
 
 void TstEditor::everyOpeningMakesANewEditor()
 {
-    TfmMain &window = openMainWindow(TwoLines);
+    TfmMain &window = openWindow(TwoLines);
     TfmAdd *first = openEditor(window.bbAdd);
     QVERIFY(first);
     QPointer<TfmAdd> firstLeft(first);
@@ -437,7 +419,7 @@ void TstEditor::everyOpeningMakesANewEditor()
 
 void TstEditor::mainWindowCloseDiscardsTheEditor()
 {
-    TfmMain &window = openMainWindow(TwoLines);
+    TfmMain &window = openWindow(TwoLines);
     window.setErrorCount(2);
     TfmAdd *editor = openEditor(window.bbAdd);
     QVERIFY(editor);
@@ -939,7 +921,7 @@ void TstEditor::saveOffersTheLastFilterAndNameAgain()
 void TstEditor::newEditorStartsTheSaveDialogAfresh()
 {
     const QString path = m_dir->filePath(QStringLiteral("exercises/первое.txt"));
-    TfmMain &window = openMainWindow(TwoLines);
+    TfmMain &window = openWindow(TwoLines);
     TfmAdd *first = openEditor(window.bbAdd);
     QVERIFY(first);
     m_answers->setDialogHandler([&](QWidget *widget) {

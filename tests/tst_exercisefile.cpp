@@ -109,7 +109,7 @@ const char WordProcessorSample[] =
 
 } // namespace
 
-class TestExerciseFile : public QObject
+class TstExerciseFile : public QObject
 {
     Q_OBJECT
 
@@ -135,7 +135,7 @@ private slots:
     void saveFailures();
 };
 
-void TestExerciseFile::roundTrip_data()
+void TstExerciseFile::roundTrip_data()
 {
     QTest::addColumn<QStringList>("lines");
 
@@ -175,7 +175,7 @@ void TestExerciseFile::roundTrip_data()
     QTest::newRow("thousand lines") << many;
 }
 
-void TestExerciseFile::roundTrip()
+void TstExerciseFile::roundTrip()
 {
     QFETCH(QStringList, lines);
     const QByteArray rtf = exercise::toRtf(lines);
@@ -183,7 +183,7 @@ void TestExerciseFile::roundTrip()
     QCOMPARE(exercise::readRtf(exercise::writeRtf(lines)), lines);
 }
 
-void TestExerciseFile::writtenBytes_data()
+void TstExerciseFile::writtenBytes_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QByteArray>("expected");
@@ -201,7 +201,7 @@ void TestExerciseFile::writtenBytes_data()
     QTest::newRow("emoji as surrogate pair") << emoji() << QByteArray("\\u-10179?\\u-8704?\\par");
 }
 
-void TestExerciseFile::writtenBytes()
+void TstExerciseFile::writtenBytes()
 {
     QFETCH(QString, line);
     QFETCH(QByteArray, expected);
@@ -209,7 +209,7 @@ void TestExerciseFile::writtenBytes()
     QVERIFY2(rtf.contains(expected), rtf.constData());
 }
 
-void TestExerciseFile::writtenDocumentIsStandard_data()
+void TstExerciseFile::writtenDocumentIsStandard_data()
 {
     QTest::addColumn<QStringList>("lines");
 
@@ -219,7 +219,7 @@ void TestExerciseFile::writtenDocumentIsStandard_data()
                                           QStringLiteral("a\r\nb"), QStringLiteral("\t")};
 }
 
-void TestExerciseFile::writtenDocumentIsStandard()
+void TstExerciseFile::writtenDocumentIsStandard()
 {
     QFETCH(QStringList, lines);
     const QByteArray rtf = exercise::toRtf(lines);
@@ -235,7 +235,7 @@ void TestExerciseFile::writtenDocumentIsStandard()
         QVERIFY2(uchar(c) < 0x80, "RTF is written in 7 bits");
 }
 
-void TestExerciseFile::readRtf_data()
+void TstExerciseFile::readRtf_data()
 {
     QTest::addColumn<QByteArray>("rtf");
     QTest::addColumn<QStringList>("lines");
@@ -328,14 +328,14 @@ void TestExerciseFile::readRtf_data()
                                             << QStringList{QStringLiteral("ok")};
 }
 
-void TestExerciseFile::readRtf()
+void TstExerciseFile::readRtf()
 {
     QFETCH(QByteArray, rtf);
     QFETCH(QStringList, lines);
     QCOMPARE(exercise::parse(rtf), lines);
 }
 
-void TestExerciseFile::deepNesting_data()
+void TstExerciseFile::deepNesting_data()
 {
     QTest::addColumn<QByteArray>("rtf");
     QTest::addColumn<QStringList>("lines");
@@ -350,14 +350,14 @@ void TestExerciseFile::deepNesting_data()
         << "{\\rtf1 a{\\*\\skip " + open + "hidden" + close + "}b\\par}" << QStringList{QStringLiteral("ab")};
 }
 
-void TestExerciseFile::deepNesting()
+void TstExerciseFile::deepNesting()
 {
     QFETCH(QByteArray, rtf);
     QFETCH(QStringList, lines);
     QCOMPARE(exercise::parse(rtf), lines);
 }
 
-void TestExerciseFile::plainText_data()
+void TstExerciseFile::plainText_data()
 {
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<QStringList>("lines");
@@ -385,7 +385,7 @@ void TestExerciseFile::plainText_data()
     QTest::newRow("rtf only at the very start") << bytes(" {\\rtf1 x}") << QStringList{" {\\rtf1 x}"};
 }
 
-void TestExerciseFile::plainText()
+void TstExerciseFile::plainText()
 {
     QFETCH(QByteArray, data);
     QFETCH(QStringList, lines);
@@ -396,7 +396,7 @@ void TestExerciseFile::plainText()
 enum class Obstacle { Missing, Directory, TooLarge };
 Q_DECLARE_METATYPE(Obstacle)
 
-void TestExerciseFile::loadErrors_data()
+void TstExerciseFile::loadErrors_data()
 {
     QTest::addColumn<Obstacle>("obstacle");
     QTest::addColumn<QString>("errorPrefix");
@@ -406,7 +406,7 @@ void TestExerciseFile::loadErrors_data()
     QTest::newRow("over 64 MiB") << Obstacle::TooLarge << QString();
 }
 
-void TestExerciseFile::loadErrors()
+void TstExerciseFile::loadErrors()
 {
     QFETCH(Obstacle, obstacle);
     QFETCH(QString, errorPrefix);
@@ -431,7 +431,7 @@ void TestExerciseFile::loadErrors()
     QCOMPARE(result.error, expected);
 }
 
-void TestExerciseFile::loadReadsBothFormats_data()
+void TstExerciseFile::loadReadsBothFormats_data()
 {
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<QStringList>("lines");
@@ -444,7 +444,7 @@ void TestExerciseFile::loadReadsBothFormats_data()
     QTest::newRow("empty file") << QByteArray() << QStringList();
 }
 
-void TestExerciseFile::loadReadsBothFormats()
+void TstExerciseFile::loadReadsBothFormats()
 {
     QFETCH(QByteArray, data);
     QFETCH(QStringList, lines);
@@ -459,7 +459,7 @@ void TestExerciseFile::loadReadsBothFormats()
     QCOMPARE(result.lines, lines);
 }
 
-void TestExerciseFile::saveOverExistingFile()
+void TstExerciseFile::saveOverExistingFile()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -479,7 +479,7 @@ void TestExerciseFile::saveOverExistingFile()
 enum class SaveTarget { MissingParent, ParentIsFile, Directory };
 Q_DECLARE_METATYPE(SaveTarget)
 
-void TestExerciseFile::saveFailures_data()
+void TstExerciseFile::saveFailures_data()
 {
     QTest::addColumn<SaveTarget>("target");
 
@@ -489,7 +489,7 @@ void TestExerciseFile::saveFailures_data()
 }
 
 // Each case has a previous exercise file beside the target that must stay byte for byte.
-void TestExerciseFile::saveFailures()
+void TstExerciseFile::saveFailures()
 {
     QFETCH(SaveTarget, target);
 
@@ -518,5 +518,5 @@ void TestExerciseFile::saveFailures()
     QCOMPARE(snapshot(dir.path()), before);
 }
 
-QTEST_MAIN(TestExerciseFile)
+QTEST_MAIN(TstExerciseFile)
 #include "tst_exercisefile.moc"

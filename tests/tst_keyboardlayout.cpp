@@ -189,7 +189,7 @@ Q_DECLARE_METATYPE(Keystroke)
 Q_DECLARE_METATYPE(Keystrokes)
 Q_DECLARE_METATYPE(Target)
 
-class Tstkeyboardlayout : public QObject
+class TstKeyboardLayout : public QObject
 {
     Q_OBJECT
 
@@ -214,22 +214,22 @@ private:
     KeyboardLayoutFilter m_filter;
 };
 
-void Tstkeyboardlayout::initTestCase()
+void TstKeyboardLayout::initTestCase()
 {
     qApp->installEventFilter(&m_filter);
 }
 
-void Tstkeyboardlayout::init()
+void TstKeyboardLayout::init()
 {
     keyboard::setActive(Layout::Desktop);
 }
 
-void Tstkeyboardlayout::cleanup()
+void TstKeyboardLayout::cleanup()
 {
     keyboard::setActive(Layout::Desktop);
 }
 
-void Tstkeyboardlayout::characterAt_data()
+void TstKeyboardLayout::characterAt_data()
 {
     QTest::addColumn<Layout>("layout");
     QTest::addColumn<quint32>("scanCode");
@@ -294,7 +294,7 @@ void Tstkeyboardlayout::characterAt_data()
     QTest::newRow("desktop layout") << Layout::Desktop << scan(evdev::KeyQ) << false << false << QString();
 }
 
-void Tstkeyboardlayout::characterAt()
+void TstKeyboardLayout::characterAt()
 {
     QFETCH(Layout, layout);
     QFETCH(quint32, scanCode);
@@ -307,7 +307,7 @@ void Tstkeyboardlayout::characterAt()
     QCOMPARE(shown(character), expected);
 }
 
-void Tstkeyboardlayout::activate_data()
+void TstKeyboardLayout::activate_data()
 {
     QTest::addColumn<Layout>("before");
     QTest::addColumn<QString>("name");
@@ -323,7 +323,7 @@ void Tstkeyboardlayout::activate_data()
     QTest::newRow("name with spaces rejected") << Layout::UsEnglish << " 00000419" << false << Layout::UsEnglish;
 }
 
-void Tstkeyboardlayout::activate()
+void TstKeyboardLayout::activate()
 {
     QFETCH(Layout, before);
     QFETCH(QString, name);
@@ -336,7 +336,7 @@ void Tstkeyboardlayout::activate()
     QCOMPARE(keyboard::active(), after);
 }
 
-void Tstkeyboardlayout::typing_data()
+void TstKeyboardLayout::typing_data()
 {
     QTest::addColumn<Target>("target");
     QTest::addColumn<Layout>("layout");
@@ -373,7 +373,7 @@ void Tstkeyboardlayout::typing_data()
     QTest::newRow("other widget as sent") << Target::OtherWidget << Layout::Russian << privetOnUsDesktop() << "ghbdtn";
 }
 
-void Tstkeyboardlayout::typing()
+void TstKeyboardLayout::typing()
 {
     QFETCH(Target, target);
     QFETCH(Layout, layout);
@@ -394,7 +394,7 @@ void Tstkeyboardlayout::typing()
         QCOMPARE(editorText(widgets.owner.get()), expected);
 }
 
-void Tstkeyboardlayout::rewrittenEventKeepsKeyAndNativeValues()
+void TstKeyboardLayout::rewrittenEventKeepsKeyAndNativeValues()
 {
     constexpr quint32 virtualKey = 0x47;
     constexpr quint32 nativeModifiers = 0x11;
@@ -422,7 +422,7 @@ void Tstkeyboardlayout::rewrittenEventKeepsKeyAndNativeValues()
     QCOMPARE(edit.text(), QStringLiteral("П"));
 }
 
-void Tstkeyboardlayout::otherModifiersPassUnchanged_data()
+void TstKeyboardLayout::otherModifiersPassUnchanged_data()
 {
     QTest::addColumn<Layout>("layout");
     QTest::addColumn<Keystroke>("stroke");
@@ -439,7 +439,7 @@ void Tstkeyboardlayout::otherModifiersPassUnchanged_data()
                              << Keystroke{Qt::Key_Q, Qt::GroupSwitchModifier, scan(evdev::KeyQ), QStringLiteral("@")};
 }
 
-void Tstkeyboardlayout::otherModifiersPassUnchanged()
+void TstKeyboardLayout::otherModifiersPassUnchanged()
 {
     QFETCH(Layout, layout);
     QFETCH(Keystroke, stroke);
@@ -456,7 +456,7 @@ void Tstkeyboardlayout::otherModifiersPassUnchanged()
     QCOMPARE(keys.first().text, stroke.text);
 }
 
-void Tstkeyboardlayout::ctrlVStillPastes()
+void TstKeyboardLayout::ctrlVStillPastes()
 {
     const QString pasted = QStringLiteral("вставка");
     QGuiApplication::clipboard()->setText(pasted);
@@ -468,5 +468,5 @@ void Tstkeyboardlayout::ctrlVStillPastes()
     QCOMPARE(edit.text(), pasted);
 }
 
-QTEST_MAIN(Tstkeyboardlayout)
+QTEST_MAIN(TstKeyboardLayout)
 #include "tst_keyboardlayout.moc"

@@ -10,6 +10,10 @@
 #include <QTextBlock>
 #include <QtTest>
 
+// The line operations a table row applies.
+enum class Operation { Add, Insert, Delete, Clear };
+Q_DECLARE_METATYPE(Operation)
+
 class TstLineView : public QObject
 {
     Q_OBJECT
@@ -86,37 +90,46 @@ void TstLineView::longLinesWrapOnScreenOnly()
 
 void TstLineView::operationsEditLinesAndPlaceTheCaret_data()
 {
-    QTest::addColumn<QString>("operation");
+    QTest::addColumn<Operation>("operation");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<int>("caretLine");
     // Starting from the lines a, b, c.
-    QTest::newRow("add") << "add x" << QStringList{"a", "b", "c", "x"} << 4;
-    QTest::newRow("add empty") << "add " << QStringList{"a", "b", "c", ""} << 4;
-    QTest::newRow("insert at 0") << "insert 0 x" << QStringList{"x", "a", "b", "c"} << 1;
-    QTest::newRow("insert in the middle") << "insert 2 x" << QStringList{"a", "b", "x", "c"} << 3;
-    QTest::newRow("insert at count appends") << "insert 3 x" << QStringList{"a", "b", "c", "x"} << 4;
-    QTest::newRow("delete first") << "delete 0" << QStringList{"b", "c"} << 0;
-    QTest::newRow("delete middle") << "delete 1" << QStringList{"a", "c"} << 1;
-    QTest::newRow("delete last") << "delete 2" << QStringList{"a", "b"} << 2;
-    QTest::newRow("clear") << "clear" << QStringList() << 0;
+    QTest::newRow("add") << Operation::Add << 0 << "x" << QStringList{"a", "b", "c", "x"} << 4;
+    QTest::newRow("add empty") << Operation::Add << 0 << "" << QStringList{"a", "b", "c", ""} << 4;
+    QTest::newRow("insert at 0") << Operation::Insert << 0 << "x" << QStringList{"x", "a", "b", "c"} << 1;
+    QTest::newRow("insert in the middle") << Operation::Insert << 2 << "x" << QStringList{"a", "b", "x", "c"} << 3;
+    QTest::newRow("insert at count appends") << Operation::Insert << 3 << "x" << QStringList{"a", "b", "c", "x"} << 4;
+    QTest::newRow("delete first") << Operation::Delete << 0 << "" << QStringList{"b", "c"} << 0;
+    QTest::newRow("delete middle") << Operation::Delete << 1 << "" << QStringList{"a", "c"} << 1;
+    QTest::newRow("delete last") << Operation::Delete << 2 << "" << QStringList{"a", "b"} << 2;
+    QTest::newRow("clear") << Operation::Clear << 0 << "" << QStringList() << 0;
 }
 
 void TstLineView::operationsEditLinesAndPlaceTheCaret()
 {
-    QFETCH(QString, operation);
+    QFETCH(Operation, operation);
+    QFETCH(int, index);
+    QFETCH(QString, text);
     QFETCH(QStringList, lines);
     QFETCH(int, caretLine);
     LineView view;
     view.Lines.Assign({"a", "b", "c"});
-    const QStringList words = operation.split(QLatin1Char(' '));
-    if (words[0] == QLatin1String("add"))
-        view.Lines.Add(words.value(1));
-    else if (words[0] == QLatin1String("insert"))
-        view.Lines.Insert(words[1].toInt(), words[2]);
-    else if (words[0] == QLatin1String("delete"))
-        view.Lines.Delete(words[1].toInt());
-    else
+    switch (operation) {
+    case Operation::Add:
+        view.Lines.Add(text);
+        break;
+    case Operation::Insert:
+        view.Lines.Insert(index, text);
+        break;
+    case Operation::Delete:
+        view.Lines.Delete(index);
+        break;
+    case Operation::Clear:
         view.Lines.Clear();
+        break;
+    }
     QCOMPARE(view.Lines.toStringList(), lines);
     QCOMPARE(view.CaretPos().y(), caretLine);
     QCOMPARE(view.CaretPos().x(), 0);

@@ -1,10 +1,14 @@
 #include "Application.h"
 #include "ExerciseFile.h"
 #include "Main.h"
+#include "Add.h"
 #include "Messages.h"
 #include "TestSupport.h"
+#include "WindowFixture.h"
 
+#include <QAccessible>
 #include <QClipboard>
+#include <QLabel>
 #include <QDir>
 #include <QtTest>
 
@@ -18,7 +22,7 @@ QString currentLine(int n) { return QStringLiteral("Вы сейчас печат
 
 } // namespace
 
-class TstPractice : public QObject
+class TstPractice : public QObject, private WindowFixture
 {
     Q_OBJECT
 
@@ -43,11 +47,21 @@ private slots:
     void soundFollowsTheSwitch();
     void emptyExerciseLetsKeysPass();
     void lineLongerThanSeventyCanBeFinished();
+    void lineWithATabCanBeFinished();
+    void altAndMetaKeysTypeNothing_data();
+    void altAndMetaKeysTypeNothing();
+    void errorCountIsShownWhole_data();
+    void errorCountIsShownWhole();
+    void screenReaderReadsTheErrorCount();
+    void practiceEventsFollowAPass();
+    void commandsAnnounceTheExerciseAndThePass();
 
     void startUpReadsTheCurrentExercise_data();
     void startUpReadsTheCurrentExercise();
     void startUpWithUnreadableExerciseStillSetsLabels();
     void unreadExerciseIsNotOverwritten();
+    void unreadExerciseIsKeptUntilReplaced_data();
+    void unreadExerciseIsKeptUntilReplaced();
     void closeWritesTheTurnedExercise();
     void emptiedExerciseStartsEmptyNextTime();
     void failedCloseAsksBeforeQuitting_data();
@@ -55,41 +69,13 @@ private slots:
     void sessionEndKeepsTheExercise();
 
 private:
-    TfmMain &openWindow();
-    TfmMain &openWindow(const QStringList &exercise);
     void typeLine(const QString &text);
 
-    std::unique_ptr<TemporaryProgramDirectory> m_dir;
-    std::unique_ptr<ModalAnswerer> m_answers;
-    std::unique_ptr<TfmMain> m_window;
 };
 
-void TstPractice::init()
-{
-    m_dir = std::make_unique<TemporaryProgramDirectory>();
-    m_answers = std::make_unique<ModalAnswerer>();
-}
+void TstPractice::init() { setUpWindowTest(); }
 
-void TstPractice::cleanup()
-{
-    m_window.reset();
-    m_answers.reset();
-    m_dir.reset();
-}
-
-TfmMain &TstPractice::openWindow()
-{
-    m_window = std::make_unique<TfmMain>(m_dir->path());
-    m_window->show();
-    return *m_window;
-}
-
-TfmMain &TstPractice::openWindow(const QStringList &exercise)
-{
-    TfmMain &window = openWindow();
-    window.reErz->Lines.Assign(exercise);
-    return window;
-}
+void TstPractice::cleanup() { tearDownWindowTest(); }
 
 void TstPractice::typeLine(const QString &text)
 {
@@ -314,6 +300,123 @@ void TstPractice::emptyExerciseLetsKeysPass()
     QCOMPARE(window.reErz->Lines.toStringList(), QStringList{QString()});
 }
 
+void TstPractice::lineWithATabCanBeFinished()
+{
+    const QString line = QStringLiteral("а\tб");
+    TfmMain &window = openWindow({line, QStringLiteral("в")});
+    typeLine(QStringLiteral("а"));
+    // A tab is typed as Ctrl+I: the Tab key itself moves the focus.
+    QTest::keyClick(window.edInput, Qt::Key_I, Qt::ControlModifier);
+    QCOMPARE(window.edInput->text(), QStringLiteral("а\t"));
+    typeLine(QStringLiteral("б"));
+    QCOMPARE(m_answers->texts(), QStringList());
+    QCOMPARE(window.reResult->Lines.toStringList(), QStringList{line});
+}
+
+void TstPractice::altAndMetaKeysTypeNothing_data()
+{
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::newRow("Alt") << Qt::KeyboardModifiers(Qt::AltModifier);
+    QTest::newRow("Meta") << Qt::KeyboardModifiers(Qt::MetaModifier);
+    QTest::newRow("Alt+Shift") << Qt::KeyboardModifiers(Qt::AltModifier | Qt::ShiftModifier);
+}
+
+void TstPractice::altAndMetaKeysTypeNothing()
+{
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    TfmMain &window = openWindow({QStringLiteral("абв"), QStringLiteral("где")});
+    for (const char letter : {'x', 'y', 'z'})
+        QTest::keyClick(window.edInput, letter, modifiers);
+    QCOMPARE(window.edInput->text(), QString());
+    QCOMPARE(window.reResult->Lines.Count(), 0);
+    QCOMPARE(window.stErrors->text(), QStringLiteral("0"));
+    QCOMPARE(m_answers->texts(), QStringList());
+    // The line is still to be typed, and is checked as ever.
+    typeLine(QStringLiteral("абв"));
+    QCOMPARE(window.reResult->Lines.toStringList(), QStringList{QStringLiteral("абв")});
+}
+
+void TstPractice::errorCountIsShownWhole_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::newRow("0") << 0;
+    QTest::newRow("10") << 10;
+    QTest::newRow("123") << 123;
+    QTest::newRow("1000") << 1000;
+}
+
+void TstPractice::errorCountIsShownWhole()
+{
+    QFETCH(int, count);
+    TfmMain &window = openWindow({QStringLiteral("аб")});
+    const QRect before = window.stErrors->geometry();
+    window.setErrorCount(count);
+    QLabel *errors = window.stErrors;
+    QCOMPARE(errors->pos(), before.topLeft());
+    QCOMPARE(errors->height(), before.height());
+    const int textWidth = errors->fontMetrics().horizontalAdvance(errors->text());
+    QVERIFY2(textWidth <= errors->contentsRect().width(),
+             qPrintable(QStringLiteral("%1 px of text in %2 px").arg(textWidth).arg(errors->contentsRect().width())));
+    QVERIFY(errors->geometry().right() < window.width());
+    // And back to its own width for a short count.
+    window.setErrorCount(0);
+    QCOMPARE(errors->geometry(), before);
+}
+
+void TstPractice::screenReaderReadsTheErrorCount()
+{
+    TfmMain &window = openWindow({QStringLiteral("аб")});
+    typeLine(QStringLiteral("в"));
+    QCOMPARE(window.stErrors->text(), QStringLiteral("1"));
+    QAccessibleInterface *errors = QAccessible::queryAccessibleInterface(window.stErrors);
+    QVERIFY(errors);
+    QVERIFY2(errors->text(QAccessible::Name).contains(QLatin1Char('1')), qPrintable(errors->text(QAccessible::Name)));
+    window.setErrorCount(17);
+    QVERIFY2(errors->text(QAccessible::Name).contains(QStringLiteral("17")), qPrintable(errors->text(QAccessible::Name)));
+}
+
+void TstPractice::practiceEventsFollowAPass()
+{
+    TfmMain &window = openWindow({QStringLiteral("аб"), QStringLiteral("в")});
+    QStringList events;
+    connect(&window, &TfmMain::keyChecked, this, [&](QChar expected, QChar typed, bool correct) {
+        events << QStringLiteral("key %1 %2 %3").arg(expected, typed, correct ? QStringLiteral("right") : QStringLiteral("wrong"));
+    });
+    connect(&window, &TfmMain::lineFinished, this, [&](const QString &line) { events << QStringLiteral("line ") + line; });
+    connect(&window, &TfmMain::passCompleted, this, [&](int errors) { events << QStringLiteral("pass %1").arg(errors); });
+    QString position;
+    connect(&window, &TfmMain::positionChanged, this, [&](const QString &line, int typed) {
+        position = QStringLiteral("%1 %2").arg(line).arg(typed);
+    });
+
+    typeLine(QStringLiteral("ах"));
+    QCOMPARE(position, QStringLiteral("аб 0"));
+    typeLine(QStringLiteral("а"));
+    QCOMPARE(position, QStringLiteral("аб 1"));
+    typeLine(QStringLiteral("бв"));
+    QCOMPARE(events, (QStringList{"key а а right", "key б х wrong", "key а а right", "key б б right", "line аб",
+                                  "key в в right", "line в", "pass 1"}));
+    QCOMPARE(position, QStringLiteral("аб 0"));
+}
+
+void TstPractice::commandsAnnounceTheExerciseAndThePass()
+{
+    const QString file = m_dir->filePath(QStringLiteral("exercises/new.txt"));
+    QCOMPARE(exercise::save(file, {QStringLiteral("новая")}), QString());
+    TfmMain &window = openWindow({QStringLiteral("аб")});
+    QStringList events;
+    connect(&window, &TfmMain::exerciseReplaced, this, [&](const QString &source) { events << QStringLiteral("exercise ") + source; });
+    connect(&window, &TfmMain::passRestarted, this, [&] { events << QStringLiteral("restart"); });
+
+    window.bbNew->click();
+    m_answers->setDialogHandler([&](QWidget *dialog) { static_cast<QDialog *>(dialog)->reject(); });
+    window.bbLoadFromFile->click();
+    m_answers->setDialogHandler([&](QWidget *dialog) { chooseFile(dialog, file); });
+    window.bbLoadFromFile->click();
+    window.bbDeleteAll->click();
+    QCOMPARE(events, (QStringList{"restart", "restart", "exercise " + file, "exercise "}));
+}
+
 void TstPractice::lineLongerThanSeventyCanBeFinished()
 {
     const QString longLine = QString(QStringLiteral("абвгд ")).repeated(15);
@@ -378,9 +481,86 @@ void TstPractice::unreadExerciseIsNotOverwritten()
     // Once the user puts an exercise in its place, that one is kept.
     TfmMain &again = openWindow();
     m_answers->takeTexts();
-    again.reErz->Lines.Add(QStringLiteral("новая"));
+    const QString loaded = m_dir->filePath(QStringLiteral("exercises/new.txt"));
+    QCOMPARE(exercise::save(loaded, {QStringLiteral("новая")}), QString());
+    m_answers->setDialogHandler([&](QWidget *dialog) { chooseFile(dialog, loaded); });
+    again.bbLoadFromFile->click();
     QVERIFY(again.close());
     QCOMPARE(exercise::parse(m_dir->readFile(QStringLiteral("courent.txt"))), QStringList{QStringLiteral("новая")});
+}
+
+// What the user does after a current exercise failed to load at start-up.
+enum class AfterFailedLoad { StrayKeyAndBackspace, Restart, CancelledLoad, Load, DeleteAll, EditorAddsALine, EditorCancelled };
+Q_DECLARE_METATYPE(AfterFailedLoad)
+
+void TstPractice::unreadExerciseIsKeptUntilReplaced_data()
+{
+    QTest::addColumn<AfterFailedLoad>("action");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("a stray key and Backspace") << AfterFailedLoad::StrayKeyAndBackspace << true;
+    QTest::newRow("Заново") << AfterFailedLoad::Restart << true;
+    QTest::newRow("cancelled load") << AfterFailedLoad::CancelledLoad << true;
+    QTest::newRow("editor cancelled") << AfterFailedLoad::EditorCancelled << true;
+    QTest::newRow("Загрузить") << AfterFailedLoad::Load << false;
+    QTest::newRow("Удалить все") << AfterFailedLoad::DeleteAll << false;
+    QTest::newRow("editor adds a line") << AfterFailedLoad::EditorAddsALine << false;
+}
+
+void TstPractice::unreadExerciseIsKeptUntilReplaced()
+{
+    QFETCH(AfterFailedLoad, action);
+    QFETCH(bool, kept);
+    const QString path = m_dir->filePath(QStringLiteral("courent.txt"));
+    {
+        QFile huge(path);
+        QVERIFY(huge.open(QIODevice::WriteOnly));
+        QVERIFY(huge.resize(exercise::MaxFileSize + 1));
+    }
+    const QString loaded = m_dir->filePath(QStringLiteral("exercises/new.txt"));
+    QCOMPARE(exercise::save(loaded, {QStringLiteral("новая")}), QString());
+    TfmMain &window = openWindow();
+    QCOMPARE(m_answers->takeTexts(), QStringList{QStringLiteral("Failed to Load Stream")});
+
+    switch (action) {
+    case AfterFailedLoad::StrayKeyAndBackspace:
+        typeLine(QStringLiteral("ы"));
+        QTest::keyClick(window.edInput, Qt::Key_Backspace);
+        // The practice's own turn: an empty line was finished.
+        QCOMPARE(window.reResult->Lines.Count(), 1);
+        break;
+    case AfterFailedLoad::Restart:
+        window.bbNew->click();
+        break;
+    case AfterFailedLoad::CancelledLoad:
+        m_answers->setDialogHandler([](QWidget *dialog) { static_cast<QDialog *>(dialog)->reject(); });
+        window.bbLoadFromFile->click();
+        break;
+    case AfterFailedLoad::Load:
+        m_answers->setDialogHandler([&](QWidget *dialog) { chooseFile(dialog, loaded); });
+        window.bbLoadFromFile->click();
+        break;
+    case AfterFailedLoad::DeleteAll:
+        window.bbDeleteAll->click();
+        break;
+    case AfterFailedLoad::EditorAddsALine:
+    case AfterFailedLoad::EditorCancelled:
+        window.bbAdd->click();
+        QVERIFY(fmAdd);
+        typeText(fmAdd->edAdd, QStringLiteral("новая"));
+        QTest::keyClick(fmAdd->edAdd, Qt::Key_Return);
+        if (action == AfterFailedLoad::EditorCancelled)
+            fmAdd->bbClose->click();
+        else
+            fmAdd->close();
+        QVERIFY(!fmAdd);
+        break;
+    }
+    QVERIFY(window.close());
+    if (kept)
+        QCOMPARE(QFileInfo(path).size(), exercise::MaxFileSize + 1);
+    else
+        QVERIFY(QFileInfo(path).size() < 1024);
+    QCOMPARE(m_answers->texts(), QStringList());
 }
 
 void TstPractice::closeWritesTheTurnedExercise()

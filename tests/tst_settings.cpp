@@ -3,6 +3,7 @@
 #include "KeyboardLayout.h"
 #include "Main.h"
 #include "TestSupport.h"
+#include "WindowFixture.h"
 #include "ToolTips.h"
 
 #include <QColorDialog>
@@ -21,7 +22,7 @@ QByteArray settings(const QByteArray &general) { return "[General]\r\n" + genera
 
 } // namespace
 
-class TstSettings : public QObject
+class TstSettings : public QObject, private WindowFixture
 {
     Q_OBJECT
 
@@ -45,35 +46,16 @@ private slots:
     void failedSettingsWriteIsReported();
 
 private:
-    TfmMain &openWindow();
 
-    std::unique_ptr<TemporaryProgramDirectory> m_dir;
-    std::unique_ptr<ModalAnswerer> m_answers;
-    std::unique_ptr<TfmMain> m_window;
 };
 
 void TstSettings::init()
 {
-    m_dir = std::make_unique<TemporaryProgramDirectory>();
-    m_answers = std::make_unique<ModalAnswerer>();
-    keyboard::setActive(keyboard::Layout::Desktop);
+    setUpWindowTest();
     ui::setToolTipsEnabled(true);
 }
 
-void TstSettings::cleanup()
-{
-    m_window.reset();
-    m_answers.reset();
-    m_dir.reset();
-    keyboard::setActive(keyboard::Layout::Desktop);
-}
-
-TfmMain &TstSettings::openWindow()
-{
-    m_window = std::make_unique<TfmMain>(m_dir->path());
-    m_window->show();
-    return *m_window;
-}
+void TstSettings::cleanup() { tearDownWindowTest(); }
 
 void TstSettings::firstRunUsesDefaultsAndWritesThem()
 {

@@ -6,7 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QTimer>
 #include <QWindow>
 #include <QTest>
 
@@ -67,12 +70,39 @@ bool waitForFocusWindow(QWidget *window)
     });
 }
 
+// Types the path into the dialog's name field, as the user does. selectFile() alone is not
+// enough: while that field has the focus the dialog leaves it alone and waits for its folder
+// listing, which comes later.
+static void enterFileName(QFileDialog *dialog, const QString &path)
+{
+    if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+        name->setText(path);
+    else
+        dialog->selectFile(path);
+}
+
 void chooseFile(QWidget *fileDialog, const QString &path)
 {
     auto *dialog = qobject_cast<QFileDialog *>(fileDialog);
     QVERIFY2(dialog, "a file dialog was expected");
-    dialog->selectFile(path);
+    enterFileName(dialog, path);
     static_cast<QDialog *>(dialog)->accept();
+}
+
+void chooseFileLater(QWidget *widget, const QString &path)
+{
+    auto *dialog = qobject_cast<QFileDialog *>(widget);
+    QVERIFY2(dialog, "a file dialog was expected");
+    enterFileName(dialog, path);
+    const bool folder = QFileInfo(path).isDir();
+    QTimer::singleShot(0, dialog, [dialog, folder] {
+        if (folder)
+            static_cast<QDialog *>(dialog)->done(QDialog::Accepted);
+        else
+            static_cast<QDialog *>(dialog)->accept();
+        if (dialog->isVisible())
+            dialog->reject();
+    });
 }
 
 bool ModalAnswerer::eventFilter(QObject *watched, QEvent *event)

@@ -48,6 +48,12 @@ void typeText(QWidget *widget, const QString &text);
 // Chooses a file in an open or save dialog and confirms it, as the user does.
 void chooseFile(QWidget *fileDialog, const QString &path);
 
+// Chooses the file and confirms it from the dialog's own event loop, so that a box the dialog
+// opens in turn (an overwrite question) is answered too; a dialog still open afterwards (it
+// refused the name) is cancelled. A folder's name is handed over as chosen, since the dialog
+// would only open it.
+void chooseFileLater(QWidget *fileDialog, const QString &path);
+
 // A temporary folder standing in for the program's folder, with its exercises subfolder.
 class TemporaryProgramDirectory
 {
