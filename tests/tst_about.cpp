@@ -6,6 +6,7 @@
 
 #include <QPointer>
 #include <QWindow>
+#include <QFileInfo>
 #include <QtTest>
 
 #include <functional>
@@ -38,6 +39,8 @@ private slots:
     void showsTheProgramIcon();
     void closingGivesTheMainWindowBack_data();
     void closingGivesTheMainWindowBack();
+    void boxStaysAboveTheMainWindow();
+    void desktopCloseOfTheMainWindowWaitsForTheBox();
     void openingAgainAfterClosingWorks();
 
 private:
@@ -194,6 +197,14 @@ void TstAbout::closingGivesTheMainWindowBack_data()
         QVERIFY(waitForFocusWindow(about));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     });
+    QTest::newRow("Закрыть pressed with Enter") << CloseAction([](TfmAbout *about) {
+        QVERIFY(waitForFocusWindow(about));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    QTest::newRow("Закрыть pressed with keypad Enter") << CloseAction([](TfmAbout *about) {
+        QVERIFY(waitForFocusWindow(about));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+    });
     QTest::newRow("window closed") << CloseAction([](TfmAbout *about) { about->close(); });
     // What the frame's close box and Alt+F4 do: the platform window asks to close.
     QTest::newRow("frame closed") << CloseAction([](TfmAbout *about) {
@@ -224,6 +235,29 @@ void TstAbout::closingGivesTheMainWindowBack()
         m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     QCOMPARE(QApplication::focusWidget(), m_window->edInput);
+}
+
+void TstAbout::boxStaysAboveTheMainWindow()
+{
+    TfmAbout *about = openAbout();
+    QVERIFY(about);
+    QCOMPARE(about->parentWidget(), nullptr);
+    QVERIFY(about->windowHandle());
+    QCOMPARE(about->windowHandle()->transientParent(), m_window->windowHandle());
+    about->close();
+}
+
+void TstAbout::desktopCloseOfTheMainWindowWaitsForTheBox()
+{
+    QPointer<TfmAbout> about = openAbout();
+    QVERIFY(about);
+    QVERIFY(!closeFromTheDesktop(m_window.get()));
+    QVERIFY(m_window->isVisible());
+    QVERIFY(!about.isNull());
+    QVERIFY(waitForFocusWindow(about));
+    QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("courent.txt"))));
+    about->close();
+    QVERIFY(m_window->isEnabled());
 }
 
 void TstAbout::openingAgainAfterClosingWorks()

@@ -47,6 +47,7 @@ private slots:
     void cancelledLoadIsNotOfferedAgain_data();
     void cancelledLoadIsNotOfferedAgain();
     void failedLoadKeepsEverything();
+    void enterPressesTheFocusedButton();
 
 private:
     void type(const QString &text) { typeText(m_window->edInput, text); }
@@ -309,6 +310,22 @@ void TstCommands::failedLoadKeepsEverything()
     QCOMPARE(window.reResult->Lines.toStringList(), QStringList{QStringLiteral("раз")});
     QCOMPARE(window.edInput->text(), QStringLiteral("д"));
     QCOMPARE(window.stErrors->text(), QStringLiteral("3"));
+}
+
+void TstCommands::enterPressesTheFocusedButton()
+{
+    TfmMain &window = openWindow(Exercise);
+    type(QStringLiteral("раз"));
+    window.setErrorCount(2);
+    window.bbNew->setFocus();
+    QTest::keyClick(window.bbNew, Qt::Key_Return);
+    QCOMPARE(window.stErrors->text(), QStringLiteral("0"));
+    QCOMPARE(window.reResult->Lines.Count(), 0);
+    QCOMPARE(window.reErz->Lines.toStringList(), Exercise);
+    // "Заново" gave the input the focus; keypad Enter works the same on another button.
+    window.bbDeleteAll->setFocus();
+    QTest::keyClick(window.bbDeleteAll, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(window.reErz->Lines.Count(), 0);
 }
 
 QTEST_MAIN(TstCommands)

@@ -9,6 +9,8 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
+#include <QTextCursor>
+#include <QWindow>
 #include <QLineEdit>
 #include <QPointer>
 #include <QScreen>
@@ -75,6 +77,15 @@ private slots:
     void closeActivatesTheSelectedLayout();
     void everyOpeningMakesANewEditor();
     void mainWindowCloseDiscardsTheEditor();
+    void editorStaysAboveTheMainWindow();
+    void desktopCloseOfTheMainWindowWaitsForTheEditor();
+    void undoKeepsTheLinesTheProgramPutThere();
+    void everyTypedLineBreakEndsALine_data();
+    void everyTypedLineBreakEndsALine();
+    void enterPressesTheFocusedButton_data();
+    void enterPressesTheFocusedButton();
+    void altKeysTypeNothingInTheEditor_data();
+    void altKeysTypeNothingInTheEditor();
 
     void addPutsTheInputIntoTheEditor_data();
     void addPutsTheInputIntoTheEditor();
@@ -106,6 +117,7 @@ private slots:
     void saveWritesAnExerciseFile_data();
     void saveWritesAnExerciseFile();
     void saveOffersTheLastFilterAndNameAgain();
+    void cancelledSaveIsNotOfferedAgain();
     void newEditorStartsTheSaveDialogAfresh();
     void cancelledSaveWritesNothing();
     void saveOverAnExistingFileAsksFirst_data();
@@ -434,6 +446,139 @@ void TstEditor::mainWindowCloseDiscardsTheEditor()
     const exercise::LoadResult kept = exercise::load(m_dir->filePath(QStringLiteral("courent.txt")));
     QVERIFY2(kept.ok(), qPrintable(kept.error));
     QCOMPARE(kept.lines, TwoLines);
+}
+
+void TstEditor::editorStaysAboveTheMainWindow()
+{
+    TfmMain &window = openWindow(TwoLines);
+    TfmAdd *editor = openEditor(window.bbAdd);
+    QVERIFY(editor);
+    // No owner, or it would be disabled with the main window; transient for it all the same.
+    QCOMPARE(editor->parentWidget(), nullptr);
+    QVERIFY(editor->isEnabled());
+    QVERIFY(editor->windowHandle());
+    QCOMPARE(editor->windowHandle()->transientParent(), window.windowHandle());
+}
+
+void TstEditor::desktopCloseOfTheMainWindowWaitsForTheEditor()
+{
+    TfmMain &window = openWindow(TwoLines);
+    TfmAdd *editor = openEditor(window.bbAdd);
+    QVERIFY(editor);
+    QPointer<TfmAdd> editorLeft(editor);
+    addLine(*editor, EditorLine);
+
+    QVERIFY(!closeFromTheDesktop(&window));
+    QVERIFY(window.isVisible());
+    QVERIFY(!editorLeft.isNull());
+    QCOMPARE(editor->reAdd->Lines.toStringList(), QStringList{EditorLine});
+    QVERIFY(waitForFocusWindow(editor));
+    QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("courent.txt"))));
+
+    // The editor then closes as ever and hands its line over.
+    editor->close();
+    QCOMPARE(window.reErz->Lines.toStringList(), (QStringList{"раз", "два", EditorLine}));
+    QVERIFY(window.isEnabled());
+}
+
+void TstEditor::undoKeepsTheLinesTheProgramPutThere()
+{
+    TfmMain &window = openWindow(TwoLines);
+    TfmAdd *editor = openEditor(window.bbEdit);
+    QVERIFY(editor);
+    editor->reAdd->setFocus();
+    QTest::keyClick(editor->reAdd, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(editor->reAdd->Lines.toStringList(), TwoLines);
+
+    // What the user types stays undoable.
+    editor->reAdd->moveCursor(QTextCursor::End);
+    typeText(editor->reAdd, QStringLiteral("три"));
+    QCOMPARE(editor->reAdd->Lines.toStringList(), (QStringList{"раз", "два", "три"}));
+    QTest::keyClick(editor->reAdd, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(editor->reAdd->Lines.toStringList(), TwoLines);
+
+    // Nor do lines added with the tools come undone.
+    addLine(*editor, EditorLine);
+    editor->reAdd->setFocus();
+    QTest::keyClick(editor->reAdd, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(editor->reAdd->Lines.toStringList(), (QStringList{"раз", "два", EditorLine}));
+    editor->close();
+    QCOMPARE(window.reErz->Lines.toStringList(), (QStringList{"раз", "два", EditorLine}));
+}
+
+void TstEditor::everyTypedLineBreakEndsALine_data()
+{
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::newRow("Enter") << Qt::Key_Return << Qt::KeyboardModifiers();
+    QTest::newRow("Shift+Enter") << Qt::Key_Return << Qt::KeyboardModifiers(Qt::ShiftModifier);
+    QTest::newRow("keypad Enter") << Qt::Key_Enter << Qt::KeyboardModifiers(Qt::KeypadModifier);
+    QTest::newRow("Shift+keypad Enter") << Qt::Key_Enter << Qt::KeyboardModifiers(Qt::ShiftModifier | Qt::KeypadModifier);
+}
+
+void TstEditor::everyTypedLineBreakEndsALine()
+{
+    QFETCH(Qt::Key, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    TfmAdd *editor = openEditorToAdd();
+    QVERIFY(editor);
+    editor->reAdd->setFocus();
+    typeText(editor->reAdd, QStringLiteral("ab"));
+    QTest::keyClick(editor->reAdd, key, modifiers);
+    typeText(editor->reAdd, QStringLiteral("cd"));
+    QCOMPARE(editor->reAdd->Lines.toStringList(), (QStringList{"ab", "cd"}));
+    QVERIFY(!editor->reAdd->toPlainText().contains(QChar::LineSeparator));
+}
+
+void TstEditor::enterPressesTheFocusedButton_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<Qt::Key>("key");
+    QTest::newRow("Очистить стр., Enter") << "Button1" << Qt::Key_Return;
+    QTest::newRow("Удалить все, keypad Enter") << "bbDeleteAll" << Qt::Key_Enter;
+    QTest::newRow("Вставить стр., Enter") << "bbInsert" << Qt::Key_Return;
+}
+
+void TstEditor::enterPressesTheFocusedButton()
+{
+    QFETCH(QString, button);
+    QFETCH(Qt::Key, key);
+    TfmAdd *editor = openEditorToAdd();
+    QVERIFY(editor);
+    auto *pushButton = editor->findChild<QPushButton *>(button);
+    QVERIFY(pushButton);
+    QSignalSpy clicks(pushButton, &QPushButton::clicked);
+    pushButton->setFocus();
+    QTest::keyClick(pushButton, key);
+    QCOMPARE(clicks.count(), 1);
+}
+
+void TstEditor::altKeysTypeNothingInTheEditor_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("before");
+    QTest::newRow("edAdd at its limit") << "edAdd" << pattern(70);
+    QTest::newRow("edAdd empty") << "edAdd" << "";
+    QTest::newRow("edLinesCount") << "edLinesCount" << "";
+    QTest::newRow("edMultCount") << "edMultCount" << "";
+}
+
+void TstEditor::altKeysTypeNothingInTheEditor()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, before);
+    TfmAdd *editor = openEditorToAdd();
+    QVERIFY(editor);
+    auto *input = editor->findChild<InputField *>(field);
+    QVERIFY(input);
+    input->setText(before);
+    QTest::keyClick(input, Qt::Key_X, Qt::AltModifier);
+    QTest::keyClick(input, Qt::Key_Y, Qt::MetaModifier);
+    QCOMPARE(input->text(), before);
+
+    editor->reAdd->setFocus();
+    QTest::keyClick(editor->reAdd, Qt::Key_X, Qt::AltModifier);
+    QCOMPARE(editor->reAdd->toPlainText(), QString());
 }
 
 // Line composition tools
@@ -916,6 +1061,50 @@ void TstEditor::saveOffersTheLastFilterAndNameAgain()
     save(*editor);
     QCOMPARE(offeredName, path);
     QCOMPARE(offeredFilter, AllFilesFilter);
+}
+
+void TstEditor::cancelledSaveIsNotOfferedAgain()
+{
+    const QString path = m_dir->filePath(QStringLiteral("exercises/первое.txt"));
+    const QString elsewhere = m_dir->filePath(QStringLiteral("elsewhere"));
+    QVERIFY(QDir().mkpath(elsewhere));
+    TfmAdd *editor = openEditorToAdd();
+    QVERIFY(editor);
+    addLine(*editor, QStringLiteral("раз"));
+    m_answers->setDialogHandler([&](QWidget *widget) {
+        auto *dialog = qobject_cast<QFileDialog *>(widget);
+        QVERIFY(dialog);
+        chooseFile(dialog, path);
+    });
+    save(*editor);
+    QVERIFY(QFileInfo::exists(path));
+
+    // Another filter, folder and name, then cancelled.
+    m_answers->setDialogHandler([&](QWidget *widget) {
+        auto *dialog = qobject_cast<QFileDialog *>(widget);
+        QVERIFY(dialog);
+        dialog->selectNameFilter(AllFilesFilter);
+        dialog->setDirectory(elsewhere);
+        dialog->selectFile(QStringLiteral("второе.txt"));
+        dialog->reject();
+    });
+    save(*editor);
+
+    QString offeredName;
+    QString offeredFilter;
+    QString offeredDirectory;
+    m_answers->setDialogHandler([&](QWidget *widget) {
+        auto *dialog = qobject_cast<QFileDialog *>(widget);
+        QVERIFY(dialog);
+        offeredName = dialog->selectedFiles().value(0);
+        offeredFilter = dialog->selectedNameFilter();
+        offeredDirectory = dialog->directory().absolutePath();
+        dialog->reject();
+    });
+    save(*editor);
+    QCOMPARE(offeredName, path);
+    QCOMPARE(offeredFilter, QStringLiteral("Текстовой файл (*.txt)"));
+    QCOMPARE(offeredDirectory, QFileInfo(path).absolutePath());
 }
 
 void TstEditor::newEditorStartsTheSaveDialogAfresh()

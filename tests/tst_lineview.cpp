@@ -37,6 +37,8 @@ private slots:
     void keyPressHandlerSeesAndReplacesKeys();
     void typingLimitStopsTypingAndPastingNotAssignment();
     void typedKeysOnlyKeepsTheCaretAtTheEnd();
+    void shortcutKeysTypeNothing_data();
+    void shortcutKeysTypeNothing();
 };
 
 namespace {
@@ -307,6 +309,32 @@ void TstLineView::typedKeysOnlyKeepsTheCaretAtTheEnd()
     QCOMPARE(field.text(), QStringLiteral("абвг"));
     QTest::keyClick(&field, Qt::Key_Backspace);
     QCOMPARE(field.text(), QStringLiteral("абв"));
+}
+
+void TstLineView::shortcutKeysTypeNothing_data()
+{
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("Alt+letter") << Qt::KeyboardModifiers(Qt::AltModifier) << "";
+    QTest::newRow("Meta+letter") << Qt::KeyboardModifiers(Qt::MetaModifier) << "";
+    QTest::newRow("Ctrl+Alt+letter") << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::AltModifier) << "";
+    // AltGr characters arrive as plain text, without a modifier.
+    QTest::newRow("AltGr character") << Qt::KeyboardModifiers() << "€";
+}
+
+void TstLineView::shortcutKeysTypeNothing()
+{
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QString, typed);
+    InputField field;
+    QSignalSpy changes(&field, &InputField::changed);
+    QStringList seen;
+    field.setKeyPressHandler([&](QChar &key) { seen << QString(key); });
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_E, modifiers, modifiers ? QStringLiteral("e") : QStringLiteral("€"));
+    QApplication::sendEvent(&field, &press);
+    QCOMPARE(field.text(), typed);
+    QCOMPARE(changes.count(), typed.isEmpty() ? 0 : 1);
+    QCOMPARE(seen, typed.isEmpty() ? QStringList() : QStringList{typed});
 }
 
 QTEST_MAIN(TstLineView)

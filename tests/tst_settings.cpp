@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QHelpEvent>
 #include <QToolTip>
+#include <QFileInfo>
 #include <QtTest>
 
 #include <memory>
@@ -44,6 +45,7 @@ private slots:
     void languageButtonsSwitchTheProgramLayout();
     void russianLayoutTypesByKeyPosition();
     void failedSettingsWriteIsReported();
+    void unreadableSettingsAreNeverOverwritten();
 
 private:
 
@@ -252,6 +254,27 @@ void TstSettings::failedSettingsWriteIsReported()
     QCOMPARE(m_answers->texts(), (QStringList{QStringLiteral("Unable to write to ") + m_dir->filePath(SettingsFile),
                                               QStringLiteral("Выйти без сохранения?")}));
     QVERIFY(window.isVisible());
+}
+
+void TstSettings::unreadableSettingsAreNeverOverwritten()
+{
+    // A settings file that exists and cannot be read: here a folder in its place, whose
+    // content stands for the file's other sections.
+    QVERIFY(QDir(m_dir->path()).mkdir(SettingsFile));
+    m_dir->writeFile(SettingsFile + QStringLiteral("/inside"), "other sections");
+    TfmMain &window = openWindow();
+    QCOMPARE(m_answers->takeTexts(), QStringList{QStringLiteral("Cannot open file ") + m_dir->filePath(SettingsFile)});
+    // The run goes on with the defaults.
+    QVERIFY(window.cbBeep->isChecked());
+    QVERIFY(window.cbHint->isChecked());
+    QVERIFY(window.rbRus->isChecked());
+
+    m_answers->setQuestionAnswer(QMessageBox::Yes);
+    QVERIFY(window.close());
+    QCOMPARE(m_answers->texts(), (QStringList{QStringLiteral("Unable to write to ") + m_dir->filePath(SettingsFile),
+                                              QStringLiteral("Выйти без сохранения?")}));
+    QVERIFY(QFileInfo(m_dir->filePath(SettingsFile)).isDir());
+    QCOMPARE(m_dir->readFile(SettingsFile + QStringLiteral("/inside")), QByteArray("other sections"));
 }
 
 QTEST_MAIN(TstSettings)

@@ -11,7 +11,9 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <QWindow>
+#include <QCloseEvent>
 #include <QTest>
+#include <QtTest/qtestspontaneevent.h>
 
 ModalAnswerer::ModalAnswerer(QObject *parent)
     : QObject(parent)
@@ -61,6 +63,17 @@ void typeText(QWidget *widget, const QString &text)
         const Qt::Key key = character == QLatin1Char(' ') ? Qt::Key_Space : Qt::Key(character.toUpper().unicode());
         QTest::sendKeyEvent(QTest::Click, widget, key, QString(character), Qt::NoModifier);
     }
+}
+
+bool closeFromTheDesktop(QWidget *window)
+{
+    if (!window->windowHandle())
+        return false;
+    QCloseEvent event;
+    // Unlike QWidget::close(), a request of the window manager arrives as a spontaneous event.
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    QCoreApplication::sendEvent(window->windowHandle(), &event);
+    return event.isAccepted();
 }
 
 bool waitForFocusWindow(QWidget *window)

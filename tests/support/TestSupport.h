@@ -45,6 +45,10 @@ void typeText(QWidget *widget, const QString &text);
 // as active as soon as its owner is, so QTest::qWaitForWindowActive does not wait for it.
 [[nodiscard]] bool waitForFocusWindow(QWidget *window);
 
+// What the close box or Alt+F4 do: the window manager asks the window to close. Returns
+// whether the window agreed.
+bool closeFromTheDesktop(QWidget *window);
+
 // Chooses a file in an open or save dialog and confirms it, as the user does.
 void chooseFile(QWidget *fileDialog, const QString &path);
 
