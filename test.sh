@@ -1,11 +1,20 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the program and its tests, and runs every test.
+# Installs what is missing, builds the program and its tests, and runs every test: the normal
+# build's, then the same tests under the sanitizers, then the fuzzers (scripts/sanitize.sh).
+#   ./test.sh --quick   only the normal build's tests, for a fast check while working
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/common.sh
+
+quick=false
+case "${1:-}" in
+    "") ;;
+    --quick) quick=true ;;
+    *) echo "usage: $0 [--quick]" >&2; exit 2 ;;
+esac
 
 install_missing "${PROGRAM_PACKAGES[@]}" desktop-file-utils
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPALTSEKHOD_TESTS=ON >/dev/null
 cmake --build build -j"$(build_jobs)"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j"$(build_jobs)"
-scripts/sanitize.sh
+$quick || scripts/sanitize.sh

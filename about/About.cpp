@@ -17,7 +17,7 @@ const QString ProgramIconResource = QStringLiteral(":/about/paltsekhod.png");
 } // namespace
 
 TfmAbout::TfmAbout(QWidget *parent)
-    : QWidget(parent, ui::FixedDialogFrame)
+    : QWidget(parent, ui::OwnedDialogFrame)
 {
     setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);

@@ -38,7 +38,7 @@ int integerValue(const QString &text)
 } // namespace
 
 TfmAdd::TfmAdd(const QString &programDirectory, QWidget *parent)
-    : QWidget(parent, ui::FixedDialogFrame)
+    : QWidget(parent, ui::OwnedDialogFrame)
     , m_saveDialog({QStringLiteral("sdSave"),
                     QFileDialog::AcceptSave,
                     {QStringLiteral("Текстовой файл (*.txt)"), QStringLiteral("Все файлы (*)")},

@@ -243,6 +243,8 @@ void TstAbout::boxStaysAboveTheMainWindow()
     QVERIFY(about);
     QCOMPARE(about->parentWidget(), nullptr);
     QVERIFY(about->windowHandle());
+    // As a dialog window the desktop keeps it above the window it is transient for.
+    QCOMPARE(about->windowType(), Qt::Dialog);
     QCOMPARE(about->windowHandle()->transientParent(), m_window->windowHandle());
     about->close();
 }

@@ -457,6 +457,8 @@ void TstEditor::editorStaysAboveTheMainWindow()
     QCOMPARE(editor->parentWidget(), nullptr);
     QVERIFY(editor->isEnabled());
     QVERIFY(editor->windowHandle());
+    // As a dialog window the desktop keeps it above the window it is transient for.
+    QCOMPARE(editor->windowType(), Qt::Dialog);
     QCOMPARE(editor->windowHandle()->transientParent(), window.windowHandle());
 }
 

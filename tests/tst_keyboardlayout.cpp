@@ -3,6 +3,7 @@
 
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QtTest>
@@ -142,7 +143,7 @@ void sendKeystroke(QWidget *target, const Keystroke &stroke)
     QApplication::sendEvent(target, &release);
 }
 
-enum class Target { LineEdit, PlainTextEdit, PlainTextViewport, OtherWidget };
+enum class Target { LineEdit, PlainTextEdit, PlainTextViewport, OtherWidget, LineEditInDialog };
 
 struct TargetWidgets
 {
@@ -168,6 +169,10 @@ TargetWidgets makeTarget(Target target)
     case Target::OtherWidget:
         widgets.owner = std::make_unique<QWidget>();
         widgets.receiver = widgets.owner.get();
+        break;
+    case Target::LineEditInDialog:
+        widgets.owner = std::make_unique<QDialog>();
+        widgets.receiver = new QLineEdit(widgets.owner.get());
         break;
     }
     return widgets;
@@ -371,6 +376,8 @@ void TstKeyboardLayout::typing_data()
     QTest::newRow("no scan code as sent") << Target::LineEdit << Layout::Russian << Keystrokes{gWithoutScanCode} << "g";
     QTest::newRow("unknown scan code as sent") << Target::LineEdit << Layout::Russian << Keystrokes{gUnknownScanCode} << "g";
     QTest::newRow("other widget as sent") << Target::OtherWidget << Layout::Russian << privetOnUsDesktop() << "ghbdtn";
+    // A file name typed into the open dialog keeps the desktop's layout.
+    QTest::newRow("dialog's field as sent") << Target::LineEditInDialog << Layout::Russian << privetOnUsDesktop() << "ghbdtn";
 }
 
 void TstKeyboardLayout::typing()

@@ -3,6 +3,7 @@
 #include "KeyboardLayout.h"
 
 #include <QAbstractScrollArea>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -27,6 +28,14 @@ bool isTextEntry(const QObject *receiver)
         return true;
     const auto *area = qobject_cast<const QAbstractScrollArea *>(receiver ? receiver->parent() : nullptr);
     return area && area->viewport() == receiver && isTextEditor(area);
+}
+
+// The toolkit's dialogs (file names, colour values) take the desktop's characters: a path is
+// typed in the desktop's layout, whichever language the practice uses.
+bool isInToolkitDialog(const QObject *receiver)
+{
+    const auto *widget = qobject_cast<const QWidget *>(receiver);
+    return widget && qobject_cast<const QDialog *>(widget->window());
 }
 
 bool isX11Platform()
@@ -79,7 +88,7 @@ bool KeyboardLayoutFilter::eventFilter(QObject *watched, QEvent *event)
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
         return false;
     auto *keyEvent = static_cast<QKeyEvent *>(event);
-    if (keyEvent == m_sending || !isTextEntry(watched))
+    if (keyEvent == m_sending || !isTextEntry(watched) || isInToolkitDialog(watched))
         return false;
     return translate(watched, keyEvent);
 #endif

@@ -5,7 +5,8 @@
 class QKeyEvent;
 
 // Installed once on the application: rewrites the text of key events bound for the program's
-// text fields to the active program layout.
+// text fields to the active program layout. The fields of dialogs (the file and colour dialogs)
+// keep the desktop's characters.
 //
 // The key is found by its native scan code; the rewritten event keeps key(), the modifiers and
 // all native values of the original and only carries the layout's character as its text.
