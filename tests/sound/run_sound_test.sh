@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# Starts a PulseAudio of its own with a null sink, records the sink while tst_sound finishes a
+# line in the main window, and checks the recording: the bell is heard with "Звук" ticked and
+# nothing with it cleared. Exits with 77 (skipped) where PulseAudio or the tools are missing or
+# the server cannot start here, saying why.
+#
+# Usage: run_sound_test.sh <tst_sound executable>
+set -uo pipefail
+
+SKIPPED=77
+# A bell from the sound theme peaks far above this; the null sink's silence is exactly zero.
+HEARD_ABOVE=0.05
+SILENT_BELOW=0.001
+RATE=44100
+
+test_program=${1:?usage: run_sound_test.sh <tst_sound executable>}
+
+skip() {
+    echo "SKIPPED: $*"
+    exit $SKIPPED
+}
+fail() {
+    echo "FAILED: $*" >&2
+    exit 1
+}
+
+for tool in pulseaudio pactl parec sox; do
+    command -v "$tool" >/dev/null || skip "$tool is not installed (Debian packages pulseaudio, pulseaudio-utils, sox)"
+done
+
+work=$(mktemp -d)
+pulse_pid=
+recorder_pid=
+
+# Ends a process of ours: politely first, then for certain, never waiting unbounded.
+stop() {
+    local pid=$1 signal=$2
+    [ -n "$pid" ] || return 0
+    kill "-$signal" "$pid" 2>/dev/null
+    for _ in $(seq 50); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    return 0
+}
+cleanup() {
+    stop "$recorder_pid" INT
+    stop "$pulse_pid" TERM
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Runs a check every tenth of a second until it succeeds, for at most the given seconds.
+wait_for() {
+    local tries=$(($1 * 10))
+    shift
+    until "$@" >/dev/null 2>&1; do
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || return 1
+        sleep 0.1
+    done
+}
+
+# Everything the server and its clients keep goes into the work folder, never into the user's
+# own: runtime folder, cookie, cache.
+mkdir -m 700 "$work/runtime" "$work/home"
+export XDG_RUNTIME_DIR=$work/runtime HOME=$work/home
+socket=$work/runtime/native
+export PULSE_SERVER=unix:$socket
+
+# -n loads no default script, so nothing but the null sink and the socket exist. As root,
+# PulseAudio runs per user as well and only warns; it needs no D-Bus.
+pulseaudio -n --daemonize=no --use-pid-file=no --exit-idle-time=-1 --log-target=stderr \
+    -L "module-null-sink sink_name=rec" \
+    -L "module-native-protocol-unix socket=$socket auth-anonymous=1" >"$work/pulse.log" 2>&1 &
+pulse_pid=$!
+server_answers() { kill -0 "$pulse_pid" && timeout 5 pactl info; }
+if ! wait_for 10 server_answers; then
+    skip "PulseAudio could not be started here: $(grep -v '^W:' "$work/pulse.log" | tail -n 3 | tr '\n' ' ')"
+fi
+
+BYTES_PER_SECOND=$((RATE * 2 * 2))
+# The size of a file in bytes, 0 when it is not there yet.
+size_of() { stat -c %s "$1" 2>/dev/null || echo 0; }
+grown_to() { [ "$(size_of "$1")" -ge "$2" ]; }
+
+# Records while tst_sound runs one row; sets peak to the largest amplitude heard.
+record_row() {
+    local row=$1 raw=$work/$1.raw
+    parec --latency-msec=20 -d rec.monitor --raw --format=s16le --rate=$RATE --channels=2 >"$raw" &
+    recorder_pid=$!
+    # A fresh server takes a second or so to deliver the first recorded sound; from then on it
+    # comes as it plays.
+    wait_for 10 grown_to "$raw" 1 || fail "parec recorded nothing within 10 s"
+    QT_QPA_PLATFORM=offscreen CANBERRA_DRIVER=pulse timeout 60 "$test_program" "finishedLine:$row" >&2 ||
+        fail "tst_sound failed in the row \"$row\""
+    # Half a second more of recording, so that all the program played has reached the file.
+    wait_for 10 grown_to "$raw" $(($(size_of "$raw") + BYTES_PER_SECOND / 2)) ||
+        fail "parec stopped recording"
+    stop "$recorder_pid" INT
+    recorder_pid=
+    local stats
+    stats=$(sox -t raw -r $RATE -e signed -b 16 -c 2 "$raw" -n stat 2>&1) || fail "sox could not read the recording: $stats"
+    echo "$row: $(grep -E '^(Length|Maximum amplitude|RMS +amplitude)' <<<"$stats" | tr -s ' ' | tr '\n' ';')" >&2
+    peak=$(awk '/^Maximum amplitude/ { print $3 }' <<<"$stats")
+}
+
+record_row ticked
+ticked=$peak
+record_row cleared
+cleared=$peak
+
+awk -v peak="$ticked" -v limit=$HEARD_ABOVE 'BEGIN { exit !(peak > limit) }' ||
+    fail "\"Звук\" ticked: the finished line played nothing (peak $ticked, expected above $HEARD_ABOVE)"
+awk -v peak="$cleared" -v limit=$SILENT_BELOW 'BEGIN { exit !(peak < limit) }' ||
+    fail "\"Звук\" cleared: the finished line made a sound (peak $cleared, expected below $SILENT_BELOW)"
+echo "PASSED: peak $ticked with \"Звук\" ticked, $cleared with it cleared"
