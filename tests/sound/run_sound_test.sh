@@ -56,7 +56,7 @@ trap cleanup EXIT
 wait_for() {
     local tries=$(($1 * 10))
     shift
-    until "$@" >/dev/null 2>&1; do
+    until "$@"; do
         tries=$((tries - 1))
         [ "$tries" -gt 0 ] || return 1
         sleep 0.1
@@ -76,10 +76,13 @@ pulseaudio -n --daemonize=no --use-pid-file=no --exit-idle-time=-1 --log-target=
     -L "module-null-sink sink_name=rec" \
     -L "module-native-protocol-unix socket=$socket auth-anonymous=1" >"$work/pulse.log" 2>&1 &
 pulse_pid=$!
-server_answers() { kill -0 "$pulse_pid" && timeout 5 pactl info; }
-if ! wait_for 10 server_answers; then
-    skip "PulseAudio could not be started here: $(grep -v '^W:' "$work/pulse.log" | tail -n 3 | tr '\n' ' ')"
-fi
+why_not_started() { grep -v '^W:' "$work/pulse.log" | tail -n 3 | tr '\n' ' '; }
+# Ready when it answers; a server that exits gives up at once.
+server_ready() {
+    kill -0 "$pulse_pid" 2>/dev/null || skip "PulseAudio could not be started here: $(why_not_started)"
+    timeout 5 pactl info >/dev/null 2>&1
+}
+wait_for 10 server_ready || skip "PulseAudio did not answer within 10 s: $(why_not_started)"
 
 BYTES_PER_SECOND=$((RATE * 2 * 2))
 # The size of a file in bytes, 0 when it is not there yet.
