@@ -11,10 +11,10 @@ struct ca_context;
 
 namespace ui {
 
-// The sound theme's "bell", played by the desktop's sound server through libcanberra as the
-// desktop's own programs play their event sounds, so that it follows the user's sound theme and
-// their volume for alerts. play() returns at once: a thread of the bell's own connects to the
-// server at the first bell and rings. A bell rung while the last one still sounds cuts it
+// The "bell" of the freedesktop sound theme, found by libcanberra in the user's sound folder
+// before the system's, played by the desktop's sound server as an event sound, at the volume the
+// user gives alerts. play() returns at once: a thread of the bell's own connects to the server
+// at the first bell and rings. A bell rung while the last one still sounds cuts it
 // short, and bells asked for faster than the server answers ring once, so fast keys never pile
 // bells up. Where no sound server takes the bell, the window system's bell rings instead.
 class EventSound : public QObject
