@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts a PulseAudio of its own with a null sink, records the sink while tst_sound finishes a
-# line in the main window, and checks the recording: the bell is heard with "Звук" ticked and
-# nothing with it cleared. Exits with 77 (skipped) where PulseAudio or the tools are missing or
+# line in the main window, and checks the recording: the bell is heard with "Звук" ticked,
+# nothing with it cleared, and lines finished faster than a bell lasts never sound their bells
+# over one another. Exits with 77 (skipped) where PulseAudio or the tools are missing or
 # the server cannot start here, saying why.
 #
 # Usage: run_sound_test.sh <tst_sound executable>
@@ -110,13 +111,33 @@ record_row() {
     peak=$(awk '/^Maximum amplitude/ { print $3 }' <<<"$stats")
 }
 
+# The bell as the theme has it: one bell alone peaks at this, bells piled on one another above it.
+bell_file=
+IFS=: read -ra data_dirs <<<"${XDG_DATA_DIRS:-/usr/local/share:/usr/share}"
+for dir in "${data_dirs[@]}"; do
+    [ -f "$dir/sounds/freedesktop/stereo/bell.oga" ] && { bell_file=$dir/sounds/freedesktop/stereo/bell.oga; break; }
+done
+[ -n "$bell_file" ] || fail "the freedesktop sound theme has no bell here (Debian package sound-theme-freedesktop)"
+bell_peak=$(sox "$bell_file" -n stat 2>&1 | awk '/^Maximum amplitude/ { print $3 }')
+at_most_one_bell=$(awk -v peak="$bell_peak" 'BEGIN { print peak * 1.01 }')
+
+above() { awk -v value="$1" -v limit="$2" 'BEGIN { exit !(value > limit) }'; }
+
 record_row ticked
+above "$peak" $HEARD_ABOVE ||
+    fail "\"Звук\" ticked: the finished line played nothing (peak $peak, expected above $HEARD_ABOVE)"
 ticked=$peak
+
 record_row cleared
+above $SILENT_BELOW "$peak" ||
+    fail "\"Звук\" cleared: the finished line made a sound (peak $peak, expected below $SILENT_BELOW)"
 cleared=$peak
 
-awk -v peak="$ticked" -v limit=$HEARD_ABOVE 'BEGIN { exit !(peak > limit) }' ||
-    fail "\"Звук\" ticked: the finished line played nothing (peak $ticked, expected above $HEARD_ABOVE)"
-awk -v peak="$cleared" -v limit=$SILENT_BELOW 'BEGIN { exit !(peak < limit) }' ||
-    fail "\"Звук\" cleared: the finished line made a sound (peak $cleared, expected below $SILENT_BELOW)"
-echo "PASSED: peak $ticked with \"Звук\" ticked, $cleared with it cleared"
+record_row ticked-fast-lines
+above "$peak" $HEARD_ABOVE ||
+    fail "\"Звук\" ticked, eight lines finished at once: nothing was played (peak $peak)"
+above "$peak" "$at_most_one_bell" &&
+    fail "eight lines finished at once: bells sounded over one another (peak $peak, one bell peaks at $bell_peak)"
+fast=$peak
+
+echo "PASSED: peak $ticked with \"Звук\" ticked, $cleared with it cleared, $fast for eight lines finished at once (one bell: $bell_peak)"

@@ -28,23 +28,26 @@ void TstSound::initTestCase()
 void TstSound::finishedLine_data()
 {
     QTest::addColumn<bool>("soundOn");
-    // The line finishes the pass too: one beep for the completion, one for the line.
+    QTest::addColumn<QStringList>("exercise");
+    // The last line finishes the pass too: one beep more for the completion.
     QTest::addColumn<int>("beeps");
-    QTest::newRow("ticked") << true << 2;
-    QTest::newRow("cleared") << false << 0;
+    QTest::newRow("ticked") << true << QStringList{QStringLiteral("ёлка")} << 2;
+    QTest::newRow("cleared") << false << QStringList{QStringLiteral("ёлка")} << 0;
+    const QStringList shortLines = QStringLiteral("а б в г д е ж з").split(QLatin1Char(' '));
+    QTest::newRow("ticked-fast-lines") << true << shortLines << int(shortLines.size()) + 1;
 }
 
 void TstSound::finishedLine()
 {
     QFETCH(bool, soundOn);
+    QFETCH(QStringList, exercise);
     QFETCH(int, beeps);
-    const QString line = QStringLiteral("ёлка");
     TemporaryProgramDirectory dir;
     ModalAnswerer answers;
     TfmMain window(dir.path());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.reErz->Lines.Assign(QStringList{line});
+    window.reErz->Lines.Assign(exercise);
     if (window.cbBeep->isChecked() != soundOn)
         QTest::mouseClick(window.cbBeep, Qt::LeftButton);
     QCOMPARE(window.cbBeep->isChecked(), soundOn);
@@ -53,7 +56,7 @@ void TstSound::finishedLine()
     const QObject listener;
     connect(&ui::beepSound(), &ui::EventSound::rung, &listener, [&rung](bool bySoundServer) { rung.append(bySoundServer); });
     const int before = ui::beepCount();
-    typeText(window.edInput, line);
+    typeText(window.edInput, exercise.join(QString()));
     QCOMPARE(answers.texts(), QStringList{QStringLiteral("Молодец, ты не сделал ни одной ошибки")});
     QCOMPARE(ui::beepCount() - before, beeps);
     if (soundOn) {
