@@ -1,7 +1,9 @@
 # Shared by run.sh, test.sh and bench.sh: installs the Debian packages that are missing.
 
-# Packages the program needs to build and run.
-PROGRAM_PACKAGES=(build-essential cmake qt6-base-dev qt6-translations-l10n fonts-liberation)
+# Packages the program needs to build and run; the beep is the sound theme's bell, played by
+# the sound server through libcanberra.
+PROGRAM_PACKAGES=(build-essential cmake pkg-config qt6-base-dev qt6-translations-l10n fonts-liberation
+    libcanberra-dev sound-theme-freedesktop libcanberra-pulse)
 
 install_missing() {
     local missing=()

@@ -1,7 +1,10 @@
 #include "Messages.h"
 
+#include "EventSound.h"
+
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 
 namespace ui {
 namespace {
@@ -28,10 +31,19 @@ bool askYesNo(const QString &text)
     return execBox(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
+EventSound &beepSound()
+{
+    // Made at the first beep rather than at start-up, and gone with the application.
+    static QPointer<EventSound> sound;
+    if (!sound)
+        sound = new EventSound(qApp);
+    return *sound;
+}
+
 void beep()
 {
     ++g_beeps;
-    QApplication::beep();
+    beepSound().play();
 }
 
 int beepCount() { return g_beeps; }
