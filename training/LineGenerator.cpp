@@ -103,24 +103,31 @@ private:
             target.count += token.count(target.key);
     }
 
-    // The key furthest below its aim, if any is.
-    Target *neediest()
+    // A key below its aim, if any is: one further below is likelier, so that the keys take
+    // turns in no fixed order.
+    Target *needy()
     {
-        Target *neediest = nullptr;
-        double greatestNeed = 0;
-        for (Target &target : m_targets) {
-            const double need = (target.aim * double(m_total + 1) - double(target.count)) / target.aim;
-            if (need > greatestNeed) {
-                greatestNeed = need;
-                neediest = &target;
-            }
+        std::vector<double> needs;
+        double totalNeed = 0;
+        for (const Target &target : m_targets) {
+            const double need = std::max(0.0, (target.aim * double(m_total + 1) - double(target.count)) / target.aim);
+            needs.push_back(need);
+            totalNeed += need;
         }
-        return neediest;
+        if (totalNeed <= 0)
+            return nullptr;
+        double pick = totalNeed * m_random.fraction();
+        for (std::size_t i = 0; i < m_targets.size(); ++i) {
+            if (needs[i] > 0 && (pick < needs[i] || i + 1 == m_targets.size()))
+                return &m_targets[i];
+            pick -= needs[i];
+        }
+        return nullptr;
     }
 
     QString nextToken()
     {
-        Target *target = neediest();
+        Target *target = needy();
         if (!target)
             return anyWord().toString();
         switch (target->kind) {

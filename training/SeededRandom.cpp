@@ -18,10 +18,10 @@ quint32 SeededRandom::below(quint32 bound)
     return value % bound;
 }
 
-bool SeededRandom::chance(double probability)
+double SeededRandom::fraction()
 {
     constexpr double Range = 4294967296.0;
-    return double(quint32(m_engine())) < probability * Range;
+    return double(quint32(m_engine())) / Range;
 }
 
 } // namespace training

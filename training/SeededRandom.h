@@ -15,8 +15,8 @@ public:
 
     // 0 <= n < bound; bound > 0.
     quint32 below(quint32 bound);
-    // True with the given chance, 0..1.
-    bool chance(double probability);
+    // 0 <= x < 1.
+    double fraction();
 
 private:
     std::mt19937 m_engine;
