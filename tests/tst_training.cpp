@@ -287,6 +287,8 @@ private slots:
     void warmUp();
     void pinnedKeyDominates_data();
     void pinnedKeyDominates();
+    void pinnedKeyNoWordCarries_data();
+    void pinnedKeyNoWordCarries();
     void seedRepeatsLines_data();
     void seedRepeatsLines();
     void names_data();
@@ -678,6 +680,33 @@ void TestTraining::pinnedKeyDominates()
                      qPrintable(QStringLiteral("%1 (%2) over %3 (%4)")
                                     .arg(character).arg(shareOf(character, text)).arg(pinned).arg(pinnedShare)));
     }
+}
+
+void TestTraining::pinnedKeyNoWordCarries_data()
+{
+    QTest::addColumn<QChar>("pinned");
+    QTest::newRow("a letter none of the words holds") << QChar(u'э');
+    QTest::newRow("a capital no word begins with") << QChar(u'Ъ');
+}
+
+void TestTraining::pinnedKeyNoWordCarries()
+{
+    QFETCH(QChar, pinned);
+    const QStringList entries = {QStringLiteral("дом"), QStringLiteral("кот"), QStringLiteral("объём"),
+                                 QStringLiteral("лес"), QStringLiteral("сад")};
+    QStringList many;
+    for (int i = 0; i < 20; ++i)
+        many += entries;
+    writeDictionary(m_folder->path(), Layout::Russian, many, "UTF-8", "UTF-8");
+
+    training::Trainer trainer(m_folder->path());
+    const auto exercise = trainer.generate(Layout::Russian, Weakness::fromFigures(missedZhShch()), {3, pinned});
+    QVERIFY(exercise);
+    QCOMPARE(exercise->source, WordSource::Dictionary);
+    QVERIFY(exercise->weakKeys.isEmpty());
+    QCOMPARE(exercise->name, QStringLiteral("Тренировка"));
+    verifyShape(exercise->lines, RussianCharacters);
+    verifyDictionaryWords(exercise->lines, entries, RussianLower, QString());
 }
 
 void TestTraining::seedRepeatsLines_data()
