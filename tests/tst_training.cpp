@@ -291,6 +291,8 @@ private slots:
     void pinnedKeyNoWordCarries();
     void seedRepeatsLines_data();
     void seedRepeatsLines();
+    void trigramTable_data();
+    void trigramTable();
     void names_data();
     void names();
 
@@ -743,6 +745,36 @@ void TestTraining::seedRepeatsLines()
     QCOMPARE(again->lines, once->lines);
     QCOMPARE(sameTrainer->lines, once->lines);
     QVERIFY(otherSeed->lines != once->lines);
+}
+
+void TestTraining::trigramTable_data()
+{
+    QTest::addColumn<QByteArray>("table");
+    QTest::addColumn<QStringList>("words");
+    const QByteArray dom = "__д\t2\n_до\t2\nдом\t2\nом_\t2\n";
+    QTest::newRow("one word") << dom << QStringList{QStringLiteral("дом")};
+    QTest::newRow("comments, junk and bad counts left out")
+        << QByteArray("# a comment\n__к\tmany\nxyz\nабвг\t3\n__л\t0\n" + dom) << QStringList{QStringLiteral("дом")};
+    QTest::newRow("a count past 32 bits left out") << QByteArray("__к\t99999999999\n" + dom)
+                                                   << QStringList{QStringLiteral("дом")};
+    QTest::newRow("a count past 64 bits left out") << QByteArray(dom + "__к\t18446744073709551615\n")
+                                                   << QStringList{QStringLiteral("дом")};
+    QTest::newRow("a dead end makes no word") << QByteArray("__к\t5\n") << QStringList();
+    QTest::newRow("two words") << QByteArray(dom + "__с\t2\n_са\t2\nсад\t2\nад_\t2\n")
+                               << QStringList{QStringLiteral("дом"), QStringLiteral("сад")};
+}
+
+void TestTraining::trigramTable()
+{
+    QFETCH(QByteArray, table);
+    QFETCH(QStringList, words);
+    const auto layout = training::LayoutCharacters::of(Layout::Russian);
+    const training::WordList pseudo = training::TrigramTable::parse(table).pseudoWords(*layout, 40, 1);
+    QSet<QString> made;
+    for (qsizetype i = 0; i < pseudo.size(); ++i)
+        made.insert(pseudo.at(i).toString());
+    QCOMPARE(made, QSet<QString>(words.cbegin(), words.cend()));
+    QCOMPARE(pseudo.size(), words.isEmpty() ? 0 : 40);
 }
 
 void TestTraining::names_data()

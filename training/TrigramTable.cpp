@@ -43,10 +43,11 @@ TrigramTable TrigramTable::parse(const QByteArray &tsv)
             continue;
         std::vector<Follower> &followers = table.m_contexts[key(trigram.at(0), trigram.at(1))];
         const quint64 before = followers.empty() ? 0 : followers.back().cumulative;
-        // Picks are drawn below a 32-bit bound.
-        if (before + count > std::numeric_limits<quint32>::max())
-            continue;
-        followers.push_back({trigram.at(2), before + count});
+        // Picks are drawn below a 32-bit bound; a count past it is left out.
+        if (count <= std::numeric_limits<quint32>::max() - before)
+            followers.push_back({trigram.at(2), before + count});
+        if (followers.empty())
+            table.m_contexts.remove(key(trigram.at(0), trigram.at(1)));
     }
     return table;
 }
