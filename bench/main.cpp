@@ -5,6 +5,7 @@
 #include "MemoryProbe.h"
 #include "StartUpBenchmarks.h"
 #include "TableReporter.h"
+#include "TrainingBenchmarks.h"
 #include "WindowDriver.h"
 
 #include <benchmark/benchmark.h>
@@ -94,6 +95,22 @@ std::string megabytes(qint64 bytes)
     return formatted("%.1f MB", double(bytes) / Mega);
 }
 
+void printTrainingSummary(const bench::TableReporter &table, const std::optional<bench::DictionaryMemory> &memory)
+{
+    printTime(table, bench::DictionaryReading, "target < 300 ms");
+    printTime(table, bench::PseudoWordBuilding, "");
+    printTime(table, bench::LinesFromDictionary, "target < 20 ms");
+    printTime(table, bench::LinesForWarmUp, "target < 20 ms");
+    printTime(table, bench::LinesFromPseudoWords, "target < 20 ms");
+    if (!memory) {
+        printFigure("memory held by the read ru_RU dictionary", std::nullopt, "target < 20 MB");
+        return;
+    }
+    printFigure("memory held by the read ru_RU dictionary, resident", megabytes(memory->resident), "target < 20 MB");
+    printFigure("  as its word list counts it, " + std::to_string(memory->words) + " words", megabytes(memory->counted),
+                "target < 20 MB");
+}
+
 void printSummary(const bench::TableReporter &table, const std::optional<bench::ResidentMemory> &memory)
 {
     std::printf("\nFigures beside their targets\n");
@@ -144,8 +161,11 @@ int main(int argc, char *argv[])
     g_defaultMessageHandler = qInstallMessageHandler(filterPlatformNotices);
     Application application(argc, argv);
     setUpApplication(application);
-    if (argc > 2 && std::strcmp(argv[1], bench::MemoryProbeArgument) == 0)
+    if (argc > 2 && std::strcmp(argv[1], bench::MemoryProbeArgument) == 0) {
+        if (std::strcmp(argv[2], bench::DictionaryMemoryMode) == 0)
+            return bench::runDictionaryMemoryProbe();
         return bench::runMemoryProbe(argv[2]);
+    }
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
@@ -154,12 +174,15 @@ int main(int argc, char *argv[])
     bench::registerKeyBenchmarks();
     bench::registerFileBenchmarks();
     bench::registerStartUpBenchmarks();
+    bench::registerTrainingBenchmarks();
 
     bench::TableReporter table;
     benchmark::RunSpecifiedBenchmarks(&table);
     bench::PracticeWindow::releaseAll();
     const std::optional<bench::ResidentMemory> memory = bench::measureResidentMemory();
+    const std::optional<bench::DictionaryMemory> dictionaryMemory = bench::measureDictionaryMemory();
     printSummary(table, memory);
+    printTrainingSummary(table, dictionaryMemory);
     benchmark::Shutdown();
     return 0;
 }

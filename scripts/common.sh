@@ -1,9 +1,10 @@
 # Shared by run.sh, test.sh and bench.sh: installs the Debian packages that are missing.
 
-# Packages the program needs to build and run; the beep is the sound theme's bell, played by
-# the sound server through libcanberra.
+# Packages the program needs to build and run: the beep is the sound theme's bell, played by
+# the sound server through libcanberra; the training exercises take their words from the
+# Hunspell dictionaries.
 PROGRAM_PACKAGES=(build-essential cmake pkg-config qt6-base-dev qt6-translations-l10n fonts-liberation
-    libcanberra-dev sound-theme-freedesktop libcanberra-pulse)
+    libcanberra-dev sound-theme-freedesktop libcanberra-pulse hunspell-ru hunspell-en-us)
 
 install_missing() {
     local missing=()

@@ -1,0 +1,191 @@
+#include "TrainingBenchmarks.h"
+
+#include "HunspellDictionary.h"
+#include "LayoutCharacters.h"
+#include "LineGenerator.h"
+#include "MemoryProbe.h"
+#include "TableReporter.h"
+#include "TrigramTable.h"
+#include "Vocabulary.h"
+#include "Weakness.h"
+#include "WindowDriver.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <unistd.h>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+namespace bench {
+
+const char DictionaryReading[] = "dictionary: read and parse ru_RU";
+const char PseudoWordBuilding[] = "pseudo-words: 20,000 from the Russian table";
+const char LinesFromDictionary[] = "10 lines, two weak keys, ru_RU read";
+const char LinesForWarmUp[] = "10 lines, warm-up, ru_RU read";
+const char LinesFromPseudoWords[] = "10 lines, two weak keys, pseudo-words";
+const char DictionaryMemoryMode[] = "dictionary";
+
+namespace {
+
+constexpr int ProbeTimeoutMs = 60000;
+
+const training::LayoutCharacters &russian()
+{
+    static const training::LayoutCharacters layout = *training::LayoutCharacters::of(keyboard::Layout::Russian);
+    return layout;
+}
+
+const training::hunspell::DictionaryFiles &russianFiles()
+{
+    static const training::hunspell::DictionaryFiles files =
+        training::hunspell::filesFor(training::Language::Russian, training::hunspell::systemFolder());
+    return files;
+}
+
+// "ж" and "щ" missed in 30 % of their presses, the other letters in 2 %.
+training::Weakness missedZhShch()
+{
+    std::map<QChar, training::KeyFigures> figures;
+    for (const QChar letter : russian().letters())
+        figures[letter] = {0.02, 250};
+    figures[QChar(u'ж')].errorRate = 0.30;
+    figures[QChar(u'щ')].errorRate = 0.30;
+    return training::Weakness::fromFigures(figures);
+}
+
+void readDictionary(benchmark::State &state)
+{
+    StepTimer timer(state);
+    QString problem;
+    for (auto _ : state) {
+        std::optional<training::WordList> words;
+        timer.time([&] { words = training::hunspell::read(russianFiles(), russian(), &problem); });
+        if (!words) {
+            state.SkipWithError(qPrintable(problem));
+            break;
+        }
+        benchmark::DoNotOptimize(words->size());
+    }
+    state.counters[BytesCounter] = double(QFile(russianFiles().dic).size());
+}
+
+void buildPseudoWords(benchmark::State &state)
+{
+    const training::TrigramTable table = training::TrigramTable::builtIn(training::Language::Russian);
+    StepTimer timer(state);
+    for (auto _ : state) {
+        timer.time([&] {
+            const training::WordList words = table.pseudoWords(russian(), training::PseudoWordCount, 1);
+            benchmark::DoNotOptimize(words.size());
+        });
+    }
+}
+
+const training::Vocabulary &dictionaryVocabulary()
+{
+    static const training::Vocabulary vocabulary = training::loadVocabulary(russian(), training::hunspell::systemFolder());
+    return vocabulary;
+}
+
+const training::Vocabulary &pseudoVocabulary()
+{
+    static const QTemporaryDir empty;
+    static const training::Vocabulary vocabulary = training::loadVocabulary(russian(), empty.path());
+    return vocabulary;
+}
+
+void buildLines(benchmark::State &state, const training::Vocabulary &vocabulary, const training::Weakness &weakness,
+                training::WordSource expected)
+{
+    if (vocabulary.source != expected) {
+        state.SkipWithError("the Russian dictionary is not installed");
+        return;
+    }
+    StepTimer timer(state);
+    quint32 seed = 0;
+    for (auto _ : state) {
+        training::TrainingExercise exercise;
+        timer.time([&] { exercise = training::generateLines(vocabulary, weakness, {++seed, std::nullopt}); });
+        if (exercise.lines.size() != training::LineCount) {
+            state.SkipWithError("the lines were not made");
+            break;
+        }
+    }
+}
+
+qint64 residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = statm.readAll().simplified().split(' ');
+    return fields.size() < 2 ? -1 : fields.at(1).toLongLong() * sysconf(_SC_PAGESIZE);
+}
+
+void releaseFreeHeap()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
+} // namespace
+
+void registerTrainingBenchmarks()
+{
+    repeated(benchmark::RegisterBenchmark(DictionaryReading, readDictionary))->UseManualTime()->Unit(benchmark::kMillisecond);
+    repeated(benchmark::RegisterBenchmark(PseudoWordBuilding, buildPseudoWords))->UseManualTime()->Unit(benchmark::kMillisecond);
+    repeated(benchmark::RegisterBenchmark(LinesFromDictionary, [](benchmark::State &state) {
+        buildLines(state, dictionaryVocabulary(), missedZhShch(), training::WordSource::Dictionary);
+    }))->UseManualTime()->Unit(benchmark::kMillisecond);
+    repeated(benchmark::RegisterBenchmark(LinesForWarmUp, [](benchmark::State &state) {
+        buildLines(state, dictionaryVocabulary(), training::Weakness(), training::WordSource::Dictionary);
+    }))->UseManualTime()->Unit(benchmark::kMillisecond);
+    repeated(benchmark::RegisterBenchmark(LinesFromPseudoWords, [](benchmark::State &state) {
+        buildLines(state, pseudoVocabulary(), missedZhShch(), training::WordSource::TrigramTable);
+    }))->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
+int runDictionaryMemoryProbe()
+{
+    // The layout and the file paths are made first, so that only the words are counted.
+    const training::LayoutCharacters &layout = russian();
+    const training::hunspell::DictionaryFiles &files = russianFiles();
+    releaseFreeHeap();
+    const qint64 before = residentBytes();
+    QString problem;
+    const std::optional<training::WordList> words = training::hunspell::read(files, layout, &problem);
+    if (!words)
+        return 1;
+    // The file's bytes and decoded text are gone once it is read; what stays is the list.
+    releaseFreeHeap();
+    const qint64 after = residentBytes();
+    std::printf("%lld %lld %lld\n", static_cast<long long>(after - before), static_cast<long long>(words->memoryBytes()),
+                static_cast<long long>(words->size()));
+    return 0;
+}
+
+std::optional<DictionaryMemory> measureDictionaryMemory()
+{
+    QProcess probe;
+    probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    probe.start(QCoreApplication::applicationFilePath(),
+                {QString::fromLatin1(MemoryProbeArgument), QString::fromLatin1(DictionaryMemoryMode)});
+    if (!probe.waitForFinished(ProbeTimeoutMs) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+        return std::nullopt;
+    const QList<QByteArray> fields = probe.readAllStandardOutput().simplified().split(' ');
+    if (fields.size() != 3)
+        return std::nullopt;
+    return DictionaryMemory{fields.at(0).toLongLong(), fields.at(1).toLongLong(), fields.at(2).toLongLong()};
+}
+
+} // namespace bench

@@ -1,0 +1,25 @@
+#include "Vocabulary.h"
+
+#include "HunspellDictionary.h"
+#include "TrigramTable.h"
+
+namespace training {
+namespace {
+
+// The pseudo-words are the same in every run, as the dictionary's words are.
+constexpr quint32 PseudoWordSeed = 1;
+
+} // namespace
+
+Vocabulary loadVocabulary(const LayoutCharacters &layout, const QString &dictionaryFolder)
+{
+    QString problem;
+    std::optional<WordList> words =
+        hunspell::read(hunspell::filesFor(layout.language(), dictionaryFolder), layout, &problem);
+    if (words)
+        return {std::move(*words), WordSource::Dictionary, QString()};
+    const TrigramTable table = TrigramTable::builtIn(layout.language());
+    return {table.pseudoWords(layout, PseudoWordCount, PseudoWordSeed), WordSource::TrigramTable, problem};
+}
+
+} // namespace training
