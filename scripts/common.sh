@@ -2,6 +2,11 @@
 
 # Packages the program needs to build and run.
 PROGRAM_PACKAGES=(build-essential cmake qt6-base-dev qt6-translations-l10n fonts-liberation)
+# Packages package.sh needs to write the Debian package: dpkg-shlibdeps and the file utility
+# that cpack uses to find the program's libraries.
+PACKAGE_PACKAGES=(dpkg-dev file)
+# Packages the check of the Debian package needs (test.sh).
+PACKAGE_CHECK_PACKAGES=(lintian appstream desktop-file-utils)
 
 install_missing() {
     local missing=()
