@@ -19,10 +19,17 @@ QString withSeparator(const QString &folder)
     return clean.endsWith(QLatin1Char('/')) ? clean : clean + QLatin1Char('/');
 }
 
-QString notUsableMessage(const QString &folder)
+QString cannotCreateMessage(const QString &folder)
 {
     return QStringLiteral("Не удалось создать папку для ваших файлов:\n%1\n"
-                          "Упражнение и настройки не сохранятся, пока она недоступна для записи.")
+                          "Упражнение и настройки не сохранятся.")
+        .arg(QDir::toNativeSeparators(folder));
+}
+
+QString cannotWriteMessage(const QString &folder)
+{
+    return QStringLiteral("Нет права записи в папку для ваших файлов:\n%1\n"
+                          "Упражнение и настройки не сохранятся.")
         .arg(QDir::toNativeSeparators(folder));
 }
 
@@ -58,9 +65,8 @@ bool copyMissingFiles(const QString &fromFolder, const QString &toFolder)
         return false;
     const QDir from(fromFolder);
     const QDir to(toFolder);
+    // A starter that cannot be copied is only missing from the dialog: no reason to stop.
     for (const QString &name : from.entryList(QDir::Files)) {
-        // QFile::copy never replaces an existing file; a starter that cannot be copied is only
-        // missing from the dialog, which is no reason to stop.
         if (!to.exists(name))
             QFile::copy(from.filePath(name), to.filePath(name));
     }
@@ -71,8 +77,10 @@ QString makeReady(const Choice &choice, const QString &executableDirectory, cons
 {
     if (!choice.perUser)
         return {};
-    if (!QDir().mkpath(choice.directory) || !isWritable(choice.directory))
-        return notUsableMessage(choice.directory);
+    if (!QDir().mkpath(choice.directory))
+        return cannotCreateMessage(choice.directory);
+    if (!isWritable(choice.directory))
+        return cannotWriteMessage(choice.directory);
 
     const QString program = withSeparator(executableDirectory);
     const QDir data(choice.directory);
