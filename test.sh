@@ -13,7 +13,8 @@ case "${1:-}" in
     *) echo "usage: $0 [--quick]" >&2; exit 2 ;;
 esac
 
-install_missing "${PROGRAM_PACKAGES[@]}" desktop-file-utils pulseaudio pulseaudio-utils sox
+install_missing "${PROGRAM_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" "${PACKAGE_CHECK_PACKAGES[@]}" \
+    pulseaudio pulseaudio-utils sox
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPALTSEKHOD_TESTS=ON >/dev/null
 cmake --build build -j"$(build_jobs)"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j"$(build_jobs)"

@@ -2,8 +2,94 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 
-QString programDirectory()
+namespace programfolder {
+namespace {
+
+const QString ProgramName = QStringLiteral("paltsekhod");
+const QString ExercisesFolder = QStringLiteral("exercises");
+const QString CurrentExercise = QStringLiteral("courent.txt");
+
+QString withSeparator(const QString &folder)
 {
-    return QDir(QCoreApplication::applicationDirPath()).absolutePath() + QLatin1Char('/');
+    const QString clean = QDir::cleanPath(QDir(folder).absolutePath());
+    return clean.endsWith(QLatin1Char('/')) ? clean : clean + QLatin1Char('/');
 }
+
+QString cannotCreateMessage(const QString &folder)
+{
+    return QStringLiteral("Не удалось создать папку для ваших файлов:\n%1\n"
+                          "Упражнение и настройки не сохранятся.")
+        .arg(QDir::toNativeSeparators(folder));
+}
+
+QString cannotWriteMessage(const QString &folder)
+{
+    return QStringLiteral("Нет права записи в папку для ваших файлов:\n%1\n"
+                          "Упражнение и настройки не сохранятся.")
+        .arg(QDir::toNativeSeparators(folder));
+}
+
+} // namespace
+
+QString executableDirectory()
+{
+    return withSeparator(QCoreApplication::applicationDirPath());
+}
+
+QString userDataDirectory()
+{
+    return withSeparator(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1Char('/')
+                         + ProgramName);
+}
+
+bool isWritable(const QString &folder)
+{
+    const QFileInfo info(folder);
+    return info.isDir() && info.isWritable();
+}
+
+Choice choose(const QString &executableDirectory, const QString &dataDirectory, const WritableCheck &isWritable)
+{
+    if (isWritable(executableDirectory))
+        return {withSeparator(executableDirectory), false};
+    return {withSeparator(dataDirectory), true};
+}
+
+bool copyMissingFiles(const QString &fromFolder, const QString &toFolder)
+{
+    if (!QDir().mkpath(toFolder))
+        return false;
+    const QDir from(fromFolder);
+    const QDir to(toFolder);
+    // A starter that cannot be copied is only missing from the dialog: no reason to stop.
+    for (const QString &name : from.entryList(QDir::Files)) {
+        if (!to.exists(name))
+            QFile::copy(from.filePath(name), to.filePath(name));
+    }
+    return true;
+}
+
+QString makeReady(const Choice &choice, const QString &executableDirectory, const WritableCheck &isWritable)
+{
+    if (!choice.perUser)
+        return {};
+    if (!QDir().mkpath(choice.directory))
+        return cannotCreateMessage(choice.directory);
+    if (!isWritable(choice.directory))
+        return cannotWriteMessage(choice.directory);
+
+    const QString program = withSeparator(executableDirectory);
+    const QDir data(choice.directory);
+    if (!data.exists(ExercisesFolder)) {
+        copyMissingFiles(program + ExercisesFolder, data.filePath(ExercisesFolder));
+        if (!data.exists(CurrentExercise) && QFileInfo::exists(program + CurrentExercise))
+            QFile::copy(program + CurrentExercise, data.filePath(CurrentExercise));
+    }
+    return {};
+}
+
+} // namespace programfolder

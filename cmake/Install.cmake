@@ -1,6 +1,8 @@
-# The program keeps courent.txt and Settings.ini beside itself, so it lives in a folder of its
-# own that its user can write to: <prefix>/lib/paltsekhod/ holds the program, exercises/ and the
-# icon, <prefix>/bin/paltsekhod starts it. A per-user prefix such as ~/.local suits this best.
+# The program lives in a folder of its own: <prefix>/lib/paltsekhod/ holds the program,
+# exercises/, the starter courent.txt and the icon; <prefix>/bin/paltsekhod starts it. Installed
+# into a per-user prefix such as ~/.local, the program keeps its files in that folder; installed
+# where its user cannot write (the Debian package, /usr), in the user's own data folder, which
+# takes its starter exercises and courent.txt from there.
 
 set(PALTSEKHOD_INSTALL_DIR lib/paltsekhod)
 set(PALTSEKHOD_ICON_SIZES 16 32 48 64 128 256)
@@ -72,3 +74,26 @@ if(NOT EXISTS "${paltsekhod_current}")
     file(COPY_FILE "${paltsekhod_first_exercise}" "${paltsekhod_current}")
 endif()
 ]])
+
+# The manual page and the AppStream entry for software centres.
+configure_file(${CMAKE_SOURCE_DIR}/packaging/paltsekhod.1.in ${CMAKE_BINARY_DIR}/packaging/paltsekhod.1 @ONLY)
+set(PALTSEKHOD_COMPRESSED)
+function(paltsekhod_gzip source output)
+    add_custom_command(OUTPUT ${output}
+        COMMAND ${CMAKE_COMMAND} -DINPUT=${source} -DOUTPUT=${output} -P ${CMAKE_SOURCE_DIR}/cmake/Gzip.cmake
+        DEPENDS ${source} ${CMAKE_SOURCE_DIR}/cmake/Gzip.cmake
+        COMMENT "Compressing ${output}"
+        VERBATIM)
+    set(PALTSEKHOD_COMPRESSED ${PALTSEKHOD_COMPRESSED} ${output} PARENT_SCOPE)
+endfunction()
+paltsekhod_gzip(${CMAKE_BINARY_DIR}/packaging/paltsekhod.1 ${CMAKE_BINARY_DIR}/packaging/paltsekhod.1.gz)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/paltsekhod.1.gz DESTINATION share/man/man1)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/org.example.paltsekhod.metainfo.xml DESTINATION share/metainfo)
+
+# What Debian asks of every package, and nothing a per-user install needs.
+if(PALTSEKHOD_DEBIAN_PACKAGE)
+    paltsekhod_gzip(${CMAKE_SOURCE_DIR}/packaging/debian/changelog ${CMAKE_BINARY_DIR}/packaging/changelog.gz)
+    install(FILES ${CMAKE_SOURCE_DIR}/packaging/debian/copyright ${CMAKE_BINARY_DIR}/packaging/changelog.gz
+            DESTINATION share/doc/paltsekhod)
+endif()
+add_custom_target(paltsekhod_compressed ALL DEPENDS ${PALTSEKHOD_COMPRESSED})

@@ -5,6 +5,11 @@
 # Hunspell dictionaries.
 PROGRAM_PACKAGES=(build-essential cmake pkg-config qt6-base-dev qt6-translations-l10n fonts-liberation
     libcanberra-dev sound-theme-freedesktop libcanberra-pulse hunspell-ru hunspell-en-us)
+# Packages package.sh needs to write the Debian package: dpkg-shlibdeps and the file utility
+# that cpack uses to find the program's libraries.
+PACKAGE_PACKAGES=(dpkg-dev file)
+# Packages the check of the Debian package needs (test.sh).
+PACKAGE_CHECK_PACKAGES=(lintian appstream desktop-file-utils)
 
 install_missing() {
     local missing=()

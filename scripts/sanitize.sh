@@ -34,14 +34,16 @@ export ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:strict_init_orde
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 phase "Sanitizer build of the tests in $ASAN_BUILD"
-cmake -S . -B "$ASAN_BUILD" "${CLANG[@]}" "-DCMAKE_CXX_FLAGS=$SANITIZERS" -DPALTSEKHOD_TESTS=ON -DPALTSEKHOD_FUZZ=OFF >/dev/null
+cmake -S . -B "$ASAN_BUILD" "${CLANG[@]}" "-DCMAKE_CXX_FLAGS=$SANITIZERS" -DPALTSEKHOD_TESTS=ON -DPALTSEKHOD_FUZZ=OFF \
+    -DPALTSEKHOD_PACKAGE_CHECK=OFF >/dev/null
 cmake --build "$ASAN_BUILD" -j"$(build_jobs)"
 
 phase "Tests under the sanitizers"
 QT_QPA_PLATFORM=offscreen ctest --test-dir "$ASAN_BUILD" --output-on-failure -j"$(build_jobs)"
 
 phase "Fuzz targets in $FUZZ_BUILD"
-cmake -S . -B "$FUZZ_BUILD" "${CLANG[@]}" -DPALTSEKHOD_TESTS=ON -DPALTSEKHOD_FUZZ=ON >/dev/null
+cmake -S . -B "$FUZZ_BUILD" "${CLANG[@]}" -DPALTSEKHOD_TESTS=ON -DPALTSEKHOD_FUZZ=ON \
+    -DPALTSEKHOD_PACKAGE_CHECK=OFF >/dev/null
 cmake --build "$FUZZ_BUILD" -j"$(build_jobs)" --target "${FUZZ_TARGETS[@]}"
 
 phase "Fuzzing, $FUZZ_SECONDS s per target"
