@@ -267,7 +267,7 @@ enum class Dictionary { Small, System, None };
 
 Q_DECLARE_METATYPE(Dictionary)
 
-class TestTraining : public QObject
+class TstTraining : public QObject
 {
     Q_OBJECT
 
@@ -303,13 +303,13 @@ private:
     std::unique_ptr<QTemporaryDir> m_folder;
 };
 
-void TestTraining::init()
+void TstTraining::init()
 {
     m_folder = std::make_unique<QTemporaryDir>();
     QVERIFY(m_folder->isValid());
 }
 
-bool TestTraining::prepareDictionary(Dictionary dictionary, Layout layout, QStringList *words)
+bool TstTraining::prepareDictionary(Dictionary dictionary, Layout layout, QStringList *words)
 {
     const QString lower = layout == Layout::Russian ? RussianLower : EnglishLower;
     switch (dictionary) {
@@ -333,7 +333,7 @@ bool TestTraining::prepareDictionary(Dictionary dictionary, Layout layout, QStri
     return false;
 }
 
-void TestTraining::layoutCharacters_data()
+void TstTraining::layoutCharacters_data()
 {
     QTest::addColumn<Layout>("layout");
     QTest::addColumn<QString>("characters");
@@ -342,7 +342,7 @@ void TestTraining::layoutCharacters_data()
     QTest::newRow("US English") << Layout::UsEnglish << EnglishCharacters << EnglishLower;
 }
 
-void TestTraining::layoutCharacters()
+void TstTraining::layoutCharacters()
 {
     QFETCH(Layout, layout);
     QFETCH(QString, characters);
@@ -362,7 +362,7 @@ void TestTraining::layoutCharacters()
     QVERIFY(!training::LayoutCharacters::of(Layout::Desktop));
 }
 
-void TestTraining::weakestKeys_data()
+void TstTraining::weakestKeys_data()
 {
     QTest::addColumn<Figures>("figures");
     QTest::addColumn<QString>("weakest");
@@ -402,7 +402,7 @@ void TestTraining::weakestKeys_data()
     QTest::newRow("a capital and a comma among them") << capital << QStringLiteral("Ж,жщ");
 }
 
-void TestTraining::weakestKeys()
+void TstTraining::weakestKeys()
 {
     QFETCH(Figures, figures);
     QFETCH(QString, weakest);
@@ -410,7 +410,7 @@ void TestTraining::weakestKeys()
     QCOMPARE(keysOf(Weakness::fromFigures(figures).weakestKeys(*layout)), weakest);
 }
 
-void TestTraining::readsDictionary_data()
+void TstTraining::readsDictionary_data()
 {
     QTest::addColumn<QByteArray>("setName");
     QTest::addColumn<QByteArray>("encoding");
@@ -422,7 +422,7 @@ void TestTraining::readsDictionary_data()
     QTest::newRow("ISO8859-1, English") << QByteArray("ISO8859-1") << QByteArray("ISO-8859-1") << Layout::UsEnglish;
 }
 
-void TestTraining::readsDictionary()
+void TstTraining::readsDictionary()
 {
     QFETCH(QByteArray, setName);
     QFETCH(QByteArray, encoding);
@@ -443,7 +443,7 @@ void TestTraining::readsDictionary()
     QCOMPARE(read, keptWords(entries, layout == Layout::Russian ? RussianLower : EnglishLower));
 }
 
-void TestTraining::fallsBackToTrigrams_data()
+void TstTraining::fallsBackToTrigrams_data()
 {
     QTest::addColumn<Layout>("layout");
     QTest::addColumn<QByteArray>("aff");
@@ -471,7 +471,7 @@ void TestTraining::fallsBackToTrigrams_data()
     QTest::newRow("no affix file") << Layout::Russian << QByteArray() << russian << false;
 }
 
-void TestTraining::fallsBackToTrigrams()
+void TstTraining::fallsBackToTrigrams()
 {
     QFETCH(Layout, layout);
     QFETCH(QByteArray, aff);
@@ -506,7 +506,7 @@ void TestTraining::fallsBackToTrigrams()
     QVERIFY2(fromDictionary * 2 < words, "most words came from the dictionary");
 }
 
-void TestTraining::weakKeysComeUp_data()
+void TstTraining::weakKeysComeUp_data()
 {
     QTest::addColumn<Layout>("layout");
     QTest::addColumn<Dictionary>("dictionary");
@@ -550,7 +550,7 @@ void TestTraining::weakKeysComeUp_data()
         << Layout::UsEnglish << Dictionary::Small << english << QStringLiteral("/0;Q") << QStringLiteral("Тренировка: / 0 ; Q");
 }
 
-void TestTraining::weakKeysComeUp()
+void TstTraining::weakKeysComeUp()
 {
     QFETCH(Layout, layout);
     QFETCH(Dictionary, dictionary);
@@ -590,7 +590,7 @@ void TestTraining::weakKeysComeUp()
     }
 }
 
-void TestTraining::warmUp_data()
+void TstTraining::warmUp_data()
 {
     QTest::addColumn<Layout>("layout");
     QTest::addColumn<Dictionary>("dictionary");
@@ -603,7 +603,7 @@ void TestTraining::warmUp_data()
         << Layout::UsEnglish << Dictionary::System << Figures();
 }
 
-void TestTraining::warmUp()
+void TstTraining::warmUp()
 {
     QFETCH(Layout, layout);
     QFETCH(Dictionary, dictionary);
@@ -637,7 +637,7 @@ void TestTraining::warmUp()
     }
 }
 
-void TestTraining::pinnedKeyDominates_data()
+void TstTraining::pinnedKeyDominates_data()
 {
     QTest::addColumn<Layout>("layout");
     QTest::addColumn<Dictionary>("dictionary");
@@ -652,7 +652,7 @@ void TestTraining::pinnedKeyDominates_data()
                                              << QChar(u'x');
 }
 
-void TestTraining::pinnedKeyDominates()
+void TstTraining::pinnedKeyDominates()
 {
     QFETCH(Layout, layout);
     QFETCH(Dictionary, dictionary);
@@ -684,14 +684,14 @@ void TestTraining::pinnedKeyDominates()
     }
 }
 
-void TestTraining::pinnedKeyNoWordCarries_data()
+void TstTraining::pinnedKeyNoWordCarries_data()
 {
     QTest::addColumn<QChar>("pinned");
     QTest::newRow("a letter none of the words holds") << QChar(u'э');
     QTest::newRow("a capital no word begins with") << QChar(u'Ъ');
 }
 
-void TestTraining::pinnedKeyNoWordCarries()
+void TstTraining::pinnedKeyNoWordCarries()
 {
     QFETCH(QChar, pinned);
     const QStringList entries = {QStringLiteral("дом"), QStringLiteral("кот"), QStringLiteral("объём"),
@@ -711,7 +711,7 @@ void TestTraining::pinnedKeyNoWordCarries()
     verifyDictionaryWords(exercise->lines, entries, RussianLower, QString());
 }
 
-void TestTraining::seedRepeatsLines_data()
+void TstTraining::seedRepeatsLines_data()
 {
     QTest::addColumn<Layout>("layout");
     QTest::addColumn<Dictionary>("dictionary");
@@ -722,7 +722,7 @@ void TestTraining::seedRepeatsLines_data()
     QTest::newRow("weak keys, system dictionary") << Layout::Russian << Dictionary::System << missedZhShch();
 }
 
-void TestTraining::seedRepeatsLines()
+void TstTraining::seedRepeatsLines()
 {
     QFETCH(Layout, layout);
     QFETCH(Dictionary, dictionary);
@@ -747,7 +747,7 @@ void TestTraining::seedRepeatsLines()
     QVERIFY(otherSeed->lines != once->lines);
 }
 
-void TestTraining::trigramTable_data()
+void TstTraining::trigramTable_data()
 {
     QTest::addColumn<QByteArray>("table");
     QTest::addColumn<QStringList>("words");
@@ -764,7 +764,7 @@ void TestTraining::trigramTable_data()
                                << QStringList{QStringLiteral("дом"), QStringLiteral("сад")};
 }
 
-void TestTraining::trigramTable()
+void TstTraining::trigramTable()
 {
     QFETCH(QByteArray, table);
     QFETCH(QStringList, words);
@@ -777,7 +777,7 @@ void TestTraining::trigramTable()
     QCOMPARE(pseudo.size(), words.isEmpty() ? 0 : 40);
 }
 
-void TestTraining::names_data()
+void TstTraining::names_data()
 {
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("name");
@@ -786,7 +786,7 @@ void TestTraining::names_data()
     QTest::newRow("warm-up") << QString() << QStringLiteral("Тренировка");
 }
 
-void TestTraining::names()
+void TstTraining::names()
 {
     QFETCH(QString, keys);
     QFETCH(QString, name);
@@ -796,5 +796,5 @@ void TestTraining::names()
     QCOMPARE(training::exerciseName(list), name);
 }
 
-QTEST_GUILESS_MAIN(TestTraining)
+QTEST_GUILESS_MAIN(TstTraining)
 #include "tst_training.moc"
