@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QColorDialog>
+#include <QDialog>
 #include <QFileInfo>
 #include <QMetaMethod>
 #include <QWindow>
@@ -64,6 +65,8 @@ TfmMain::TfmMain(const QString &programDirectory, QWidget *parent)
     ui::connectHandler(bbClose, &QPushButton::clicked, this, &TfmMain::bbCloseClick);
     ui::connectHandler(rbRus, &QRadioButton::clicked, this, &TfmMain::rbRusClick);
     ui::connectHandler(rbEng, &QRadioButton::clicked, this, &TfmMain::rbEngClick);
+    connect(bbStatistics, &QPushButton::clicked, this, &TfmMain::statisticsRequested);
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &TfmMain::focusWindowChanged);
 
     // The desktop session may end without closing the window; the exercise is kept anyway.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this] {
@@ -147,6 +150,23 @@ bool TfmMain::event(QEvent *event)
         FormActivate();
     }
     return QWidget::event(event);
+}
+
+void TfmMain::focusWindowChanged(QWindow *focus)
+{
+    const QPointer<QWindow> previous = m_previousFocusWindow;
+    m_previousFocusWindow = focus;
+    if (!focus || focus != windowHandle() || !previous || !isEnabled())
+        return;
+    // Back from a window of the program's own that the user works in beside this one (the
+    // statistics): the input takes the focus, as it does back from the editor. Back from a
+    // dialog or message box, or from another program, the focus stays where it was.
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window != this && window->windowHandle() == previous && !qobject_cast<QDialog *>(window)) {
+            FormActivate();
+            return;
+        }
+    }
 }
 
 void TfmMain::changeEvent(QEvent *event)

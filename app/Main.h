@@ -6,6 +6,8 @@
 #include "ui_Main.h"
 
 #include <QColor>
+#include <QPointer>
+#include <QWindow>
 #include <QWidget>
 #include <optional>
 
@@ -56,6 +58,8 @@ signals:
     // After every change of the input or of the exercise: the current line and how much of it
     // is typed.
     void positionChanged(const QString &currentLine, int typed);
+    // The user asked for the statistics ("Статистика").
+    void statisticsRequested();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -93,6 +97,8 @@ private:
     void bbCloseClick();
 
     void announcePosition();
+    // The focus comes to this window from another window of the program.
+    void focusWindowChanged(QWindow *focus);
     // Brings the window that keeps this one disabled to the front.
     void raiseOwnedWindow();
     QString settingsPath() const;
@@ -102,6 +108,7 @@ private:
     qint32 m_formColor;
     QColor m_lastChosenColor = Qt::black;
     RememberedFileDialog m_openDialog;
+    QPointer<QWindow> m_previousFocusWindow;
     // The main window gives the input the focus when it becomes active at start-up or when
     // the user comes back to it from the editor or the About box.
     bool m_activatePending = true;

@@ -8,7 +8,9 @@
 
 #include <QAccessible>
 #include <QClipboard>
+#include <QDialog>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QDir>
 #include <QtTest>
 
@@ -55,6 +57,12 @@ private slots:
     void screenReaderReadsTheErrorCount();
     void practiceEventsFollowAPass();
     void commandsAnnounceTheExerciseAndThePass();
+    void controlsSitWhereTheWindowPutsThem_data();
+    void controlsSitWhereTheWindowPutsThem();
+    void tabOrderFollowsTheControls();
+    void statisticsButtonAsksForTheStatistics();
+    void focusComesBackToTheInputFromAnotherWindow_data();
+    void focusComesBackToTheInputFromAnotherWindow();
 
     void startUpReadsTheCurrentExercise_data();
     void startUpReadsTheCurrentExercise();
@@ -415,6 +423,94 @@ void TstPractice::commandsAnnounceTheExerciseAndThePass()
     window.bbLoadFromFile->click();
     window.bbDeleteAll->click();
     QCOMPARE(events, (QStringList{"restart", "restart", "exercise " + file, "exercise "}));
+}
+
+void TstPractice::controlsSitWhereTheWindowPutsThem_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    const QList<std::pair<const char *, QRect>> controls{
+        {"reErz", {8, 8, 689, 169}},         {"edInput", {8, 208, 689, 28}},
+        {"reResult", {8, 328, 689, 137}},    {"bbAdd", {8, 264, 81, 25}},
+        {"bbEdit", {8, 296, 81, 25}},        {"bbLoadFromFile", {272, 264, 81, 25}},
+        {"bbDelete", {96, 264, 81, 25}},     {"bbDeleteAll", {96, 296, 81, 25}},
+        {"bbColor", {184, 296, 81, 25}},     {"stErrors", {648, 288, 17, 33}},
+        {"StaticText1", {624, 264, 64, 24}}, {"bbAbout", {272, 296, 81, 25}},
+        {"cbBeep", {360, 264, 49, 17}},      {"bbNew", {184, 264, 81, 25}},
+        {"cbHint", {360, 288, 81, 17}},      {"bbClose", {544, 256, 75, 25}},
+        {"rgLangueages", {440, 248, 97, 73}}, {"rbRus", {448, 264, 81, 17}},
+        {"rbEng", {448, 288, 81, 17}},       {"bbStatistics", {544, 296, 75, 25}},
+    };
+    for (const auto &[name, geometry] : controls)
+        QTest::newRow(name) << QString::fromLatin1(name) << geometry;
+}
+
+void TstPractice::controlsSitWhereTheWindowPutsThem()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    TfmMain &window = openWindow();
+    auto *control = window.findChild<QWidget *>(name);
+    QVERIFY(control);
+    QCOMPARE(control->geometry(), geometry);
+}
+
+void TstPractice::tabOrderFollowsTheControls()
+{
+    TfmMain &window = openWindow();
+    QStringList order;
+    QWidget *widget = window.reErz;
+    do {
+        if (widget->parentWidget() == &window && (widget->focusPolicy() & Qt::TabFocus))
+            order << widget->objectName();
+        widget = widget->nextInFocusChain();
+    } while (widget != window.reErz);
+    QCOMPARE(order, (QStringList{"reErz", "edInput", "reResult", "bbAdd", "bbEdit", "bbLoadFromFile", "bbDelete",
+                                 "bbDeleteAll", "bbColor", "bbAbout", "cbBeep", "bbNew", "cbHint", "bbClose", "rbRus",
+                                 "rbEng", "bbStatistics"}));
+}
+
+void TstPractice::statisticsButtonAsksForTheStatistics()
+{
+    TfmMain &window = openWindow({QStringLiteral("аб")});
+    QCOMPARE(window.bbStatistics->text(), QStringLiteral("Статистика"));
+    QCOMPARE(window.bbStatistics->toolTip(), QStringLiteral("Скорость, точность и ошибки по клавишам"));
+    QSignalSpy requests(&window, &TfmMain::statisticsRequested);
+    QTest::mouseClick(window.bbStatistics, Qt::LeftButton);
+    QCOMPARE(requests.count(), 1);
+    // Nothing of the practice changes.
+    QCOMPARE(window.reErz->Lines.toStringList(), QStringList{QStringLiteral("аб")});
+    QCOMPARE(m_answers->texts(), QStringList());
+}
+
+void TstPractice::focusComesBackToTheInputFromAnotherWindow_data()
+{
+    QTest::addColumn<bool>("dialog");
+    QTest::addColumn<bool>("toInput");
+    QTest::newRow("a window the user works in beside it") << false << true;
+    QTest::newRow("a dialog") << true << false;
+}
+
+void TstPractice::focusComesBackToTheInputFromAnotherWindow()
+{
+    QFETCH(bool, dialog);
+    QFETCH(bool, toInput);
+    TfmMain &window = openWindow({QStringLiteral("аб")});
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    std::unique_ptr<QWidget> other;
+    if (dialog)
+        other = std::make_unique<QDialog>(&window);
+    else
+        other = std::make_unique<QWidget>(&window, Qt::Window);
+    other->resize(200, 100);
+    other->show();
+    other->activateWindow();
+    QVERIFY(waitForFocusWindow(other.get()));
+    window.bbColor->setFocus();
+
+    window.activateWindow();
+    QVERIFY(waitForFocusWindow(&window));
+    QCOMPARE(QApplication::focusWidget(), toInput ? static_cast<QWidget *>(window.edInput) : window.bbColor);
 }
 
 void TstPractice::lineLongerThanSeventyCanBeFinished()
