@@ -1,7 +1,7 @@
 # Shared by run.sh, test.sh and bench.sh: installs the Debian packages that are missing.
 
 # Packages the program needs to build and run.
-PROGRAM_PACKAGES=(build-essential cmake qt6-base-dev qt6-translations-l10n fonts-liberation)
+PROGRAM_PACKAGES=(build-essential cmake qt6-base-dev qt6-translations-l10n fonts-liberation libqt6sql6-sqlite qt6-charts-dev libqt6opengl6-dev)
 
 install_missing() {
     local missing=()
