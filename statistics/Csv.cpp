@@ -38,7 +38,7 @@ QByteArray passesToCsv(const QVector<PassRecord> &passes)
     QByteArray csv("\xEF\xBB\xBF");
     QStringList header;
     for (const char *name : Header)
-        header.append(QString::fromUtf8(name));
+        header.append(field(QString::fromUtf8(name)));
     appendRow(csv, header);
     for (const PassRecord &pass : passes) {
         appendRow(csv, {QDateTime::fromMSecsSinceEpoch(pass.finishedAt).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
