@@ -94,6 +94,12 @@ std::optional<PassRecord> passFrom(const QSqlQuery &query)
     return pass;
 }
 
+// A null string would be bound as NULL.
+QString nonNull(const QString &text)
+{
+    return text.isNull() ? QString(QLatin1String("")) : text;
+}
+
 std::optional<QChar> characterFrom(const QVariant &value)
 {
     if (value.typeId() != QMetaType::QString)
@@ -216,6 +222,8 @@ bool Database::exec(const QString &statement)
 
 bool Database::inTransaction(const std::function<bool()> &work)
 {
+    if (!m_db.isOpen())
+        return false;
     if (!exec(QStringLiteral("BEGIN IMMEDIATE")))
         return false;
     if (work() && exec(QStringLiteral("COMMIT")))
@@ -231,7 +239,7 @@ bool Database::recordLine(const LineRecord &line)
         insert.prepare(QStringLiteral("INSERT INTO lines (finished_at, exercise, characters, keys, correct, time_ms)"
                                       " VALUES (?, ?, ?, ?, ?, ?)"));
         insert.addBindValue(line.finishedAt);
-        insert.addBindValue(line.exercise);
+        insert.addBindValue(nonNull(line.exercise));
         insert.addBindValue(line.characters);
         insert.addBindValue(line.figures.keys);
         insert.addBindValue(line.figures.correct);
@@ -259,7 +267,7 @@ bool Database::recordPass(const PassRecord &pass)
         insert.prepare(QStringLiteral("INSERT INTO passes (finished_at, exercise, lines, characters, keys, correct,"
                                       " errors, time_ms) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
         insert.addBindValue(pass.finishedAt);
-        insert.addBindValue(pass.exercise);
+        insert.addBindValue(nonNull(pass.exercise));
         insert.addBindValue(pass.lines);
         insert.addBindValue(pass.characters);
         insert.addBindValue(pass.figures.keys);
