@@ -132,6 +132,8 @@ void StatisticsWindow::createControls()
     const QStringList rows = {QStringLiteral("Строка"), QStringLiteral("Проход"), QStringLiteral("Прошлый проход")};
     QLabel **rowLabels[] = {stLine, stPass, stLastPass};
     const QStringList names = {QStringLiteral("stLine"), QStringLiteral("stPass"), QStringLiteral("stLastPass")};
+    const QStringList columnNames = {QStringLiteral("Speed"), QStringLiteral("Accuracy"), QStringLiteral("Errors"),
+                                     QStringLiteral("Time")};
     // Fixed widths keep the layout still while the figures change on every key.
     const QFontMetrics metrics(font());
     const int widths[FigureColumns] = {
@@ -150,7 +152,7 @@ void StatisticsWindow::createControls()
         figures->addWidget(title, row + 1, 0);
         for (int column = 0; column < FigureColumns; ++column) {
             auto *value = new QLabel;
-            value->setObjectName(names[row] + headers[column]);
+            value->setObjectName(names[row] + columnNames[column]);
             value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             value->setFixedSize(std::max(widths[column], metrics.horizontalAdvance(headers[column]) + 4),
                                 metrics.height() + 4);
@@ -169,7 +171,7 @@ void StatisticsWindow::createControls()
     cbHeatMap = new QCheckBox(QStringLiteral("Ошибки по клавишам за всё время"));
     cbHeatMap->setObjectName(QStringLiteral("cbHeatMap"));
     keyboardLayout->addWidget(FKeyboard);
-    keyboardLayout->addWidget(cbHeatMap);
+    keyboardLayout->addWidget(cbHeatMap, 0, Qt::AlignLeft);
     connect(cbHeatMap, &QCheckBox::toggled, this, [this](bool on) {
         FKeyboard->setMode(on ? KeyboardView::Mode::Errors : KeyboardView::Mode::Fingers);
     });
@@ -324,7 +326,7 @@ void StatisticsWindow::fillWeakKeys()
         tbWeakKeys->setItem(row, 2, cell(QString::number(key.checks)));
         tbWeakKeys->setItem(row, 3, cell(accuracyText(key.errorRate() * 100)));
         tbWeakKeys->setItem(row, 4,
-                            cell(QStringLiteral("%1 (%2 раз)").arg(characterName(key.mostOftenTyped)).arg(key.mostOftenTypedCount),
+                            cell(QStringLiteral("%1 (%2)").arg(characterName(key.mostOftenTyped)).arg(key.mostOftenTypedCount),
                                  Qt::AlignLeft | Qt::AlignVCenter));
     }
     tbWeakKeys->setUpdatesEnabled(true);
