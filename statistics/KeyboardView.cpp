@@ -66,9 +66,9 @@ const QColor NoDataColor(0xee, 0xee, 0xee);
 const QColor NoErrorColor(0xdc, 0xf0, 0xd6);
 const QColor ManyErrorsColor(0xd9, 0x30, 0x25);
 // The heat map is fully red from this share of errors on.
-constexpr double FullHeat = 0.2;
+constexpr double FullHeat = 0.1;
 
-constexpr int UnitPixels = 40;
+constexpr int UnitPixels = 36;
 constexpr int MinimumUnitPixels = 30;
 
 QColor mixed(const QColor &from, const QColor &to, double t)

@@ -32,6 +32,8 @@ constexpr int WeakKeysShown = 12;
 constexpr int MsPerSecond = 1000;
 constexpr int SecondsPerMinute = 60;
 constexpr int SecondsPerHour = 3600;
+// Fits a 1366 × 768 screen with its panel.
+const QSize DefaultSize(1150, 690);
 
 const QLocale &russian()
 {
@@ -89,6 +91,7 @@ QTableWidget *newTable(const QStringList &headers, const QString &name)
     table->setAccessibleName(name);
     table->setHorizontalHeaderLabels(headers);
     table->verticalHeader()->hide();
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setWordWrap(false);
@@ -194,9 +197,13 @@ void StatisticsWindow::createControls()
     FChart->setObjectName(QStringLiteral("chProgress"));
     FChart->setMinimumHeight(220);
     tbPasses = newTable({QStringLiteral("Дата"), QStringLiteral("Упражнение"), QStringLiteral("Строк"),
-                         QStringLiteral("Знаков"), QStringLiteral("Время"), QStringLiteral("Скорость"),
+                         QStringLiteral("Знаков"), QStringLiteral("Время"), QStringLiteral("Зн/мин"),
                          QStringLiteral("Точность"), QStringLiteral("Ошибок")},
                         QStringLiteral("tbPasses"));
+    // The exercise's name takes what the figures leave.
+    tbPasses->horizontalHeader()->setStretchLastSection(false);
+    tbPasses->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    tbPasses->setTextElideMode(Qt::ElideMiddle);
     progressLayout->addWidget(cbExercises, 0, Qt::AlignLeft);
     progressLayout->addWidget(FChart, 3);
     progressLayout->addWidget(tbPasses, 2);
@@ -230,6 +237,11 @@ void StatisticsWindow::createControls()
     layout->addWidget(lbProblem);
     layout->addLayout(columns, 1);
     layout->addLayout(buttons);
+}
+
+QSize StatisticsWindow::sizeHint() const
+{
+    return DefaultSize.expandedTo(minimumSizeHint());
 }
 
 void StatisticsWindow::setProblem(const QString &text)
@@ -300,13 +312,15 @@ void StatisticsWindow::fillPasses()
     tbPasses->setRowCount(rows);
     for (int row = 0; row < rows; ++row) {
         const PassRecord &pass = passes[passes.size() - 1 - row];
-        const QString date = QDateTime::fromMSecsSinceEpoch(pass.finishedAt).toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+        const QString date = QDateTime::fromMSecsSinceEpoch(pass.finishedAt).toString(QStringLiteral("dd.MM.yy HH:mm"));
         tbPasses->setItem(row, 0, cell(date, Qt::AlignLeft | Qt::AlignVCenter));
-        tbPasses->setItem(row, 1, cell(exerciseTitle(pass.exercise), Qt::AlignLeft | Qt::AlignVCenter));
+        QTableWidgetItem *exercise = cell(exerciseTitle(pass.exercise), Qt::AlignLeft | Qt::AlignVCenter);
+        exercise->setToolTip(pass.exercise);
+        tbPasses->setItem(row, 1, exercise);
         tbPasses->setItem(row, 2, cell(QString::number(pass.lines)));
         tbPasses->setItem(row, 3, cell(QString::number(pass.characters)));
         tbPasses->setItem(row, 4, cell(timeText(pass.figures.timeMs)));
-        tbPasses->setItem(row, 5, cell(speedText(pass.figures.speed())));
+        tbPasses->setItem(row, 5, cell(QString::number(qRound(pass.figures.speed()))));
         tbPasses->setItem(row, 6, cell(accuracyText(pass.figures.accuracy())));
         tbPasses->setItem(row, 7, cell(QString::number(pass.errors)));
     }

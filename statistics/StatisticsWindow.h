@@ -42,6 +42,8 @@ public:
     // Only the key counts changed, after a finished line.
     void keyCountsChanged();
 
+    QSize sizeHint() const override;
+
     KeyboardView *keyboardView() const { return FKeyboard; }
     ProgressChart *progressChart() const { return FChart; }
 

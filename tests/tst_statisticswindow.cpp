@@ -296,7 +296,7 @@ void TstStatisticsWindow::followsAShortPass()
     QCOMPARE(passes->item(0, 1)->text(), QStringLiteral("урок 1.rtf"));
     QCOMPARE(passes->item(0, 2)->text(), QStringLiteral("2"));
     QCOMPARE(passes->item(0, 3)->text(), QStringLiteral("6"));
-    QCOMPARE(passes->item(0, 5)->text(), QStringLiteral("120 зн/мин"));
+    QCOMPARE(passes->item(0, 5)->text(), QStringLiteral("120"));
     QCOMPARE(passes->item(0, 7)->text(), QStringLiteral("1"));
 }
 
@@ -336,9 +336,9 @@ void TstStatisticsWindow::chartPointsAreTheRecordedPasses()
         auto *passes = window->findChild<QTableWidget *>(QStringLiteral("tbPasses"));
         QCOMPARE(passes->rowCount(), 3);
         // Newest first.
-        QCOMPARE(passes->item(0, 5)->text(), QStringLiteral("60 зн/мин"));
+        QCOMPARE(passes->item(0, 5)->text(), QStringLiteral("60"));
         QCOMPARE(passes->item(0, 6)->text(), QStringLiteral("66,7 %"));
-        QCOMPARE(passes->item(2, 5)->text(), QStringLiteral("300 зн/мин"));
+        QCOMPARE(passes->item(2, 5)->text(), QStringLiteral("300"));
     }
     // The same passes come back from the file in the next run.
     Statistics &again = openStatistics();
