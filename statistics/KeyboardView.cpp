@@ -88,6 +88,8 @@ bool isLeftHand(int finger)
 KeyboardView::KeyboardView(QWidget *parent) : QWidget(parent)
 {
     setAccessibleName(QStringLiteral("Клавиатура"));
+    // It paints its whole area itself, so the box beneath is not painted for every key.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     const std::pair<const KeySpec *, std::size_t> rows[Rows] = {
         {Row0, std::size(Row0)}, {Row1, std::size(Row1)}, {Row2, std::size(Row2)},
@@ -256,6 +258,7 @@ void KeyboardView::placeKeys()
 void KeyboardView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
+    painter.fillRect(event->rect(), palette().window());
     painter.setRenderHint(QPainter::Antialiasing);
     for (const Key &key : m_keys) {
         if (event->region().intersects(keyRect(key.scanCode)))

@@ -157,6 +157,8 @@ void StatisticsWindow::createControls()
             auto *value = new QLabel;
             value->setObjectName(names[row] + columnNames[column]);
             value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            // Opaque, so that a new figure repaints only itself and not the box beneath.
+            value->setAutoFillBackground(true);
             value->setFixedSize(std::max(widths[column], metrics.horizontalAdvance(headers[column]) + 4),
                                 metrics.height() + 4);
             // Read out with its row and column.
