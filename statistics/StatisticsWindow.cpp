@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -32,6 +31,7 @@ constexpr int WeakKeysShown = 12;
 constexpr int MsPerSecond = 1000;
 constexpr int SecondsPerMinute = 60;
 constexpr int SecondsPerHour = 3600;
+constexpr int SectionSpacing = 12;
 // Fits a 1366 × 768 screen with its panel.
 const QSize DefaultSize(1150, 690);
 
@@ -100,6 +100,23 @@ QTableWidget *newTable(const QStringList &headers, const QString &name)
     return table;
 }
 
+// A part of the window under a bold heading. Sections have no frame: their inside is the
+// window's own colour, which the opaque figures and the keyboard share.
+QWidget *section(const QString &title, QLayout *content)
+{
+    auto *widget = new QWidget;
+    widget->setAccessibleName(title);
+    auto *heading = new QLabel(title);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+    auto *layout = new QVBoxLayout(widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(heading);
+    layout->addLayout(content, 1);
+    return widget;
+}
+
 QTableWidgetItem *cell(const QString &text, Qt::Alignment alignment = Qt::AlignRight | Qt::AlignVCenter)
 {
     auto *item = new QTableWidgetItem(text);
@@ -128,8 +145,7 @@ void StatisticsWindow::createControls()
     lbProblem->setStyleSheet(QStringLiteral("color: #a00000"));
     lbProblem->hide();
 
-    auto *now = new QGroupBox(QStringLiteral("Сейчас"));
-    auto *figures = new QGridLayout(now);
+    auto *figures = new QGridLayout;
     const QStringList headers = {QStringLiteral("Скорость"), QStringLiteral("Точность"), QStringLiteral("Ошибок"),
                                  QStringLiteral("Время")};
     const QStringList rows = {QStringLiteral("Строка"), QStringLiteral("Проход"), QStringLiteral("Прошлый проход")};
@@ -169,8 +185,7 @@ void StatisticsWindow::createControls()
     }
     figures->setColumnStretch(0, 1);
 
-    auto *keyboardBox = new QGroupBox(QStringLiteral("Клавиатура"));
-    auto *keyboardLayout = new QVBoxLayout(keyboardBox);
+    auto *keyboardLayout = new QVBoxLayout;
     FKeyboard = new KeyboardView;
     FKeyboard->setObjectName(QStringLiteral("keyboardView"));
     cbHeatMap = new QCheckBox(QStringLiteral("Ошибки по клавишам за всё время"));
@@ -181,15 +196,13 @@ void StatisticsWindow::createControls()
         FKeyboard->setMode(on ? KeyboardView::Mode::Errors : KeyboardView::Mode::Fingers);
     });
 
-    auto *weakBox = new QGroupBox(QStringLiteral("Слабые клавиши"));
-    auto *weakLayout = new QVBoxLayout(weakBox);
+    auto *weakLayout = new QVBoxLayout;
     tbWeakKeys = newTable({QStringLiteral("Знак"), QStringLiteral("Ошибок"), QStringLiteral("Из нажатий"),
                            QStringLiteral("Доля ошибок"), QStringLiteral("Чаще всего вместо него")},
                           QStringLiteral("tbWeakKeys"));
     weakLayout->addWidget(tbWeakKeys);
 
-    auto *progressBox = new QGroupBox(QStringLiteral("Прогресс"));
-    auto *progressLayout = new QVBoxLayout(progressBox);
+    auto *progressLayout = new QVBoxLayout;
     cbExercises = new QComboBox;
     cbExercises->setObjectName(QStringLiteral("cbExercises"));
     cbExercises->setAccessibleName(QStringLiteral("Какие проходы показать"));
@@ -224,12 +237,14 @@ void StatisticsWindow::createControls()
     connect(bbClose, &QPushButton::clicked, this, &QWidget::close);
 
     auto *left = new QVBoxLayout;
-    left->addWidget(now);
-    left->addWidget(keyboardBox);
-    left->addWidget(weakBox, 1);
+    left->setSpacing(SectionSpacing);
+    left->addWidget(section(QStringLiteral("Сейчас"), figures));
+    left->addWidget(section(QStringLiteral("Клавиатура"), keyboardLayout));
+    left->addWidget(section(QStringLiteral("Слабые клавиши"), weakLayout), 1);
     auto *columns = new QHBoxLayout;
+    columns->setSpacing(SectionSpacing);
     columns->addLayout(left, 0);
-    columns->addWidget(progressBox, 1);
+    columns->addWidget(section(QStringLiteral("Прогресс"), progressLayout), 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(bbExport);
