@@ -34,11 +34,12 @@ BackgroundStore::~BackgroundStore()
         m_context,
         [this] {
             m_database.reset();
-            delete m_context;
             QThread::currentThread()->quit();
         },
         Qt::QueuedConnection);
     m_thread.wait();
+    // Not inside its own call above, which still uses it on the way out.
+    delete m_context;
 }
 
 void BackgroundStore::post(std::function<void(Database &)> work)

@@ -23,7 +23,8 @@ constexpr int AxisTicks = 5;
 } // namespace
 
 ProgressChart::ProgressChart(QWidget *parent)
-    : QChartView(parent)
+    // The view owns the chart it is made with; one set later would leave the first behind.
+    : QChartView(new QChart, parent)
     , m_speed(new QLineSeries)
     , m_accuracy(new QLineSeries)
     , m_time(new QDateTimeAxis)
@@ -32,7 +33,7 @@ ProgressChart::ProgressChart(QWidget *parent)
 {
     setAccessibleName(QStringLiteral("График скорости и точности"));
     setRenderHint(QPainter::Antialiasing);
-    auto *chart = new QChart;
+    QChart *chart = this->chart();
     chart->setBackgroundRoundness(0);
     chart->setMargins(QMargins(2, 2, 2, 2));
     chart->legend()->setAlignment(Qt::AlignBottom);
@@ -56,7 +57,6 @@ ProgressChart::ProgressChart(QWidget *parent)
     m_speed->attachAxis(m_speedAxis);
     m_accuracy->attachAxis(m_time);
     m_accuracy->attachAxis(m_accuracyAxis);
-    setChart(chart);
     fitAxes(0, 0, 0);
 }
 

@@ -32,7 +32,7 @@ public:
     static constexpr int DefaultBusyTimeoutMs = 5000;
 
     // programDirectory ends with a separator. The statistics window belongs to mainWindow.
-    Statistics(const QString &programDirectory, QWidget *mainWindow, Clock clock = systemClock(),
+    explicit Statistics(const QString &programDirectory, QWidget *mainWindow = nullptr, Clock clock = systemClock(),
                QObject *parent = nullptr);
     ~Statistics() override;
 

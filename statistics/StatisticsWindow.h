@@ -27,7 +27,7 @@ class StatisticsWindow : public QWidget
 
 public:
     // The history is kept by the caller and read again on historyChanged().
-    StatisticsWindow(const History &history, QWidget *mainWindow);
+    explicit StatisticsWindow(const History &history, QWidget *mainWindow = nullptr);
 
     // What is wrong with the statistics file; an empty text hides the notice.
     void setProblem(const QString &text);
