@@ -66,6 +66,9 @@ QString characterName(QChar character)
 {
     if (character == QLatin1Char(' '))
         return QStringLiteral("пробел");
+    // A control character typed by mistake has no face of its own.
+    if (!character.isPrint())
+        return QStringLiteral("U+%1").arg(character.unicode(), 4, 16, QLatin1Char('0')).toUpper();
     return QString(character);
 }
 

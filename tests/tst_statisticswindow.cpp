@@ -94,6 +94,7 @@ private slots:
     void badFileIsNamedAndLeftAlone();
     void exerciseAndPlaceAreRemembered();
     void heatMapShowsErrorRates();
+    void typedBeforeTheFileOpensIsKept();
     void textsFit();
 
 private:
@@ -513,6 +514,37 @@ void TstStatisticsWindow::heatMapShowsErrorRates()
     QCOMPARE(weakKeys->item(0, 1)->text(), QStringLiteral("1"));
     QCOMPARE(weakKeys->item(0, 2)->text(), QStringLiteral("3"));
     QCOMPARE(weakKeys->item(0, 4)->text(), QStringLiteral("ф (1)"));
+}
+
+void TstStatisticsWindow::typedBeforeTheFileOpensIsKept()
+{
+    {
+        Statistics &stats = openStatistics();
+        stats.exerciseReplaced(QStringLiteral("/a.rtf"));
+        recordPass(stats, {QStringLiteral("аб")}, 1000);
+    }
+    m_now += 60000;
+    m_stats = std::make_unique<Statistics>(m_dir->path(), m_main.get(), [this] { return m_now; });
+    // A pass and a miss before the file is read; then what the file holds comes first.
+    m_stats->exerciseReplaced(QStringLiteral("/b.rtf"));
+    m_stats->keyChecked(u'ж', u'э', false);
+    recordPass(*m_stats, {QStringLiteral("вг")}, 500);
+    QSignalSpy opened(m_stats.get(), &Statistics::databaseOpened);
+    m_stats->openDatabase();
+    QVERIFY(opened.wait());
+    QCOMPARE(m_stats->history().passes().size(), 2);
+    QCOMPARE(m_stats->history().passes().first().exercise, QStringLiteral("/a.rtf"));
+    QCOMPARE(m_stats->history().passes().last().exercise, QStringLiteral("/b.rtf"));
+    QCOMPARE(m_stats->history().tally(u'ж').errors, 1);
+
+    // And it was written.
+    Statistics &again = openStatistics();
+    QCOMPARE(again.history().passes().size(), 2);
+    QCOMPARE(again.history().passes().last().exercise, QStringLiteral("/b.rtf"));
+    QCOMPARE(again.history().tally(u'ж').errors, 1);
+    // The exercise named last is the one the next run starts with.
+    recordPass(again, {QStringLiteral("д")}, 500);
+    QCOMPARE(again.history().passes().last().exercise, QStringLiteral("/b.rtf"));
 }
 
 void TstStatisticsWindow::textsFit()
