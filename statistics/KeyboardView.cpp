@@ -20,7 +20,7 @@ constexpr double RowUnits = 15.0;
 // Fingers, left pinky to right pinky; the thumbs share the space bar.
 enum Finger { LeftPinky, LeftRing, LeftMiddle, LeftIndex, Thumb, RightIndex, RightMiddle, RightRing, RightPinky, NoFinger };
 
-struct KeySpec
+struct KeyPlace
 {
     quint32 evdevCode;
     double width;
@@ -29,26 +29,26 @@ struct KeySpec
 };
 
 // A full-size PC keyboard's main block, row by row, widths in key units.
-const KeySpec Row0[] = {{41, 1, LeftPinky, nullptr},   {2, 1, LeftPinky, nullptr},    {3, 1, LeftRing, nullptr},
+const KeyPlace Row0[] = {{41, 1, LeftPinky, nullptr},   {2, 1, LeftPinky, nullptr},    {3, 1, LeftRing, nullptr},
                         {4, 1, LeftMiddle, nullptr},   {5, 1, LeftIndex, nullptr},    {6, 1, LeftIndex, nullptr},
                         {7, 1, RightIndex, nullptr},   {8, 1, RightIndex, nullptr},   {9, 1, RightMiddle, nullptr},
                         {10, 1, RightRing, nullptr},   {11, 1, RightPinky, nullptr},  {12, 1, RightPinky, nullptr},
                         {13, 1, RightPinky, nullptr},  {14, 2, RightPinky, u"Backspace"}};
-const KeySpec Row1[] = {{15, 1.5, LeftPinky, u"Tab"},  {16, 1, LeftPinky, nullptr},   {17, 1, LeftRing, nullptr},
+const KeyPlace Row1[] = {{15, 1.5, LeftPinky, u"Tab"},  {16, 1, LeftPinky, nullptr},   {17, 1, LeftRing, nullptr},
                         {18, 1, LeftMiddle, nullptr},  {19, 1, LeftIndex, nullptr},   {20, 1, LeftIndex, nullptr},
                         {21, 1, RightIndex, nullptr},  {22, 1, RightIndex, nullptr},  {23, 1, RightMiddle, nullptr},
                         {24, 1, RightRing, nullptr},   {25, 1, RightPinky, nullptr},  {26, 1, RightPinky, nullptr},
                         {27, 1, RightPinky, nullptr},  {43, 1.5, RightPinky, nullptr}};
-const KeySpec Row2[] = {{58, 1.75, LeftPinky, u"Caps Lock"}, {30, 1, LeftPinky, nullptr},  {31, 1, LeftRing, nullptr},
+const KeyPlace Row2[] = {{58, 1.75, LeftPinky, u"Caps Lock"}, {30, 1, LeftPinky, nullptr},  {31, 1, LeftRing, nullptr},
                         {32, 1, LeftMiddle, nullptr},  {33, 1, LeftIndex, nullptr},   {34, 1, LeftIndex, nullptr},
                         {35, 1, RightIndex, nullptr},  {36, 1, RightIndex, nullptr},  {37, 1, RightMiddle, nullptr},
                         {38, 1, RightRing, nullptr},   {39, 1, RightPinky, nullptr},  {40, 1, RightPinky, nullptr},
                         {28, 2.25, RightPinky, u"Enter"}};
-const KeySpec Row3[] = {{42, 2.25, LeftPinky, u"Shift"}, {44, 1, LeftPinky, nullptr},  {45, 1, LeftRing, nullptr},
+const KeyPlace Row3[] = {{42, 2.25, LeftPinky, u"Shift"}, {44, 1, LeftPinky, nullptr},  {45, 1, LeftRing, nullptr},
                         {46, 1, LeftMiddle, nullptr},  {47, 1, LeftIndex, nullptr},   {48, 1, LeftIndex, nullptr},
                         {49, 1, RightIndex, nullptr},  {50, 1, RightIndex, nullptr},  {51, 1, RightMiddle, nullptr},
                         {52, 1, RightRing, nullptr},   {53, 1, RightPinky, nullptr},  {54, 2.75, RightPinky, u"Shift"}};
-const KeySpec Row4[] = {{29, 1.25, NoFinger, u"Ctrl"},  {125, 1.25, NoFinger, u"Win"}, {56, 1.25, NoFinger, u"Alt"},
+const KeyPlace Row4[] = {{29, 1.25, NoFinger, u"Ctrl"},  {125, 1.25, NoFinger, u"Win"}, {56, 1.25, NoFinger, u"Alt"},
                         {57, 6.25, Thumb, u""},        {100, 1.25, NoFinger, u"Alt"}, {126, 1.25, NoFinger, u"Win"},
                         {127, 1.25, NoFinger, u"Menu"}, {97, 1.25, NoFinger, u"Ctrl"}};
 
@@ -91,19 +91,19 @@ KeyboardView::KeyboardView(QWidget *parent) : QWidget(parent)
     // It paints its whole area itself, so the box beneath is not painted for every key.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    const std::pair<const KeySpec *, std::size_t> rows[Rows] = {
+    const std::pair<const KeyPlace *, std::size_t> rows[Rows] = {
         {Row0, std::size(Row0)}, {Row1, std::size(Row1)}, {Row2, std::size(Row2)},
         {Row3, std::size(Row3)}, {Row4, std::size(Row4)},
     };
     for (int row = 0; row < Rows; ++row) {
         double left = 0;
         for (std::size_t i = 0; i < rows[row].second; ++i) {
-            const KeySpec &spec = rows[row].first[i];
-            const quint32 scanCode = spec.evdevCode + EvdevOffset;
+            const KeyPlace &place = rows[row].first[i];
+            const quint32 scanCode = place.evdevCode + EvdevOffset;
             m_keyIndex.insert(scanCode, int(m_keys.size()));
-            m_keys.append({scanCode, left, double(row), spec.width, spec.finger,
-                           spec.label ? QString::fromUtf16(spec.label) : QString()});
-            left += spec.width;
+            m_keys.append({scanCode, left, double(row), place.width, place.finger,
+                           place.label ? QString::fromUtf16(place.label) : QString()});
+            left += place.width;
         }
     }
     placeKeys();
