@@ -39,6 +39,10 @@ public:
     // Writes courent.txt and Settings.ini; throws ProgramError on the first failure.
     void saveProgramFiles();
 
+    // Announces the current line and what is typed of it again, for a listener that has just
+    // connected.
+    void announcePosition();
+
     bool FClearResults = false;
     qint32 FResultChanges = 0;
     bool FErrorMade = false;
@@ -96,7 +100,7 @@ private:
     void bbAboutClick();
     void bbCloseClick();
 
-    void announcePosition();
+
     // The focus comes to this window from another window of the program.
     void focusWindowChanged(QWindow *focus);
     // Brings the window that keeps this one disabled to the front.

@@ -2,6 +2,8 @@
 #include "Main.h"
 #include "ProgramDirectory.h"
 #include "StartUp.h"
+#include "Statistics.h"
+#include "StatisticsLink.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -26,6 +28,8 @@ int main(int argc, char *argv[])
     commandLine.process(application);
 
     const std::unique_ptr<TfmMain> window = createMainWindow(files, executableDirectory, &programfolder::isWritable);
+    statistics::Statistics statistics(files.directory, window.get());
+    connectStatistics(*window, statistics);
     window->show();
     return application.exec();
 }

@@ -4,6 +4,7 @@
 #include "KeyBenchmarks.h"
 #include "MemoryProbe.h"
 #include "StartUpBenchmarks.h"
+#include "StatisticsBenchmarks.h"
 #include "TableReporter.h"
 #include "TrainingBenchmarks.h"
 #include "WindowDriver.h"
@@ -137,6 +138,7 @@ void printSummary(const bench::TableReporter &table, const std::optional<bench::
     if (mainWindow && bareWindow)
         ratio = formatted("%.2fx", *mainWindow / *bareWindow);
     printFigure("start-up, main window / bare window", ratio, "target <= 1.3x");
+    bench::printStatisticsSummary(table);
 
     if (!memory) {
         printFigure("resident memory added by 100,000 lines", std::nullopt, "target <= 50 MB");
@@ -175,6 +177,7 @@ int main(int argc, char *argv[])
     bench::registerFileBenchmarks();
     bench::registerStartUpBenchmarks();
     bench::registerTrainingBenchmarks();
+    bench::registerStatisticsBenchmarks();
 
     bench::TableReporter table;
     benchmark::RunSpecifiedBenchmarks(&table);

@@ -1,0 +1,13 @@
+#pragma once
+
+class TfmMain;
+
+namespace statistics {
+class Statistics;
+}
+
+// Lets the statistics follow the practice of the main window: its events reach the statistics,
+// "Статистика" opens their window, and their file is opened once the main window has been
+// painted for the first time, so that it never delays the start. The main window knows nothing
+// of the statistics.
+void connectStatistics(TfmMain &window, statistics::Statistics &statistics);

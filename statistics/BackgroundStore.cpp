@@ -1,0 +1,103 @@
+#include "BackgroundStore.h"
+
+#include "Database.h"
+
+#include <QAtomicInteger>
+#include <QMetaObject>
+
+namespace statistics {
+
+namespace {
+
+QString uniqueConnectionName()
+{
+    static QAtomicInteger<int> next = 0;
+    return QStringLiteral("statistics-writer-%1").arg(next.fetchAndAddRelaxed(1));
+}
+
+} // namespace
+
+BackgroundStore::BackgroundStore(QObject *parent) : QObject(parent), m_context(new QObject)
+{
+    m_thread.setObjectName(QStringLiteral("statistics writer"));
+    m_context->moveToThread(&m_thread);
+    m_thread.start();
+    // The connection belongs to the thread that makes it.
+    QMetaObject::invokeMethod(
+        m_context, [this] { m_database = std::make_unique<Database>(uniqueConnectionName()); },
+        Qt::QueuedConnection);
+}
+
+BackgroundStore::~BackgroundStore()
+{
+    QMetaObject::invokeMethod(
+        m_context,
+        [this] {
+            m_database.reset();
+            QThread::currentThread()->quit();
+        },
+        Qt::QueuedConnection);
+    m_thread.wait();
+    // Not inside its own call above, which still uses it on the way out.
+    delete m_context;
+}
+
+void BackgroundStore::post(std::function<void(Database &)> work)
+{
+    QMetaObject::invokeMethod(
+        m_context, [this, work = std::move(work)] { work(*m_database); }, Qt::QueuedConnection);
+}
+
+void BackgroundStore::open(const QString &path, int busyTimeoutMs, std::function<void(const OpenResult &)> done)
+{
+    post([this, path, busyTimeoutMs, done = std::move(done)](Database &database) {
+        auto result = std::make_shared<OpenResult>();
+        if (database.open(path, busyTimeoutMs)) {
+            result->history = database.readHistory();
+            result->values = database.readValues();
+        } else {
+            result->error = database.error();
+        }
+        QMetaObject::invokeMethod(
+            this, [result, done] { done(*result); }, Qt::QueuedConnection);
+    });
+}
+
+void BackgroundStore::recordLine(const LineRecord &line)
+{
+    post([this, line](Database &database) {
+        if (database.isOpen() && !database.recordLine(line))
+            emit writeFailed(database.error());
+    });
+}
+
+void BackgroundStore::recordPass(const PassRecord &pass)
+{
+    post([this, pass](Database &database) {
+        if (database.isOpen() && !database.recordPass(pass))
+            emit writeFailed(database.error());
+    });
+}
+
+void BackgroundStore::setValue(const QString &name, const QString &value)
+{
+    post([this, name, value](Database &database) {
+        if (database.isOpen() && !database.setValue(name, value))
+            emit writeFailed(database.error());
+    });
+}
+
+void BackgroundStore::clear()
+{
+    post([this](Database &database) {
+        if (database.isOpen() && !database.clear())
+            emit writeFailed(database.error());
+    });
+}
+
+void BackgroundStore::waitUntilIdle()
+{
+    QMetaObject::invokeMethod(m_context, [] {}, Qt::BlockingQueuedConnection);
+}
+
+} // namespace statistics

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "History.h"
+#include "Records.h"
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QThread>
+#include <functional>
+#include <memory>
+
+namespace statistics {
+
+class Database;
+
+// What opening the statistics file found: an error in the program's words (empty when the
+// file is open), and what it holds.
+struct OpenResult
+{
+    QString error;
+    History history;
+    QHash<QString, QString> values;
+};
+
+// The statistics file on a thread of its own, so that no key of the practice waits for the
+// disk: every call only queues its work and returns. Work is done in the order it was
+// queued; the answers come back on the thread that made this object.
+class BackgroundStore : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit BackgroundStore(QObject *parent = nullptr);
+    // Finishes the queued writes first.
+    ~BackgroundStore() override;
+
+    void open(const QString &path, int busyTimeoutMs, std::function<void(const OpenResult &)> done);
+    void recordLine(const LineRecord &line);
+    void recordPass(const PassRecord &pass);
+    void setValue(const QString &name, const QString &value);
+    void clear();
+
+    // Returns once everything queued so far is done; for the tests and at exit.
+    void waitUntilIdle();
+
+signals:
+    // A write failed; the text says why, with the path.
+    void writeFailed(const QString &error);
+
+private:
+    void post(std::function<void(Database &)> work);
+
+    QThread m_thread;
+    QObject *m_context;
+    std::unique_ptr<Database> m_database;
+};
+
+} // namespace statistics

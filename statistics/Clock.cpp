@@ -1,0 +1,12 @@
+#include "Clock.h"
+
+#include <QDateTime>
+
+namespace statistics {
+
+Clock systemClock()
+{
+    return [] { return QDateTime::currentMSecsSinceEpoch(); };
+}
+
+} // namespace statistics

@@ -1,0 +1,368 @@
+#include "Database.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <limits>
+
+namespace statistics {
+
+namespace {
+
+// SQLite's primary result codes that a user can do something about.
+constexpr int SqlitePermission = 3;
+constexpr int SqliteBusy = 5;
+constexpr int SqliteLocked = 6;
+constexpr int SqliteReadOnly = 8;
+constexpr int SqliteCorrupt = 11;
+constexpr int SqliteFull = 13;
+constexpr int SqliteCantOpen = 14;
+constexpr int SqliteNotADatabase = 26;
+constexpr int PrimaryCodeMask = 0xff;
+
+const char *const SchemaVersion1[] = {
+    "CREATE TABLE passes (id INTEGER PRIMARY KEY, finished_at INTEGER NOT NULL, exercise TEXT NOT NULL,"
+    " lines INTEGER NOT NULL, characters INTEGER NOT NULL, keys INTEGER NOT NULL, correct INTEGER NOT NULL,"
+    " errors INTEGER NOT NULL, time_ms INTEGER NOT NULL)",
+    "CREATE INDEX passes_by_time ON passes (finished_at)",
+    "CREATE INDEX passes_by_exercise ON passes (exercise, finished_at)",
+    "CREATE TABLE lines (id INTEGER PRIMARY KEY, finished_at INTEGER NOT NULL, exercise TEXT NOT NULL,"
+    " characters INTEGER NOT NULL, keys INTEGER NOT NULL, correct INTEGER NOT NULL, time_ms INTEGER NOT NULL)",
+    "CREATE TABLE key_counts (expected TEXT NOT NULL, typed TEXT NOT NULL, count INTEGER NOT NULL,"
+    " PRIMARY KEY (expected, typed)) WITHOUT ROWID",
+    "CREATE TABLE settings (name TEXT PRIMARY KEY, value TEXT NOT NULL)",
+};
+
+const char HistoryQuery[] =
+    "SELECT finished_at, exercise, lines, characters, keys, correct, errors, time_ms FROM passes"
+    " ORDER BY finished_at, id";
+
+QString reasonFor(const QSqlError &error)
+{
+    switch (error.nativeErrorCode().toInt() & PrimaryCodeMask) {
+    case SqliteNotADatabase:
+        return QStringLiteral("не является файлом статистики");
+    case SqliteBusy:
+    case SqliteLocked:
+        return QStringLiteral("занят другой программой");
+    case SqliteCantOpen:
+        return QStringLiteral("не открывается");
+    case SqlitePermission:
+    case SqliteReadOnly:
+        return QStringLiteral("доступен только для чтения");
+    case SqliteCorrupt:
+        return QStringLiteral("повреждён");
+    case SqliteFull:
+        return QStringLiteral("не помещается на диск");
+    default:
+        return QStringLiteral("не открывается (%1)").arg(error.text());
+    }
+}
+
+bool toInt(const QVariant &value, qint64 lowest, qint64 highest, qint64 &result)
+{
+    bool ok = false;
+    result = value.toLongLong(&ok);
+    return ok && !value.isNull() && result >= lowest && result <= highest;
+}
+
+std::optional<PassRecord> passFrom(const QSqlQuery &query)
+{
+    constexpr qint64 IntMax = std::numeric_limits<int>::max();
+    constexpr qint64 Int64Max = std::numeric_limits<qint64>::max();
+    qint64 finishedAt, lines, characters, keys, correct, errors, timeMs;
+    const QVariant exercise = query.value(1);
+    if (!toInt(query.value(0), 1, Int64Max, finishedAt) || exercise.isNull()
+        || exercise.typeId() != QMetaType::QString || !toInt(query.value(2), 0, IntMax, lines)
+        || !toInt(query.value(3), 0, IntMax, characters) || !toInt(query.value(4), 0, IntMax, keys)
+        || !toInt(query.value(5), 0, keys, correct) || !toInt(query.value(6), 0, IntMax, errors)
+        || !toInt(query.value(7), 0, Int64Max, timeMs))
+        return std::nullopt;
+    PassRecord pass;
+    pass.finishedAt = finishedAt;
+    pass.exercise = exercise.toString();
+    pass.lines = int(lines);
+    pass.characters = int(characters);
+    pass.errors = int(errors);
+    pass.figures = {int(keys), int(correct), timeMs};
+    return pass;
+}
+
+// A null string would be bound as NULL.
+QString nonNull(const QString &text)
+{
+    return text.isNull() ? QString(QLatin1String("")) : text;
+}
+
+std::optional<QChar> characterFrom(const QVariant &value)
+{
+    if (value.typeId() != QMetaType::QString)
+        return std::nullopt;
+    const QString text = value.toString();
+    return text.size() == 1 ? std::optional<QChar>(text.at(0)) : std::nullopt;
+}
+
+} // namespace
+
+Database::Database(const QString &connectionName) : m_connectionName(connectionName) {}
+
+Database::~Database()
+{
+    close();
+}
+
+void Database::close()
+{
+    if (m_db.isValid()) {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connectionName);
+    }
+    m_open = false;
+}
+
+bool Database::open(const QString &path, int busyTimeoutMs)
+{
+    close();
+    m_path = path;
+    m_error.clear();
+    const QFileInfo file(path);
+    if (file.exists() && !file.isFile()) {
+        failWith(QStringLiteral("не является файлом"));
+        return false;
+    }
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    m_db.setDatabaseName(path);
+    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
+    if (!m_db.open()) {
+        fail(m_db.lastError());
+        close();
+        return false;
+    }
+    // Only reading comes first: a file that is not ours, or is of a newer program, is left
+    // exactly as it is.
+    const int version = schemaVersion();
+    if (version < 0) {
+        close();
+        return false;
+    }
+    if (version > SchemaVersion) {
+        failWith(QStringLiteral("записан более новой версией программы"));
+        close();
+        return false;
+    }
+    // Readers and the writer do not block one another in WAL mode; NORMAL synchronisation is
+    // safe there and spares a flush on every transaction.
+    if (!exec(QStringLiteral("PRAGMA journal_mode = WAL")) || !exec(QStringLiteral("PRAGMA synchronous = NORMAL"))) {
+        close();
+        return false;
+    }
+    // Taking the write lock at once proves that the file can be written, also when there is
+    // nothing to migrate.
+    if (!inTransaction([&] { return migrate(version); })) {
+        close();
+        return false;
+    }
+    m_open = true;
+    return true;
+}
+
+int Database::schemaVersion()
+{
+    QSqlQuery query(m_db);
+    if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next()) {
+        fail(query.lastError());
+        return -1;
+    }
+    return query.value(0).toInt();
+}
+
+bool Database::migrate(int fromVersion)
+{
+    using Step = std::function<bool()>;
+    const Step steps[] = {
+        [this] {
+            for (const char *statement : SchemaVersion1) {
+                if (!exec(QString::fromLatin1(statement)))
+                    return false;
+            }
+            return true;
+        },
+    };
+    static_assert(std::size(steps) == SchemaVersion, "one step per schema version");
+    for (int version = fromVersion; version < SchemaVersion; ++version) {
+        if (!steps[version]() || !exec(QStringLiteral("PRAGMA user_version = %1").arg(version + 1)))
+            return false;
+    }
+    return true;
+}
+
+bool Database::exec(QSqlQuery &query)
+{
+    if (query.exec())
+        return true;
+    fail(query.lastError());
+    return false;
+}
+
+bool Database::exec(const QString &statement)
+{
+    QSqlQuery query(m_db);
+    if (query.exec(statement))
+        return true;
+    fail(query.lastError());
+    return false;
+}
+
+bool Database::inTransaction(const std::function<bool()> &work)
+{
+    if (!m_db.isOpen())
+        return false;
+    if (!exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return false;
+    if (work() && exec(QStringLiteral("COMMIT")))
+        return true;
+    QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
+    return false;
+}
+
+bool Database::recordLine(const LineRecord &line)
+{
+    return inTransaction([&] {
+        QSqlQuery insert(m_db);
+        insert.prepare(QStringLiteral("INSERT INTO lines (finished_at, exercise, characters, keys, correct, time_ms)"
+                                      " VALUES (?, ?, ?, ?, ?, ?)"));
+        insert.addBindValue(line.finishedAt);
+        insert.addBindValue(nonNull(line.exercise));
+        insert.addBindValue(line.characters);
+        insert.addBindValue(line.figures.keys);
+        insert.addBindValue(line.figures.correct);
+        insert.addBindValue(line.figures.timeMs);
+        if (!exec(insert))
+            return false;
+        QSqlQuery count(m_db);
+        count.prepare(QStringLiteral("INSERT INTO key_counts (expected, typed, count) VALUES (?, ?, ?)"
+                                     " ON CONFLICT (expected, typed) DO UPDATE SET count = count + excluded.count"));
+        for (auto it = line.keyCounts.cbegin(); it != line.keyCounts.cend(); ++it) {
+            count.addBindValue(QString(it.key().first));
+            count.addBindValue(QString(it.key().second));
+            count.addBindValue(it.value());
+            if (!exec(count))
+                return false;
+        }
+        return true;
+    });
+}
+
+bool Database::recordPass(const PassRecord &pass)
+{
+    return inTransaction([&] {
+        QSqlQuery insert(m_db);
+        insert.prepare(QStringLiteral("INSERT INTO passes (finished_at, exercise, lines, characters, keys, correct,"
+                                      " errors, time_ms) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+        insert.addBindValue(pass.finishedAt);
+        insert.addBindValue(nonNull(pass.exercise));
+        insert.addBindValue(pass.lines);
+        insert.addBindValue(pass.characters);
+        insert.addBindValue(pass.figures.keys);
+        insert.addBindValue(pass.figures.correct);
+        insert.addBindValue(pass.errors);
+        insert.addBindValue(pass.figures.timeMs);
+        return exec(insert);
+    });
+}
+
+bool Database::setValue(const QString &name, const QString &value)
+{
+    return inTransaction([&] {
+        QSqlQuery query(m_db);
+        query.prepare(QStringLiteral("INSERT OR REPLACE INTO settings (name, value) VALUES (?, ?)"));
+        query.addBindValue(name);
+        query.addBindValue(value);
+        return exec(query);
+    });
+}
+
+bool Database::clear()
+{
+    return inTransaction([&] {
+        return exec(QStringLiteral("DELETE FROM passes")) && exec(QStringLiteral("DELETE FROM lines"))
+            && exec(QStringLiteral("DELETE FROM key_counts"));
+    });
+}
+
+History Database::readHistory()
+{
+    History history;
+    if (!m_open)
+        return history;
+    QSqlQuery passes(m_db);
+    passes.setForwardOnly(true);
+    if (passes.exec(QString::fromLatin1(HistoryQuery))) {
+        while (passes.next()) {
+            if (const std::optional<PassRecord> pass = passFrom(passes))
+                history.addPass(*pass);
+        }
+    } else {
+        fail(passes.lastError());
+    }
+    QSqlQuery keys(m_db);
+    keys.setForwardOnly(true);
+    if (keys.exec(QStringLiteral("SELECT expected, typed, count FROM key_counts"))) {
+        KeyCounts counts;
+        while (keys.next()) {
+            const std::optional<QChar> expected = characterFrom(keys.value(0));
+            const std::optional<QChar> typed = characterFrom(keys.value(1));
+            qint64 count = 0;
+            if (expected && typed && toInt(keys.value(2), 1, std::numeric_limits<int>::max(), count))
+                counts[qMakePair(*expected, *typed)] = int(count);
+        }
+        history.addKeyCounts(counts);
+    } else {
+        fail(keys.lastError());
+    }
+    return history;
+}
+
+QHash<QString, QString> Database::readValues()
+{
+    QHash<QString, QString> values;
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    if (!m_open || !query.exec(QStringLiteral("SELECT name, value FROM settings")))
+        return values;
+    while (query.next()) {
+        if (query.value(0).typeId() == QMetaType::QString && query.value(1).typeId() == QMetaType::QString)
+            values.insert(query.value(0).toString(), query.value(1).toString());
+    }
+    return values;
+}
+
+QStringList Database::historyQueryPlan()
+{
+    QStringList plan;
+    QSqlQuery query(m_db);
+    if (!query.exec(QStringLiteral("EXPLAIN QUERY PLAN ") + QString::fromLatin1(HistoryQuery)))
+        return plan;
+    while (query.next())
+        plan.append(query.value(3).toString());
+    return plan;
+}
+
+void Database::fail(const QSqlError &error)
+{
+    failWith(reasonFor(error));
+}
+
+void Database::failWith(const QString &reason)
+{
+    m_error = QStringLiteral("Статистика не ведётся: файл %1 %2.").arg(QDir::toNativeSeparators(m_path), reason);
+}
+
+} // namespace statistics

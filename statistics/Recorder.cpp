@@ -1,0 +1,67 @@
+#include "Recorder.h"
+
+#include <algorithm>
+
+namespace statistics {
+
+void Recorder::Stretch::addKey(qint64 now, bool correct)
+{
+    // A clock set back gives no negative time.
+    if (figures.keys > 0)
+        figures.timeMs += std::clamp<qint64>(now - lastKeyAt, 0, MaxKeyGapMs);
+    lastKeyAt = now;
+    ++figures.keys;
+    if (correct)
+        ++figures.correct;
+}
+
+Recorder::Recorder(Clock clock) : m_clock(std::move(clock)) {}
+
+void Recorder::keyChecked(QChar expected, QChar typed, bool correct)
+{
+    const qint64 now = m_clock();
+    m_line.addKey(now, correct);
+    m_pass.addKey(now, correct);
+    // The practice's own verdict decides; a correct key counts as the expected character.
+    ++m_lineKeys[qMakePair(expected, correct ? expected : typed)];
+}
+
+LineRecord Recorder::lineFinished(const QString &line)
+{
+    LineRecord record;
+    record.finishedAt = m_clock();
+    record.exercise = m_exercise;
+    record.characters = int(line.size());
+    record.figures = m_line.figures;
+    record.keyCounts = std::move(m_lineKeys);
+    m_lineKeys.clear();
+    m_line = {};
+    ++m_passLines;
+    m_passCharacters += record.characters;
+    return record;
+}
+
+PassRecord Recorder::passCompleted(int errors)
+{
+    PassRecord record;
+    record.finishedAt = m_clock();
+    record.exercise = m_exercise;
+    record.lines = m_passLines;
+    record.characters = m_passCharacters;
+    record.errors = errors;
+    record.figures = m_pass.figures;
+    m_lastPass = record;
+    restartPass();
+    return record;
+}
+
+void Recorder::restartPass()
+{
+    m_line = {};
+    m_lineKeys.clear();
+    m_pass = {};
+    m_passLines = 0;
+    m_passCharacters = 0;
+}
+
+} // namespace statistics

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QChar>
+#include <QHash>
+#include <QPair>
+#include <QString>
+#include <QtGlobal>
+
+namespace statistics {
+
+// A pause longer than this between two keys counts as this long.
+constexpr qint64 MaxKeyGapMs = 5000;
+
+// Keys and time of a stretch of typing: a line or a pass.
+struct Figures
+{
+    int keys = 0;
+    int correct = 0;
+    qint64 timeMs = 0;
+
+    // Correct keys per minute of the time; 0 while no time has passed.
+    double speed() const;
+    // Correct keys of all keys, in per cent; 100 while no key was checked.
+    double accuracy() const;
+    int wrong() const { return keys - correct; }
+};
+
+// How often a character was expected and what was typed then: (expected, typed) -> count,
+// typed == expected for the correct keys.
+using KeyCounts = QHash<QPair<QChar, QChar>, int>;
+
+struct LineRecord
+{
+    qint64 finishedAt = 0;
+    QString exercise;
+    int characters = 0;
+    Figures figures;
+    KeyCounts keyCounts;
+};
+
+struct PassRecord
+{
+    qint64 finishedAt = 0;
+    QString exercise;
+    int lines = 0;
+    int characters = 0;
+    // The practice's own error count of the pass.
+    int errors = 0;
+    Figures figures;
+};
+
+bool operator==(const Figures &a, const Figures &b);
+bool operator==(const PassRecord &a, const PassRecord &b);
+
+// How an exercise source is shown: the file name, or a word for an exercise made in the program.
+QString exerciseTitle(const QString &exercise);
+
+} // namespace statistics

@@ -1,0 +1,397 @@
+#include "StatisticsWindow.h"
+
+#include "AtomicWrite.h"
+#include "Csv.h"
+#include "History.h"
+#include "KeyboardView.h"
+#include "Messages.h"
+#include "ProgressChart.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace statistics {
+
+namespace {
+
+constexpr int FigureColumns = 4;
+constexpr int RecentPasses = 100;
+constexpr int WeakKeysShown = 12;
+constexpr int MsPerSecond = 1000;
+constexpr int SecondsPerMinute = 60;
+constexpr int SecondsPerHour = 3600;
+constexpr int SectionSpacing = 12;
+// Fits a 1366 × 768 screen with its panel.
+const QSize DefaultSize(1150, 690);
+
+const QLocale &russian()
+{
+    static const QLocale locale(QLocale::Russian, QLocale::Russia);
+    return locale;
+}
+
+QString speedText(double speed)
+{
+    return QStringLiteral("%1 зн/мин").arg(russian().toString(qRound(speed)));
+}
+
+QString accuracyText(double accuracy)
+{
+    return russian().toString(accuracy, 'f', 1) + QStringLiteral(" %");
+}
+
+QString timeText(qint64 ms)
+{
+    const qint64 seconds = (ms + MsPerSecond / 2) / MsPerSecond;
+    if (seconds >= SecondsPerHour)
+        return QStringLiteral("%1:%2:%3")
+            .arg(seconds / SecondsPerHour)
+            .arg(seconds % SecondsPerHour / SecondsPerMinute, 2, 10, QLatin1Char('0'))
+            .arg(seconds % SecondsPerMinute, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1:%2").arg(seconds / SecondsPerMinute).arg(seconds % SecondsPerMinute, 2, 10, QLatin1Char('0'));
+}
+
+QString characterName(QChar character)
+{
+    if (character == QLatin1Char(' '))
+        return QStringLiteral("пробел");
+    // A control character typed by mistake has no face of its own.
+    if (!character.isPrint())
+        return QStringLiteral("U+%1").arg(character.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+    return QString(character);
+}
+
+void setFigures(QLabel *const (&labels)[FigureColumns], const Figures &figures, int errors, bool any)
+{
+    const QString none = QStringLiteral("—");
+    const QString texts[FigureColumns] = {
+        any ? speedText(figures.speed()) : none,
+        any ? accuracyText(figures.accuracy()) : none,
+        any ? QString::number(errors) : none,
+        any ? timeText(figures.timeMs) : none,
+    };
+    for (int i = 0; i < FigureColumns; ++i) {
+        if (labels[i]->text() != texts[i])
+            labels[i]->setText(texts[i]);
+    }
+}
+
+QTableWidget *newTable(const QStringList &headers, const QString &name)
+{
+    auto *table = new QTableWidget(0, int(headers.size()));
+    table->setObjectName(name);
+    table->setAccessibleName(name);
+    table->setHorizontalHeaderLabels(headers);
+    table->verticalHeader()->hide();
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setWordWrap(false);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table->horizontalHeader()->setStretchLastSection(true);
+    return table;
+}
+
+// A part of the window under a bold heading. Sections have no frame: their inside is the
+// window's own colour, which the opaque figures and the keyboard share.
+QWidget *section(const QString &title, QLayout *content)
+{
+    auto *widget = new QWidget;
+    widget->setAccessibleName(title);
+    auto *heading = new QLabel(title);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+    auto *layout = new QVBoxLayout(widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(heading);
+    layout->addLayout(content, 1);
+    return widget;
+}
+
+QTableWidgetItem *cell(const QString &text, Qt::Alignment alignment = Qt::AlignRight | Qt::AlignVCenter)
+{
+    auto *item = new QTableWidgetItem(text);
+    item->setTextAlignment(alignment);
+    return item;
+}
+
+} // namespace
+
+StatisticsWindow::StatisticsWindow(const History &history, QWidget *mainWindow)
+    : QWidget(mainWindow, Qt::Window), FHistory(history)
+{
+    setObjectName(QStringLiteral("fmStatistics"));
+    setWindowTitle(QStringLiteral("Статистика"));
+    createControls();
+    FKeyboard->setHistory(&FHistory);
+    setNow({}, {}, std::nullopt);
+}
+
+void StatisticsWindow::createControls()
+{
+    lbProblem = new QLabel;
+    lbProblem->setObjectName(QStringLiteral("lbProblem"));
+    lbProblem->setWordWrap(true);
+    lbProblem->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lbProblem->setStyleSheet(QStringLiteral("color: #a00000"));
+    lbProblem->hide();
+
+    auto *figures = new QGridLayout;
+    const QStringList headers = {QStringLiteral("Скорость"), QStringLiteral("Точность"), QStringLiteral("Ошибок"),
+                                 QStringLiteral("Время")};
+    const QStringList rows = {QStringLiteral("Строка"), QStringLiteral("Проход"), QStringLiteral("Прошлый проход")};
+    QLabel **rowLabels[] = {stLine, stPass, stLastPass};
+    const QStringList names = {QStringLiteral("stLine"), QStringLiteral("stPass"), QStringLiteral("stLastPass")};
+    const QStringList columnNames = {QStringLiteral("Speed"), QStringLiteral("Accuracy"), QStringLiteral("Errors"),
+                                     QStringLiteral("Time")};
+    // Fixed widths keep the layout still while the figures change on every key.
+    const QFontMetrics metrics(font());
+    const int widths[FigureColumns] = {
+        metrics.horizontalAdvance(QStringLiteral("00 000 зн/мин")) + 4,
+        metrics.horizontalAdvance(QStringLiteral("100,0 %")) + 4,
+        metrics.horizontalAdvance(QStringLiteral("00000")) + 4,
+        metrics.horizontalAdvance(QStringLiteral("00:00:00")) + 4,
+    };
+    for (int column = 0; column < FigureColumns; ++column) {
+        auto *header = new QLabel(headers[column]);
+        header->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        figures->addWidget(header, 0, column + 1);
+    }
+    for (int row = 0; row < int(rows.size()); ++row) {
+        auto *title = new QLabel(rows[row]);
+        figures->addWidget(title, row + 1, 0);
+        for (int column = 0; column < FigureColumns; ++column) {
+            auto *value = new QLabel;
+            value->setObjectName(names[row] + columnNames[column]);
+            value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            // Opaque, so that a new figure repaints only itself and not the box beneath.
+            value->setAutoFillBackground(true);
+            value->setFixedSize(std::max(widths[column], metrics.horizontalAdvance(headers[column]) + 4),
+                                metrics.height() + 4);
+            // Read out with its row and column.
+            value->setAccessibleName(rows[row] + QStringLiteral(", ") + headers[column]);
+            figures->addWidget(value, row + 1, column + 1);
+            rowLabels[row][column] = value;
+        }
+    }
+    figures->setColumnStretch(0, 1);
+
+    auto *keyboardLayout = new QVBoxLayout;
+    FKeyboard = new KeyboardView;
+    FKeyboard->setObjectName(QStringLiteral("keyboardView"));
+    cbHeatMap = new QCheckBox(QStringLiteral("Ошибки по клавишам за всё время"));
+    cbHeatMap->setObjectName(QStringLiteral("cbHeatMap"));
+    keyboardLayout->addWidget(FKeyboard);
+    keyboardLayout->addWidget(cbHeatMap, 0, Qt::AlignLeft);
+    connect(cbHeatMap, &QCheckBox::toggled, this, [this](bool on) {
+        FKeyboard->setMode(on ? KeyboardView::Mode::Errors : KeyboardView::Mode::Fingers);
+    });
+
+    auto *weakLayout = new QVBoxLayout;
+    tbWeakKeys = newTable({QStringLiteral("Знак"), QStringLiteral("Ошибок"), QStringLiteral("Из нажатий"),
+                           QStringLiteral("Доля ошибок"), QStringLiteral("Чаще всего вместо него")},
+                          QStringLiteral("tbWeakKeys"));
+    weakLayout->addWidget(tbWeakKeys);
+
+    auto *progressLayout = new QVBoxLayout;
+    cbExercises = new QComboBox;
+    cbExercises->setObjectName(QStringLiteral("cbExercises"));
+    cbExercises->setAccessibleName(QStringLiteral("Какие проходы показать"));
+    cbExercises->addItems({QStringLiteral("Все упражнения"), QStringLiteral("Текущее упражнение")});
+    connect(cbExercises, &QComboBox::currentIndexChanged, this, &StatisticsWindow::fillPasses);
+    FChart = new ProgressChart;
+    FChart->setObjectName(QStringLiteral("chProgress"));
+    FChart->setMinimumHeight(220);
+    tbPasses = newTable({QStringLiteral("Дата"), QStringLiteral("Упражнение"), QStringLiteral("Строк"),
+                         QStringLiteral("Знаков"), QStringLiteral("Время"), QStringLiteral("Зн/мин"),
+                         QStringLiteral("Точность"), QStringLiteral("Ошибок")},
+                        QStringLiteral("tbPasses"));
+    // The exercise's name takes what the figures leave.
+    tbPasses->horizontalHeader()->setStretchLastSection(false);
+    tbPasses->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    tbPasses->setTextElideMode(Qt::ElideMiddle);
+    progressLayout->addWidget(cbExercises, 0, Qt::AlignLeft);
+    progressLayout->addWidget(FChart, 3);
+    progressLayout->addWidget(tbPasses, 2);
+
+    bbExport = new QPushButton(QStringLiteral("Экспорт…"));
+    bbExport->setObjectName(QStringLiteral("bbExport"));
+    bbExport->setToolTip(QStringLiteral("Сохранить проходы таблицей CSV"));
+    bbClear = new QPushButton(QStringLiteral("Очистить…"));
+    bbClear->setObjectName(QStringLiteral("bbClear"));
+    bbClear->setToolTip(QStringLiteral("Удалить всю историю"));
+    bbClear->setEnabled(false);
+    bbClose = new QPushButton(QStringLiteral("Закрыть"));
+    bbClose->setObjectName(QStringLiteral("bbClose"));
+    connect(bbExport, &QPushButton::clicked, this, &StatisticsWindow::bbExportClick);
+    connect(bbClear, &QPushButton::clicked, this, &StatisticsWindow::bbClearClick);
+    connect(bbClose, &QPushButton::clicked, this, &QWidget::close);
+
+    auto *left = new QVBoxLayout;
+    left->setSpacing(SectionSpacing);
+    left->addWidget(section(QStringLiteral("Сейчас"), figures));
+    left->addWidget(section(QStringLiteral("Клавиатура"), keyboardLayout));
+    left->addWidget(section(QStringLiteral("Слабые клавиши"), weakLayout), 1);
+    auto *columns = new QHBoxLayout;
+    columns->setSpacing(SectionSpacing);
+    columns->addLayout(left, 0);
+    columns->addWidget(section(QStringLiteral("Прогресс"), progressLayout), 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(bbExport);
+    buttons->addWidget(bbClear);
+    buttons->addWidget(bbClose);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(lbProblem);
+    layout->addLayout(columns, 1);
+    layout->addLayout(buttons);
+}
+
+QSize StatisticsWindow::sizeHint() const
+{
+    return DefaultSize.expandedTo(minimumSizeHint());
+}
+
+void StatisticsWindow::setProblem(const QString &text)
+{
+    lbProblem->setText(text);
+    lbProblem->setVisible(!text.isEmpty());
+}
+
+void StatisticsWindow::setClearable(bool clearable)
+{
+    bbClear->setEnabled(clearable);
+}
+
+void StatisticsWindow::setNow(const Figures &line, const Figures &pass, const std::optional<PassRecord> &lastPass)
+{
+    setFigures(stLine, line, line.wrong(), line.keys > 0);
+    setFigures(stPass, pass, pass.wrong(), pass.keys > 0);
+    setFigures(stLastPass, lastPass ? lastPass->figures : Figures(), lastPass ? lastPass->errors : 0,
+               lastPass.has_value());
+}
+
+void StatisticsWindow::setNextKey(keyboard::Layout layout, QChar character)
+{
+    FKeyboard->setKeyboardLayout(layout);
+    FKeyboard->setNextCharacter(character);
+}
+
+void StatisticsWindow::setCurrentExercise(const QString &exercise)
+{
+    if (exercise == FCurrentExercise)
+        return;
+    FCurrentExercise = exercise;
+    if (cbExercises->currentIndex() == 1)
+        fillPasses();
+}
+
+void StatisticsWindow::historyChanged()
+{
+    fillPasses();
+    keyCountsChanged();
+}
+
+void StatisticsWindow::keyCountsChanged()
+{
+    fillWeakKeys();
+    FKeyboard->historyChanged();
+}
+
+QVector<PassRecord> StatisticsWindow::shownPasses() const
+{
+    if (cbExercises->currentIndex() == 0)
+        return FHistory.passes();
+    QVector<PassRecord> passes;
+    for (const PassRecord &pass : FHistory.passes()) {
+        if (pass.exercise == FCurrentExercise)
+            passes.append(pass);
+    }
+    return passes;
+}
+
+void StatisticsWindow::fillPasses()
+{
+    const QVector<PassRecord> passes = shownPasses();
+    FChart->setPasses(passes);
+    const int rows = std::min(int(passes.size()), RecentPasses);
+    tbPasses->setUpdatesEnabled(false);
+    tbPasses->clearContents();
+    tbPasses->setRowCount(rows);
+    for (int row = 0; row < rows; ++row) {
+        const PassRecord &pass = passes[passes.size() - 1 - row];
+        const QString date = QDateTime::fromMSecsSinceEpoch(pass.finishedAt).toString(QStringLiteral("dd.MM.yy HH:mm"));
+        tbPasses->setItem(row, 0, cell(date, Qt::AlignLeft | Qt::AlignVCenter));
+        QTableWidgetItem *exercise = cell(exerciseTitle(pass.exercise), Qt::AlignLeft | Qt::AlignVCenter);
+        exercise->setToolTip(pass.exercise);
+        tbPasses->setItem(row, 1, exercise);
+        tbPasses->setItem(row, 2, cell(QString::number(pass.lines)));
+        tbPasses->setItem(row, 3, cell(QString::number(pass.characters)));
+        tbPasses->setItem(row, 4, cell(timeText(pass.figures.timeMs)));
+        tbPasses->setItem(row, 5, cell(QString::number(qRound(pass.figures.speed()))));
+        tbPasses->setItem(row, 6, cell(accuracyText(pass.figures.accuracy())));
+        tbPasses->setItem(row, 7, cell(QString::number(pass.errors)));
+    }
+    tbPasses->setUpdatesEnabled(true);
+}
+
+void StatisticsWindow::fillWeakKeys()
+{
+    const QVector<KeyTally> weak = FHistory.weakKeys(WeakKeysShown);
+    tbWeakKeys->setUpdatesEnabled(false);
+    tbWeakKeys->clearContents();
+    tbWeakKeys->setRowCount(int(weak.size()));
+    for (int row = 0; row < int(weak.size()); ++row) {
+        const KeyTally &key = weak[row];
+        tbWeakKeys->setItem(row, 0, cell(characterName(key.character), Qt::AlignCenter));
+        tbWeakKeys->setItem(row, 1, cell(QString::number(key.errors)));
+        tbWeakKeys->setItem(row, 2, cell(QString::number(key.checks)));
+        tbWeakKeys->setItem(row, 3, cell(accuracyText(key.errorRate() * 100)));
+        tbWeakKeys->setItem(row, 4,
+                            cell(QStringLiteral("%1 (%2)").arg(characterName(key.mostOftenTyped)).arg(key.mostOftenTypedCount),
+                                 Qt::AlignLeft | Qt::AlignVCenter));
+    }
+    tbWeakKeys->setUpdatesEnabled(true);
+}
+
+void StatisticsWindow::bbExportClick()
+{
+    QFileDialog dialog(this, QStringLiteral("Экспорт статистики"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(QStringLiteral("Таблицы CSV (*.csv)"));
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    dialog.setDirectory(QDir::homePath());
+    dialog.selectFile(QStringLiteral("статистика.csv"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString path = dialog.selectedFiles().first();
+    if (!writeAtomically(path, passesToCsv(FHistory.passes())))
+        ui::showError(QStringLiteral("Не удалось записать файл %1").arg(QDir::toNativeSeparators(path)));
+}
+
+void StatisticsWindow::bbClearClick()
+{
+    if (ui::askYesNo(QStringLiteral("Удалить всю историю: проходы и ошибки по клавишам? Вернуть её будет нельзя.")))
+        emit clearConfirmed();
+}
+
+void StatisticsWindow::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    emit hidden(saveGeometry());
+}
+
+} // namespace statistics

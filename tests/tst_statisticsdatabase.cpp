@@ -1,0 +1,442 @@
+#include "Database.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+#include <unistd.h>
+
+using namespace statistics;
+
+namespace {
+
+constexpr int ShortBusyTimeoutMs = 100;
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+PassRecord pass(qint64 at, const QString &exercise, int keys, int correct, qint64 timeMs)
+{
+    PassRecord record;
+    record.finishedAt = at;
+    record.exercise = exercise;
+    record.lines = 2;
+    record.characters = correct;
+    record.errors = keys - correct;
+    record.figures = {keys, correct, timeMs};
+    return record;
+}
+
+LineRecord line(std::initializer_list<std::tuple<char16_t, char16_t, int>> counts)
+{
+    LineRecord record;
+    record.finishedAt = 1000;
+    for (const auto &[expected, typed, count] : counts) {
+        record.keyCounts.insert(qMakePair(QChar(expected), QChar(typed)), count);
+        record.figures.keys += count;
+        if (expected == typed)
+            record.figures.correct += count;
+    }
+    return record;
+}
+
+// A plain connection of the test's own to the file, as another program would have.
+class RawConnection
+{
+public:
+    explicit RawConnection(const QString &path) : m_name(QStringLiteral("raw-%1").arg(++s_count))
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        db.setDatabaseName(path);
+        m_ok = db.open();
+    }
+    ~RawConnection()
+    {
+        QSqlDatabase::database(m_name).close();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    bool isOpen() const { return m_ok; }
+    bool exec(const QString &statement)
+    {
+        QSqlQuery query(QSqlDatabase::database(m_name));
+        if (query.exec(statement))
+            return true;
+        qWarning() << statement << query.lastError().text();
+        return false;
+    }
+    int version()
+    {
+        QSqlQuery query(QSqlDatabase::database(m_name));
+        return query.exec(QStringLiteral("PRAGMA user_version")) && query.next() ? query.value(0).toInt() : -1;
+    }
+
+private:
+    static int s_count;
+    QString m_name;
+    bool m_ok = false;
+};
+
+int RawConnection::s_count = 0;
+
+bool runQuietly(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    return process.waitForFinished() && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// A folder nobody may write into: by its permissions, or, for root, whom they do not stop,
+// as a read-only tmpfs mounted over it. Whatever was in it stays readable.
+class ReadOnlyFolder
+{
+public:
+    explicit ReadOnlyFolder(const QString &folder) : m_folder(folder)
+    {
+        if (geteuid() != 0) {
+            m_ok = QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+            return;
+        }
+        const QMap<QString, QByteArray> files = contents();
+        m_mounted = runQuietly(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                                         QStringLiteral("size=1m"), QStringLiteral("tmpfs"), folder});
+        if (!m_mounted)
+            return;
+        for (auto it = files.cbegin(); it != files.cend(); ++it) {
+            if (!writeAll(folder + QLatin1Char('/') + it.key(), it.value()))
+                return;
+        }
+        m_ok = runQuietly(QStringLiteral("mount"),
+                          {QStringLiteral("-o"), QStringLiteral("remount,ro"), QStringLiteral("tmpfs"), folder});
+    }
+    ~ReadOnlyFolder()
+    {
+        if (m_mounted && !runQuietly(QStringLiteral("umount"), {m_folder}))
+            runQuietly(QStringLiteral("umount"), {QStringLiteral("-l"), m_folder});
+        if (geteuid() != 0)
+            QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    bool isReadOnly() const { return m_ok; }
+
+private:
+    QMap<QString, QByteArray> contents() const
+    {
+        QMap<QString, QByteArray> files;
+        for (const QString &name : QDir(m_folder).entryList(QDir::Files))
+            files.insert(name, readAll(m_folder + QLatin1Char('/') + name));
+        return files;
+    }
+
+    QString m_folder;
+    bool m_mounted = false;
+    bool m_ok = false;
+};
+
+enum class BadFile { Garbage, Text, NewerSchema, Folder, Locked, ReadOnlyFolderNoFile, ReadOnlyFolderWithFile };
+
+} // namespace
+
+Q_DECLARE_METATYPE(BadFile)
+
+class TstStatisticsDatabase : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void newFileGetsTheSchema_data();
+    void newFileGetsTheSchema();
+    void passesAndKeysComeBack();
+    void valuesComeBack();
+    void clearKeepsTheSettings();
+    void badFileIsLeftAsItWas_data();
+    void badFileIsLeftAsItWas();
+    void badRowsAreSkipped_data();
+    void badRowsAreSkipped();
+    void twoCopiesBothRecord();
+    void historyQueryUsesAnIndex();
+
+private:
+    QString path() const { return m_dir->filePath(QStringLiteral("statistics.sqlite")); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TstStatisticsDatabase::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TstStatisticsDatabase::cleanup()
+{
+    m_dir.reset();
+}
+
+void TstStatisticsDatabase::newFileGetsTheSchema_data()
+{
+    QTest::addColumn<bool>("emptyFile");
+    QTest::newRow("no file") << false;
+    // A file of no bytes is an SQLite database without tables, schema version 0.
+    QTest::newRow("empty file") << true;
+}
+
+void TstStatisticsDatabase::newFileGetsTheSchema()
+{
+    QFETCH(bool, emptyFile);
+    if (emptyFile)
+        QVERIFY(writeAll(path(), QByteArray()));
+
+    {
+        Database database(QStringLiteral("test"));
+        QVERIFY2(database.open(path(), ShortBusyTimeoutMs), qPrintable(database.error()));
+        QVERIFY(database.error().isEmpty());
+        QCOMPARE(database.schemaVersion(), Database::SchemaVersion);
+        QVERIFY(database.recordPass(pass(5000, QStringLiteral("a.rtf"), 10, 9, 4000)));
+    }
+    RawConnection raw(path());
+    QVERIFY(raw.isOpen());
+    QCOMPARE(raw.version(), 1);
+    // Opened again, the file is what it was.
+    Database again(QStringLiteral("again"));
+    QVERIFY(again.open(path(), ShortBusyTimeoutMs));
+    QCOMPARE(again.readHistory().passes().size(), 1);
+    QVERIFY(QFileInfo(path()).size() > 0);
+}
+
+void TstStatisticsDatabase::passesAndKeysComeBack()
+{
+    const QVector<PassRecord> passes = {pass(3000, QStringLiteral("/x/b.rtf"), 12, 10, 6000),
+                                        pass(1000, QStringLiteral("/x/a.rtf"), 100, 95, 60000),
+                                        pass(2000, QString(), 7, 7, 1500)};
+    {
+        Database database(QStringLiteral("writer"));
+        QVERIFY(database.open(path(), ShortBusyTimeoutMs));
+        for (const PassRecord &record : passes)
+            QVERIFY(database.recordPass(record));
+        QVERIFY(database.recordLine(line({{u'а', u'а', 3}, {u'а', u'о', 1}, {u' ', u' ', 2}})));
+        QVERIFY(database.recordLine(line({{u'а', u'о', 2}, {u'б', u'б', 1}})));
+    }
+    Database database(QStringLiteral("reader"));
+    QVERIFY(database.open(path(), ShortBusyTimeoutMs));
+    const History history = database.readHistory();
+    // Oldest first.
+    QCOMPARE(history.passes(), (QVector<PassRecord>{passes[1], passes[2], passes[0]}));
+    KeyCounts expected;
+    expected.insert(qMakePair(QChar(u'а'), QChar(u'а')), 3);
+    expected.insert(qMakePair(QChar(u'а'), QChar(u'о')), 3);
+    expected.insert(qMakePair(QChar(u' '), QChar(u' ')), 2);
+    expected.insert(qMakePair(QChar(u'б'), QChar(u'б')), 1);
+    QCOMPARE(history.keyCounts(), expected);
+}
+
+void TstStatisticsDatabase::valuesComeBack()
+{
+    {
+        Database database(QStringLiteral("writer"));
+        QVERIFY(database.open(path(), ShortBusyTimeoutMs));
+        QVERIFY(database.setValue(QStringLiteral("exercise"), QStringLiteral("/первое.rtf")));
+        QVERIFY(database.setValue(QStringLiteral("exercise"), QStringLiteral("/второе.rtf")));
+        QVERIFY(database.setValue(QStringLiteral("window_geometry"), QStringLiteral("AdnQywAD")));
+    }
+    Database database(QStringLiteral("reader"));
+    QVERIFY(database.open(path(), ShortBusyTimeoutMs));
+    const QHash<QString, QString> values = database.readValues();
+    QCOMPARE(values.size(), 2);
+    QCOMPARE(values.value(QStringLiteral("exercise")), QStringLiteral("/второе.rtf"));
+    QCOMPARE(values.value(QStringLiteral("window_geometry")), QStringLiteral("AdnQywAD"));
+}
+
+void TstStatisticsDatabase::clearKeepsTheSettings()
+{
+    Database database(QStringLiteral("db"));
+    QVERIFY(database.open(path(), ShortBusyTimeoutMs));
+    QVERIFY(database.recordPass(pass(1000, QStringLiteral("a"), 5, 5, 1000)));
+    QVERIFY(database.recordLine(line({{u'a', u'b', 1}})));
+    QVERIFY(database.setValue(QStringLiteral("exercise"), QStringLiteral("a")));
+    QVERIFY(database.clear());
+    const History history = database.readHistory();
+    QVERIFY(history.passes().isEmpty());
+    QVERIFY(history.keyCounts().isEmpty());
+    QCOMPARE(database.readValues().value(QStringLiteral("exercise")), QStringLiteral("a"));
+}
+
+void TstStatisticsDatabase::badFileIsLeftAsItWas_data()
+{
+    QTest::addColumn<BadFile>("badFile");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("garbage") << BadFile::Garbage << "не является файлом статистики";
+    QTest::newRow("text file") << BadFile::Text << "не является файлом статистики";
+    QTest::newRow("newer schema") << BadFile::NewerSchema << "записан более новой версией программы";
+    QTest::newRow("a folder of that name") << BadFile::Folder << "не является файлом";
+    QTest::newRow("locked by another program") << BadFile::Locked << "занят другой программой";
+    QTest::newRow("read-only folder, no file yet") << BadFile::ReadOnlyFolderNoFile << QString();
+    QTest::newRow("read-only folder, file from before") << BadFile::ReadOnlyFolderWithFile << QString();
+}
+
+void TstStatisticsDatabase::badFileIsLeftAsItWas()
+{
+    QFETCH(BadFile, badFile);
+    QFETCH(QString, reason);
+
+    std::unique_ptr<RawConnection> locker;
+    std::unique_ptr<ReadOnlyFolder> readOnly;
+    switch (badFile) {
+    case BadFile::Garbage: {
+        QByteArray garbage;
+        for (int i = 0; i < 8192; ++i)
+            garbage.append(char((i * 131 + 17) % 256));
+        QVERIFY(writeAll(path(), garbage));
+        break;
+    }
+    case BadFile::Text:
+        QVERIFY(writeAll(path(), "Это не база данных, а заметки.\r\n"));
+        break;
+    case BadFile::NewerSchema: {
+        RawConnection raw(path());
+        QVERIFY(raw.exec(QStringLiteral("CREATE TABLE future (x)")));
+        QVERIFY(raw.exec(QStringLiteral("PRAGMA user_version = %1").arg(Database::SchemaVersion + 1)));
+        break;
+    }
+    case BadFile::Folder:
+        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("statistics.sqlite")));
+        break;
+    case BadFile::Locked: {
+        {
+            Database database(QStringLiteral("first"));
+            QVERIFY(database.open(path(), ShortBusyTimeoutMs));
+            QVERIFY(database.recordPass(pass(1000, QStringLiteral("a"), 5, 5, 1000)));
+        }
+        locker = std::make_unique<RawConnection>(path());
+        QVERIFY(locker->exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE")));
+        QVERIFY(locker->exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        break;
+    }
+    case BadFile::ReadOnlyFolderNoFile:
+    case BadFile::ReadOnlyFolderWithFile:
+        if (badFile == BadFile::ReadOnlyFolderWithFile) {
+            Database database(QStringLiteral("first"));
+            QVERIFY(database.open(path(), ShortBusyTimeoutMs));
+            QVERIFY(database.recordPass(pass(1000, QStringLiteral("a"), 5, 5, 1000)));
+        }
+        readOnly = std::make_unique<ReadOnlyFolder>(m_dir->path());
+        if (!readOnly->isReadOnly())
+            QSKIP("The folder cannot be made read-only here (root needs a tmpfs mount): not tried");
+        break;
+    }
+    const bool existed = QFileInfo::exists(path());
+    const QByteArray before = readAll(path());
+
+    Database database(QStringLiteral("test"));
+    QVERIFY(!database.open(path(), ShortBusyTimeoutMs));
+    QVERIFY(!database.isOpen());
+    QVERIFY(database.error().contains(QDir::toNativeSeparators(path())));
+    if (!reason.isEmpty())
+        QVERIFY2(database.error().contains(reason), qPrintable(database.error()));
+    // Nothing to record into, and nothing breaks.
+    QVERIFY(!database.recordPass(pass(2000, QStringLiteral("b"), 1, 1, 0)));
+    QVERIFY(database.readHistory().passes().isEmpty());
+    database.close();
+
+    QCOMPARE(QFileInfo::exists(path()), existed);
+    QCOMPARE(readAll(path()), before);
+    if (badFile == BadFile::Locked) {
+        locker.reset();
+        Database again(QStringLiteral("again"));
+        QVERIFY2(again.open(path(), ShortBusyTimeoutMs), qPrintable(again.error()));
+        QCOMPARE(again.readHistory().passes().size(), 1);
+    }
+}
+
+void TstStatisticsDatabase::badRowsAreSkipped_data()
+{
+    QTest::addColumn<QString>("statement");
+
+    const QString pass = QStringLiteral(
+        "INSERT INTO passes (finished_at, exercise, lines, characters, keys, correct, errors, time_ms) VALUES (%1)");
+    QTest::newRow("text for a number") << pass.arg("'вчера', 'a', 1, 1, 1, 1, 0, 100");
+    QTest::newRow("no time") << pass.arg("0, 'a', 1, 1, 1, 1, 0, 100");
+    QTest::newRow("more correct keys than keys") << pass.arg("1500, 'a', 1, 5, 4, 5, 0, 100");
+    QTest::newRow("negative count") << pass.arg("1500, 'a', -1, 5, 5, 5, 0, 100");
+    QTest::newRow("count beyond int") << pass.arg("1500, 'a', 1, 5, 99999999999, 5, 0, 100");
+    QTest::newRow("bytes for the exercise") << pass.arg("1500, X'00FF', 1, 5, 5, 5, 0, 100");
+    const QString key = QStringLiteral("INSERT INTO key_counts (expected, typed, count) VALUES (%1)");
+    QTest::newRow("two characters for one key") << key.arg("'аб', 'а', 3");
+    QTest::newRow("no character") << key.arg("'', 'а', 3");
+    QTest::newRow("zero count") << key.arg("'в', 'а', 0");
+    QTest::newRow("count as text") << key.arg("'в', 'а', 'много'");
+}
+
+void TstStatisticsDatabase::badRowsAreSkipped()
+{
+    QFETCH(QString, statement);
+    const PassRecord good = pass(1000, QStringLiteral("a"), 10, 8, 2000);
+    {
+        Database database(QStringLiteral("writer"));
+        QVERIFY(database.open(path(), ShortBusyTimeoutMs));
+        QVERIFY(database.recordPass(good));
+        QVERIFY(database.recordLine(line({{u'а', u'я', 2}})));
+    }
+    {
+        RawConnection raw(path());
+        QVERIFY(raw.exec(statement));
+    }
+    Database database(QStringLiteral("reader"));
+    QVERIFY(database.open(path(), ShortBusyTimeoutMs));
+    const History history = database.readHistory();
+    QCOMPARE(history.passes(), QVector<PassRecord>{good});
+    KeyCounts expected;
+    expected.insert(qMakePair(QChar(u'а'), QChar(u'я')), 2);
+    QCOMPARE(history.keyCounts(), expected);
+}
+
+void TstStatisticsDatabase::twoCopiesBothRecord()
+{
+    Database first(QStringLiteral("first"));
+    Database second(QStringLiteral("second"));
+    QVERIFY(first.open(path(), ShortBusyTimeoutMs));
+    QVERIFY(second.open(path(), ShortBusyTimeoutMs));
+    QVERIFY(first.recordPass(pass(1000, QStringLiteral("a"), 5, 5, 1000)));
+    QVERIFY(second.recordPass(pass(2000, QStringLiteral("b"), 6, 6, 1000)));
+    QVERIFY(first.recordLine(line({{u'x', u'y', 1}})));
+    QVERIFY(second.recordLine(line({{u'x', u'y', 2}})));
+    for (Database *database : {&first, &second}) {
+        const History history = database->readHistory();
+        QCOMPARE(history.passes().size(), 2);
+        QCOMPARE(history.keyCounts().value(qMakePair(QChar(u'x'), QChar(u'y'))), 3);
+    }
+}
+
+void TstStatisticsDatabase::historyQueryUsesAnIndex()
+{
+    Database database(QStringLiteral("db"));
+    QVERIFY(database.open(path(), ShortBusyTimeoutMs));
+    const QStringList plan = database.historyQueryPlan();
+    QVERIFY(!plan.isEmpty());
+    const QString steps = plan.join(QLatin1Char('\n'));
+    QVERIFY2(steps.contains(QStringLiteral("USING INDEX")), qPrintable(steps));
+    // Read in index order, not sorted afterwards.
+    QVERIFY2(!steps.contains(QStringLiteral("TEMP B-TREE")), qPrintable(steps));
+}
+
+QTEST_GUILESS_MAIN(TstStatisticsDatabase)
+#include "tst_statisticsdatabase.moc"

@@ -1,0 +1,576 @@
+#include "Application.h"
+#include "ColorValue.h"
+#include "KeyboardView.h"
+#include "Main.h"
+#include "ProgressChart.h"
+#include "Statistics.h"
+#include "StatisticsWindow.h"
+#include "TestSupport.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCryptographicHash>
+#include <QLabel>
+#include <QLineSeries>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QtTest>
+
+#include <memory>
+
+using namespace statistics;
+using keyboard::Layout;
+
+namespace {
+
+// X11 and Wayland report a key as its kernel input code plus 8.
+constexpr quint32 scan(quint32 evdevCode)
+{
+    return evdevCode + 8;
+}
+
+namespace evdev {
+constexpr quint32 Key4 = 5;
+constexpr quint32 KeyA = 30;
+constexpr quint32 KeyF = 33;
+constexpr quint32 KeyJ = 36;
+constexpr quint32 KeySemicolon = 39;
+constexpr quint32 KeyLeftShift = 42;
+constexpr quint32 KeyComma = 51;
+constexpr quint32 KeyRightShift = 54;
+constexpr quint32 KeySpace = 57;
+} // namespace evdev
+
+using ScanCodes = QVector<quint32>;
+
+const QString Lesson = QStringLiteral("/home/user/упражнения/урок 1.rtf");
+
+QLabel *figure(QWidget *window, const QString &name)
+{
+    return window->findChild<QLabel *>(name);
+}
+
+// One line typed without a miss, a key every interval; the practice's events in its order.
+void typeLine(Statistics &stats, qint64 &now, const QString &line, qint64 interval)
+{
+    for (int i = 0; i < line.size(); ++i) {
+        stats.positionChanged(line, i);
+        if (i > 0)
+            now += interval;
+        stats.keyChecked(line.at(i), line.at(i), true);
+    }
+    stats.lineFinished(line);
+}
+
+QStringList csvRows(const QByteArray &csv)
+{
+    QStringList rows = QString::fromUtf8(csv.startsWith("\xEF\xBB\xBF") ? csv.mid(3) : csv).split(QStringLiteral("\r\n"));
+    if (!rows.isEmpty() && rows.last().isEmpty())
+        rows.removeLast();
+    return rows;
+}
+
+} // namespace
+
+class TstStatisticsWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { setUpApplication(*qApp); }
+    void init();
+    void cleanup();
+
+    void opensBesideThePracticeWithoutBlockingIt();
+    void marksTheNextKey_data();
+    void marksTheNextKey();
+    void followsAShortPass();
+    void chartPointsAreTheRecordedPasses();
+    void currentExerciseOnly();
+    void exportReadsBack();
+    void clearAsksFirst_data();
+    void clearAsksFirst();
+    void badFileIsNamedAndLeftAlone();
+    void exerciseAndPlaceAreRemembered();
+    void heatMapShowsErrorRates();
+    void typedBeforeTheFileOpensIsKept();
+    void textsFit();
+
+private:
+    Statistics &openStatistics();
+    void recordPass(Statistics &stats, const QStringList &lines, qint64 interval, int errors = 0);
+    StatisticsWindow *showWindow(Statistics &stats);
+
+    std::unique_ptr<TemporaryProgramDirectory> m_dir;
+    std::unique_ptr<ModalAnswerer> m_answers;
+    std::unique_ptr<TfmMain> m_main;
+    std::unique_ptr<Statistics> m_stats;
+    qint64 m_now = 0;
+};
+
+void TstStatisticsWindow::init()
+{
+    m_dir = std::make_unique<TemporaryProgramDirectory>();
+    m_answers = std::make_unique<ModalAnswerer>();
+    m_main = std::make_unique<TfmMain>(m_dir->path());
+    m_main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+    m_now = QDateTime(QDate(2026, 5, 4), QTime(10, 0)).toMSecsSinceEpoch();
+    keyboard::setActive(Layout::Russian);
+}
+
+void TstStatisticsWindow::cleanup()
+{
+    m_stats.reset();
+    m_main.reset();
+    m_answers.reset();
+    m_dir.reset();
+    keyboard::setActive(Layout::Desktop);
+}
+
+Statistics &TstStatisticsWindow::openStatistics()
+{
+    m_stats.reset();
+    m_stats = std::make_unique<Statistics>(m_dir->path(), m_main.get(), [this] { return m_now; });
+    m_stats->setBusyTimeout(100);
+    QSignalSpy opened(m_stats.get(), &Statistics::databaseOpened);
+    m_stats->openDatabase();
+    if (!opened.wait())
+        qWarning("the statistics file was not opened");
+    return *m_stats;
+}
+
+void TstStatisticsWindow::recordPass(Statistics &stats, const QStringList &lines, qint64 interval, int errors)
+{
+    // The key that finishes the last line completes the pass.
+    for (int i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            m_now += interval;
+        typeLine(stats, m_now, lines[i], interval);
+    }
+    stats.passCompleted(errors);
+}
+
+StatisticsWindow *TstStatisticsWindow::showWindow(Statistics &stats)
+{
+    stats.showWindow();
+    StatisticsWindow *window = stats.window();
+    if (window && !QTest::qWaitForWindowExposed(window))
+        return nullptr;
+    return window;
+}
+
+void TstStatisticsWindow::opensBesideThePracticeWithoutBlockingIt()
+{
+    m_main->setFormColor(colorvalue::fromColor(QColor(0x40, 0x80, 0xc0)));
+    Statistics &stats = openStatistics();
+    StatisticsWindow *window = showWindow(stats);
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
+    QVERIFY(window->isWindow());
+    QCOMPARE(window->windowModality(), Qt::NonModal);
+    QCOMPARE(window->windowTitle(), QStringLiteral("Статистика"));
+    QVERIFY(window->windowHandle());
+    QCOMPARE(window->windowHandle()->transientParent(), m_main->windowHandle());
+    QVERIFY(m_main->isEnabled());
+    QCOMPARE(window->palette().color(QPalette::Window), QColor(0x40, 0x80, 0xc0));
+
+    // Asked again, the same window comes to the front.
+    m_main->activateWindow();
+    stats.showWindow();
+    QCOMPARE(stats.window(), window);
+    QCOMPARE(m_main->findChildren<StatisticsWindow *>().size(), 1);
+    QTRY_COMPARE(QApplication::activeWindow(), window);
+
+    // The practice goes on while it is open, and closing it changes nothing there.
+    m_main->edInput->setFocus();
+    QTest::mouseClick(window->findChild<QAbstractButton *>(QStringLiteral("bbClose")), Qt::LeftButton);
+    QVERIFY(!window->isVisible());
+    QVERIFY(m_main->isEnabled());
+    QCOMPARE(m_main->errorCount(), 0);
+    QVERIFY(m_main->edInput->text().isEmpty());
+}
+
+void TstStatisticsWindow::marksTheNextKey_data()
+{
+    QTest::addColumn<Layout>("layout");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QVector<ScanCodes>>("marked");
+
+    // Russian а is on the F key, б on the comma key; capitals take the other hand's Shift.
+    QTest::newRow("Russian")
+        << Layout::Russian << QStringLiteral("аБ о")
+        << QVector<ScanCodes>{{scan(evdev::KeyF)}, {scan(evdev::KeyComma), scan(evdev::KeyLeftShift)},
+                              {scan(evdev::KeySpace)}, {scan(evdev::KeyJ)}, {}};
+    QTest::newRow("US English")
+        << Layout::UsEnglish << QStringLiteral("A;f")
+        << QVector<ScanCodes>{{scan(evdev::KeyA), scan(evdev::KeyRightShift)}, {scan(evdev::KeySemicolon)},
+                              {scan(evdev::KeyF)}, {}};
+    // The line's letters choose the layout, also for its other characters: the Russian ; is
+    // Shift and 4.
+    QTest::newRow("desktop layout, Russian line")
+        << Layout::Desktop << QStringLiteral("; а")
+        << QVector<ScanCodes>{{scan(evdev::Key4), scan(evdev::KeyRightShift)}, {scan(evdev::KeySpace)},
+                              {scan(evdev::KeyF)}, {}};
+    QTest::newRow("desktop layout, English line")
+        << Layout::Desktop << QStringLiteral("fa")
+        << QVector<ScanCodes>{{scan(evdev::KeyF)}, {scan(evdev::KeyA)}, {}};
+}
+
+void TstStatisticsWindow::marksTheNextKey()
+{
+    QFETCH(Layout, layout);
+    QFETCH(QString, line);
+    QFETCH(QVector<ScanCodes>, marked);
+
+    keyboard::setActive(layout);
+    Statistics &stats = openStatistics();
+    StatisticsWindow *window = showWindow(stats);
+    QVERIFY(window);
+    KeyboardView *keyboardView = window->keyboardView();
+    QCOMPARE(marked.size(), line.size() + 1);
+    for (int typed = 0; typed <= line.size(); ++typed) {
+        stats.positionChanged(line, typed);
+        QCOMPARE(keyboardView->markedKeys(), marked[typed]);
+        for (quint32 key : marked[typed])
+            QVERIFY(!keyboardView->keyRect(key).isEmpty());
+    }
+}
+
+void TstStatisticsWindow::followsAShortPass()
+{
+    Statistics &stats = openStatistics();
+    stats.exerciseReplaced(Lesson);
+    StatisticsWindow *window = showWindow(stats);
+    QVERIFY(window);
+    KeyboardView *keyboardView = window->keyboardView();
+    const qint64 start = m_now;
+
+    // а б в on F, comma and D; г д е on U, L and T.
+    const QString first = QStringLiteral("абв");
+    const ScanCodes firstKeys = {scan(33), scan(51), scan(32)};
+    for (int i = 0; i < first.size(); ++i) {
+        stats.positionChanged(first, i);
+        QCOMPARE(keyboardView->markedKeys(), ScanCodes{firstKeys[i]});
+        m_now = start + 500 * i;
+        stats.keyChecked(first.at(i), first.at(i), true);
+    }
+    // Three keys in one second.
+    QCOMPARE(figure(window, "stLineSpeed")->text(), QStringLiteral("180 зн/мин"));
+    QCOMPARE(figure(window, "stLineAccuracy")->text(), QStringLiteral("100,0 %"));
+    stats.lineFinished(first);
+    stats.positionChanged(QStringLiteral("где"), 0);
+    QCOMPARE(keyboardView->markedKeys(), ScanCodes{scan(22)});
+    QCOMPARE(figure(window, "stLineSpeed")->text(), QStringLiteral("—"));
+
+    // A miss on г: the practice wipes the input and г is expected again.
+    m_now = start + 1500;
+    stats.keyChecked(u'г', u'п', false);
+    stats.positionChanged(QStringLiteral("где"), 0);
+    QCOMPARE(keyboardView->markedKeys(), ScanCodes{scan(22)});
+    QCOMPARE(figure(window, "stPassErrors")->text(), QStringLiteral("1"));
+    const QString second = QStringLiteral("где");
+    const ScanCodes secondKeys = {scan(22), scan(38), scan(20)};
+    for (int i = 0; i < second.size(); ++i) {
+        stats.positionChanged(second, i);
+        QCOMPARE(keyboardView->markedKeys(), ScanCodes{secondKeys[i]});
+        m_now = start + 2000 + 500 * i;
+        stats.keyChecked(second.at(i), second.at(i), true);
+    }
+    // Seven keys, six right, in 3 s: 120 a minute, 85.7 %.
+    QCOMPARE(figure(window, "stPassSpeed")->text(), QStringLiteral("120 зн/мин"));
+    QCOMPARE(figure(window, "stPassAccuracy")->text(), QStringLiteral("85,7 %"));
+    QCOMPARE(figure(window, "stPassTime")->text(), QStringLiteral("0:03"));
+    QCOMPARE(figure(window, "stLastPassSpeed")->text(), QStringLiteral("—"));
+    stats.lineFinished(second);
+    stats.passCompleted(1);
+    stats.positionChanged(first, 0);
+
+    QCOMPARE(figure(window, "stLastPassSpeed")->text(), QStringLiteral("120 зн/мин"));
+    QCOMPARE(figure(window, "stLastPassAccuracy")->text(), QStringLiteral("85,7 %"));
+    QCOMPARE(figure(window, "stLastPassErrors")->text(), QStringLiteral("1"));
+    QCOMPARE(figure(window, "stPassSpeed")->text(), QStringLiteral("—"));
+    QCOMPARE(keyboardView->markedKeys(), ScanCodes{scan(33)});
+    auto *passes = window->findChild<QTableWidget *>(QStringLiteral("tbPasses"));
+    QCOMPARE(passes->rowCount(), 1);
+    QCOMPARE(passes->item(0, 1)->text(), QStringLiteral("урок 1.rtf"));
+    QCOMPARE(passes->item(0, 2)->text(), QStringLiteral("2"));
+    QCOMPARE(passes->item(0, 3)->text(), QStringLiteral("6"));
+    QCOMPARE(passes->item(0, 5)->text(), QStringLiteral("120"));
+    QCOMPARE(passes->item(0, 7)->text(), QStringLiteral("1"));
+}
+
+void TstStatisticsWindow::chartPointsAreTheRecordedPasses()
+{
+    QVector<QPointF> speeds;
+    QVector<QPointF> accuracies;
+    {
+        Statistics &stats = openStatistics();
+        stats.exerciseReplaced(Lesson);
+        // Five keys a quarter of a second apart: 5 in 1 s, 300 a minute.
+        recordPass(stats, {QStringLiteral("абвгд")}, 250);
+        speeds.append(QPointF(m_now, 300));
+        accuracies.append(QPointF(m_now, 100));
+        m_now += 60000;
+        // Half a second apart: 150 a minute.
+        recordPass(stats, {QStringLiteral("абвгд")}, 500);
+        speeds.append(QPointF(m_now, 150));
+        accuracies.append(QPointF(m_now, 100));
+        m_now += 60000;
+        // A miss, then two right keys a second apart: 2 right in 2 s, 2 of 3 keys.
+        stats.positionChanged(QStringLiteral("аб"), 0);
+        stats.keyChecked(u'а', u'ф', false);
+        m_now += 1000;
+        stats.keyChecked(u'а', u'а', true);
+        m_now += 1000;
+        stats.keyChecked(u'б', u'б', true);
+        stats.lineFinished(QStringLiteral("аб"));
+        stats.passCompleted(1);
+        speeds.append(QPointF(m_now, 60));
+        accuracies.append(QPointF(m_now, 200.0 / 3));
+
+        StatisticsWindow *window = showWindow(stats);
+        QVERIFY(window);
+        QCOMPARE(window->progressChart()->speedSeries()->points(), speeds.toList());
+        QCOMPARE(window->progressChart()->accuracySeries()->points(), accuracies.toList());
+        auto *passes = window->findChild<QTableWidget *>(QStringLiteral("tbPasses"));
+        QCOMPARE(passes->rowCount(), 3);
+        // Newest first.
+        QCOMPARE(passes->item(0, 5)->text(), QStringLiteral("60"));
+        QCOMPARE(passes->item(0, 6)->text(), QStringLiteral("66,7 %"));
+        QCOMPARE(passes->item(2, 5)->text(), QStringLiteral("300"));
+    }
+    // The same passes come back from the file in the next run.
+    Statistics &again = openStatistics();
+    QVERIFY(again.isRecording());
+    StatisticsWindow *window = showWindow(again);
+    QVERIFY(window);
+    QCOMPARE(window->progressChart()->speedSeries()->points(), speeds.toList());
+    QCOMPARE(window->progressChart()->accuracySeries()->points(), accuracies.toList());
+}
+
+void TstStatisticsWindow::currentExerciseOnly()
+{
+    Statistics &stats = openStatistics();
+    stats.exerciseReplaced(QStringLiteral("/a.rtf"));
+    recordPass(stats, {QStringLiteral("аб")}, 1000);
+    m_now += 1000;
+    recordPass(stats, {QStringLiteral("аб")}, 1000);
+    m_now += 1000;
+    stats.exerciseReplaced(QStringLiteral("/b.rtf"));
+    recordPass(stats, {QStringLiteral("абв")}, 500);
+    const qint64 lastAt = m_now;
+
+    StatisticsWindow *window = showWindow(stats);
+    QVERIFY(window);
+    auto *exercises = window->findChild<QComboBox *>(QStringLiteral("cbExercises"));
+    auto *passes = window->findChild<QTableWidget *>(QStringLiteral("tbPasses"));
+    QCOMPARE(window->progressChart()->speedSeries()->count(), 3);
+    QCOMPARE(passes->rowCount(), 3);
+    exercises->setCurrentIndex(1);
+    QCOMPARE(window->progressChart()->speedSeries()->points(), (QList<QPointF>{QPointF(lastAt, 180)}));
+    QCOMPARE(passes->rowCount(), 1);
+    QCOMPARE(passes->item(0, 1)->text(), QStringLiteral("b.rtf"));
+    // Made in the program: an exercise of its own.
+    stats.exerciseReplaced(QString());
+    QCOMPARE(window->progressChart()->speedSeries()->count(), 0);
+}
+
+void TstStatisticsWindow::exportReadsBack()
+{
+    Statistics &stats = openStatistics();
+    stats.exerciseReplaced(Lesson);
+    recordPass(stats, {QStringLiteral("абвгд")}, 250);
+    m_now += 60000;
+    stats.exerciseReplaced(QString());
+    recordPass(stats, {QStringLiteral("аб"), QStringLiteral("вг")}, 1000, 2);
+    StatisticsWindow *window = showWindow(stats);
+    QVERIFY(window);
+
+    const QString target = m_dir->filePath(QStringLiteral("история.csv"));
+    m_answers->setDialogHandler([target](QWidget *dialog) { chooseFile(dialog, target); });
+    QTest::mouseClick(window->findChild<QAbstractButton *>(QStringLiteral("bbExport")), Qt::LeftButton);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QVERIFY(m_answers->texts().isEmpty());
+
+    const QStringList rows = csvRows(m_dir->readFile(QStringLiteral("история.csv")));
+    QCOMPARE(rows.size(), 3);
+    QVERIFY(rows[0].startsWith(QStringLiteral("Дата,Упражнение,Строк,Знаков,")));
+    // 10:00:00 plus the 1 s of the first pass; the second starts 60 s after that and its four
+    // keys are 1 s apart: 4 right keys in 3 s.
+    QCOMPARE(rows[1], QStringLiteral("2026-05-04 10:00:01,урок 1.rtf,1,5,1.0,300.0,100.0,0"));
+    QCOMPARE(rows[2], QStringLiteral("2026-05-04 10:01:04,своё упражнение,2,4,3.0,80.0,100.0,2"));
+}
+
+void TstStatisticsWindow::clearAsksFirst_data()
+{
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::newRow("yes") << QMessageBox::Yes;
+    QTest::newRow("no") << QMessageBox::No;
+}
+
+void TstStatisticsWindow::clearAsksFirst()
+{
+    QFETCH(QMessageBox::StandardButton, answer);
+    const bool cleared = answer == QMessageBox::Yes;
+    {
+        Statistics &stats = openStatistics();
+        stats.positionChanged(QStringLiteral("аб"), 0);
+        stats.keyChecked(u'а', u'ф', false);
+        recordPass(stats, {QStringLiteral("аб")}, 1000);
+        StatisticsWindow *window = showWindow(stats);
+        QVERIFY(window);
+        auto *weakKeys = window->findChild<QTableWidget *>(QStringLiteral("tbWeakKeys"));
+        QCOMPARE(weakKeys->rowCount(), 1);
+
+        m_answers->setQuestionAnswer(answer);
+        QTest::mouseClick(window->findChild<QAbstractButton *>(QStringLiteral("bbClear")), Qt::LeftButton);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(m_answers->texts().size(), 1);
+        QCOMPARE(window->progressChart()->speedSeries()->count(), cleared ? 0 : 1);
+        QCOMPARE(weakKeys->rowCount(), cleared ? 0 : 1);
+        QCOMPARE(stats.history().passes().isEmpty(), cleared);
+    }
+    Statistics &again = openStatistics();
+    QCOMPARE(again.history().passes().isEmpty(), cleared);
+    QCOMPARE(again.history().keyCounts().isEmpty(), cleared);
+}
+
+void TstStatisticsWindow::badFileIsNamedAndLeftAlone()
+{
+    const QByteArray garbage = QByteArray("Paltsekhod statistics? No.\n").repeated(200);
+    m_dir->writeFile(QStringLiteral("statistics.sqlite"), garbage);
+    {
+        Statistics &stats = openStatistics();
+        QVERIFY(!stats.isRecording());
+        QVERIFY(stats.problem().contains(QDir::toNativeSeparators(m_dir->filePath(QStringLiteral("statistics.sqlite")))));
+        StatisticsWindow *window = showWindow(stats);
+        QVERIFY(window);
+        auto *problem = window->findChild<QLabel *>(QStringLiteral("lbProblem"));
+        QVERIFY(problem->isVisible());
+        QCOMPARE(problem->text(), stats.problem());
+        QVERIFY(!window->findChild<QAbstractButton *>(QStringLiteral("bbClear"))->isEnabled());
+
+        // The figures of this run are still there.
+        recordPass(stats, {QStringLiteral("абв")}, 500);
+        QCOMPARE(figure(window, "stLastPassSpeed")->text(), QStringLiteral("180 зн/мин"));
+        QCOMPARE(window->progressChart()->speedSeries()->count(), 1);
+        stats.waitForWrites();
+    }
+    QCOMPARE(m_dir->readFile(QStringLiteral("statistics.sqlite")), garbage);
+}
+
+void TstStatisticsWindow::exerciseAndPlaceAreRemembered()
+{
+    const QRect place(150, 120, 900, 640);
+    {
+        Statistics &stats = openStatistics();
+        stats.exerciseReplaced(Lesson);
+        StatisticsWindow *window = showWindow(stats);
+        QVERIFY(window);
+        window->setGeometry(place);
+        QTRY_COMPARE(window->geometry(), place);
+        window->close();
+    }
+    // The next run gets no word of the exercise it starts with, which is the one kept.
+    Statistics &stats = openStatistics();
+    recordPass(stats, {QStringLiteral("аб")}, 1000);
+    QCOMPARE(stats.history().passes().last().exercise, Lesson);
+    StatisticsWindow *window = showWindow(stats);
+    QVERIFY(window);
+    QCOMPARE(window->geometry(), place);
+}
+
+void TstStatisticsWindow::heatMapShowsErrorRates()
+{
+    Statistics &stats = openStatistics();
+    // а missed once (as ф) in three keys; о never missed.
+    stats.positionChanged(QStringLiteral("аао"), 0);
+    stats.keyChecked(u'а', u'ф', false);
+    typeLine(stats, m_now, QStringLiteral("аао"), 300);
+    StatisticsWindow *window = showWindow(stats);
+    QVERIFY(window);
+    KeyboardView *keyboardView = window->keyboardView();
+    const quint32 keyOfA = scan(evdev::KeyF);
+    const quint32 keyOfO = scan(evdev::KeyJ);
+    const quint32 unusedKey = scan(evdev::KeySemicolon);
+
+    QCOMPARE(keyboardView->mode(), KeyboardView::Mode::Fingers);
+    const QColor fingerColorOfA = keyboardView->keyColor(keyOfA);
+    QTest::mouseClick(window->findChild<QCheckBox *>(QStringLiteral("cbHeatMap")), Qt::LeftButton);
+    QCOMPARE(keyboardView->mode(), KeyboardView::Mode::Errors);
+    QVERIFY(keyboardView->errorRate(keyOfA).has_value());
+    QCOMPARE(*keyboardView->errorRate(keyOfA), 1.0 / 3);
+    QCOMPARE(*keyboardView->errorRate(keyOfO), 0.0);
+    QVERIFY(!keyboardView->errorRate(unusedKey).has_value());
+    QVERIFY(keyboardView->keyColor(keyOfA) != keyboardView->keyColor(keyOfO));
+    QVERIFY(keyboardView->keyColor(keyOfA) != keyboardView->keyColor(unusedKey));
+    QVERIFY(keyboardView->keyColor(keyOfA) != fingerColorOfA);
+
+    auto *weakKeys = window->findChild<QTableWidget *>(QStringLiteral("tbWeakKeys"));
+    QCOMPARE(weakKeys->rowCount(), 1);
+    QCOMPARE(weakKeys->item(0, 0)->text(), QStringLiteral("а"));
+    QCOMPARE(weakKeys->item(0, 1)->text(), QStringLiteral("1"));
+    QCOMPARE(weakKeys->item(0, 2)->text(), QStringLiteral("3"));
+    QCOMPARE(weakKeys->item(0, 4)->text(), QStringLiteral("ф (1)"));
+}
+
+void TstStatisticsWindow::typedBeforeTheFileOpensIsKept()
+{
+    {
+        Statistics &stats = openStatistics();
+        stats.exerciseReplaced(QStringLiteral("/a.rtf"));
+        recordPass(stats, {QStringLiteral("аб")}, 1000);
+    }
+    m_now += 60000;
+    m_stats = std::make_unique<Statistics>(m_dir->path(), m_main.get(), [this] { return m_now; });
+    // A pass and a miss before the file is read; then what the file holds comes first.
+    m_stats->exerciseReplaced(QStringLiteral("/b.rtf"));
+    m_stats->keyChecked(u'ж', u'э', false);
+    recordPass(*m_stats, {QStringLiteral("вг")}, 500);
+    QSignalSpy opened(m_stats.get(), &Statistics::databaseOpened);
+    m_stats->openDatabase();
+    QVERIFY(opened.wait());
+    QCOMPARE(m_stats->history().passes().size(), 2);
+    QCOMPARE(m_stats->history().passes().first().exercise, QStringLiteral("/a.rtf"));
+    QCOMPARE(m_stats->history().passes().last().exercise, QStringLiteral("/b.rtf"));
+    QCOMPARE(m_stats->history().tally(u'ж').errors, 1);
+
+    // And it was written.
+    Statistics &again = openStatistics();
+    QCOMPARE(again.history().passes().size(), 2);
+    QCOMPARE(again.history().passes().last().exercise, QStringLiteral("/b.rtf"));
+    QCOMPARE(again.history().tally(u'ж').errors, 1);
+    // The exercise named last is the one the next run starts with.
+    recordPass(again, {QStringLiteral("д")}, 500);
+    QCOMPARE(again.history().passes().last().exercise, QStringLiteral("/b.rtf"));
+}
+
+void TstStatisticsWindow::textsFit()
+{
+    Statistics &stats = openStatistics();
+    stats.exerciseReplaced(Lesson);
+    // The widest figures a long practice gives.
+    stats.positionChanged(QStringLiteral("аб"), 0);
+    for (int i = 0; i < 300; ++i) {
+        m_now += 3;
+        stats.keyChecked(u'а', i % 100 == 0 ? u'б' : u'а', i % 100 != 0);
+    }
+    StatisticsWindow *window = showWindow(stats);
+    QVERIFY(window);
+    QVERIFY(window->width() <= 1280 && window->height() <= 800);
+    for (QLabel *label : window->findChildren<QLabel *>()) {
+        if (!label->isVisible() || label->wordWrap())
+            continue;
+        QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width(),
+                 qPrintable(label->text()));
+    }
+    for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
+        if (button->isVisible())
+            QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->text()));
+    }
+}
+
+QTEST_MAIN(TstStatisticsWindow)
+#include "tst_statisticswindow.moc"
