@@ -1,7 +1,7 @@
 # Shared by run.sh, test.sh and bench.sh: installs the Debian packages that are missing.
 
 # Packages the program needs to build and run.
-PROGRAM_PACKAGES=(build-essential cmake qt6-base-dev qt6-translations-l10n fonts-liberation)
+PROGRAM_PACKAGES=(build-essential cmake pkgconf qt6-base-dev libzip-dev qt6-translations-l10n fonts-liberation)
 
 install_missing() {
     local missing=()
