@@ -187,7 +187,7 @@ QString WordLists::readNumbering(const QByteArray &data)
                 target.suffix = suffixText(value(xml));
         }
     }
-    return xml.hasError() ? officexml::brokenXml(xml) : QString();
+    return xml.hasError() ? officexml::brokenXml() : QString();
 }
 
 QString WordLists::readStyles(const QByteArray &data)
@@ -226,7 +226,7 @@ QString WordLists::readStyles(const QByteArray &data)
             m_styles[styleId].level = number(value(xml), -1);
         }
     }
-    return xml.hasError() ? officexml::brokenXml(xml) : QString();
+    return xml.hasError() ? officexml::brokenXml() : QString();
 }
 
 bool WordLists::styleNumbering(const QString &styleId, int &numberingId, int &level) const
@@ -390,7 +390,7 @@ ReadResult WordBodyReader::run()
             return {{}, officexml::tooLarge()};
     }
     if (m_xml.hasError())
-        return {{}, officexml::brokenXml(m_xml)};
+        return {{}, officexml::brokenXml()};
     if (!sawDocument)
         return {{}, officexml::missingText()};
     return {m_lines.takeLines(), {}};

@@ -176,7 +176,7 @@ QString OpenDocumentReader::readPart(const QByteArray &data)
         }
     }
     m_xml = nullptr;
-    return xml.hasError() ? officexml::brokenXml(xml) : QString();
+    return xml.hasError() ? officexml::brokenXml() : QString();
 }
 
 void OpenDocumentReader::startElement()

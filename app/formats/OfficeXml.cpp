@@ -22,9 +22,9 @@ QString missingText()
     return QStringLiteral("The document has no text part");
 }
 
-QString brokenXml(const QXmlStreamReader &xml)
+QString brokenXml()
 {
-    return QStringLiteral("The document's XML is broken at line %1: %2").arg(xml.lineNumber()).arg(xml.errorString());
+    return QStringLiteral("The document's XML is broken");
 }
 
 QXmlStreamReader::TokenType next(QXmlStreamReader &xml)

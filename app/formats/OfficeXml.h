@@ -12,7 +12,7 @@ QString damaged();
 QString encrypted();
 QString tooLarge();
 QString missingText();
-QString brokenXml(const QXmlStreamReader &xml);
+QString brokenXml();
 
 // The next token; documents of both formats have no DTD, and one would only bring entities
 // to expand, so it ends the reading as an error.
