@@ -15,7 +15,6 @@ namespace exercise {
 namespace {
 
 using officexml::attribute;
-using officexml::next;
 using officexml::number;
 
 constexpr QStringView WordNamespace = u"http://schemas.openxmlformats.org/wordprocessingml/2006/main";
@@ -116,14 +115,15 @@ QString WordLists::readNumbering(const QByteArray &data)
 {
     if (data.isEmpty())
         return {};
-    QXmlStreamReader xml(data);
+    officexml::XmlPart part(data);
+    QXmlStreamReader &xml = part.reader();
     int abstractId = -1;
     int numberingId = -1;
     int level = -1;
     int overrideLevel = -1;
     int skipDepth = 0;
-    while (!xml.atEnd()) {
-        const QXmlStreamReader::TokenType token = next(xml);
+    while (!part.atEnd()) {
+        const QXmlStreamReader::TokenType token = part.next();
         if (token == QXmlStreamReader::EndElement) {
             if (skipDepth) {
                 --skipDepth;
@@ -194,11 +194,12 @@ QString WordLists::readStyles(const QByteArray &data)
 {
     if (data.isEmpty())
         return {};
-    QXmlStreamReader xml(data);
+    officexml::XmlPart part(data);
+    QXmlStreamReader &xml = part.reader();
     QString styleId;
     bool inParagraphProperties = false;
-    while (!xml.atEnd()) {
-        const QXmlStreamReader::TokenType token = next(xml);
+    while (!part.atEnd()) {
+        const QXmlStreamReader::TokenType token = part.next();
         if (token == QXmlStreamReader::EndElement) {
             if (xml.name() == u"style")
                 styleId.clear();
@@ -326,7 +327,8 @@ class WordBodyReader
 {
 public:
     WordBodyReader(const QByteArray &document, WordLists &lists)
-        : m_xml(document)
+        : m_part(document)
+        , m_xml(m_part.reader())
         , m_lines(MaxFileSize)
         , m_lists(lists)
     {
@@ -342,7 +344,8 @@ private:
     void text();
     void startParagraphText();
 
-    QXmlStreamReader m_xml;
+    officexml::XmlPart m_part;
+    QXmlStreamReader &m_xml;
     LineBuilder m_lines;
     WordLists &m_lists;
 
@@ -366,8 +369,8 @@ private:
 ReadResult WordBodyReader::run()
 {
     bool sawDocument = false;
-    while (!m_xml.atEnd()) {
-        switch (next(m_xml)) {
+    while (!m_part.atEnd()) {
+        switch (m_part.next()) {
         case QXmlStreamReader::StartElement:
             if (!sawDocument) {
                 sawDocument = true;

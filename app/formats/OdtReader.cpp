@@ -15,7 +15,6 @@ namespace exercise {
 namespace {
 
 using officexml::attribute;
-using officexml::next;
 using officexml::number;
 
 constexpr QStringView OfficeNamespace = u"urn:oasis:names:tc:opendocument:xmlns:office:1.0";
@@ -150,13 +149,14 @@ private:
 
 QString OpenDocumentReader::readPart(const QByteArray &data)
 {
-    QXmlStreamReader xml(data);
+    officexml::XmlPart part(data);
+    QXmlStreamReader &xml = part.reader();
     m_xml = &xml;
     m_open.clear();
     m_skipDepth = 0;
     m_bodyDepth = 0;
-    while (!xml.atEnd()) {
-        switch (next(xml)) {
+    while (!part.atEnd()) {
+        switch (part.next()) {
         case QXmlStreamReader::StartElement:
             startElement();
             break;

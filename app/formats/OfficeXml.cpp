@@ -27,14 +27,33 @@ QString brokenXml()
     return QStringLiteral("The document's XML is broken");
 }
 
-QXmlStreamReader::TokenType next(QXmlStreamReader &xml)
+namespace {
+
+constexpr qsizetype PieceSize = 64 * 1024;
+
+} // namespace
+
+XmlPart::XmlPart(const QByteArray &data)
+    : m_data(data)
 {
-    const QXmlStreamReader::TokenType token = xml.readNext();
-    if (token == QXmlStreamReader::DTD) {
-        xml.raiseError(QStringLiteral("a DTD is not allowed"));
-        return QXmlStreamReader::Invalid;
+}
+
+QXmlStreamReader::TokenType XmlPart::next()
+{
+    while (true) {
+        const QXmlStreamReader::TokenType token = m_xml.readNext();
+        if (token == QXmlStreamReader::DTD) {
+            m_xml.raiseError(QStringLiteral("a DTD is not allowed"));
+            return QXmlStreamReader::Invalid;
+        }
+        if (token != QXmlStreamReader::Invalid || m_xml.error() != QXmlStreamReader::PrematureEndOfDocumentError
+            || m_given == m_data.size()) {
+            return token;
+        }
+        const qsizetype size = qMin(PieceSize, m_data.size() - m_given);
+        m_xml.addData(QByteArray::fromRawData(m_data.constData() + m_given, size));
+        m_given += size;
     }
-    return token;
 }
 
 QStringView attribute(const QXmlStreamReader &xml, QStringView ns, QStringView name)

@@ -14,9 +14,26 @@ QString tooLarge();
 QString missingText();
 QString brokenXml();
 
-// The next token; documents of both formats have no DTD, and one would only bring entities
-// to expand, so it ends the reading as an error.
-QXmlStreamReader::TokenType next(QXmlStreamReader &xml);
+// A part's XML handed to the reader piece by piece: given the whole part at once, the reader
+// decodes all of it before the first token, which would double the memory a document takes.
+class XmlPart
+{
+public:
+    explicit XmlPart(const QByteArray &data);
+
+    QXmlStreamReader &reader() { return m_xml; }
+    bool atEnd() const { return m_xml.atEnd() || m_xml.hasError(); }
+    bool hasError() const { return m_xml.hasError(); }
+
+    // The next token. Documents of both formats have no DTD, and one would only bring
+    // entities to expand, so it ends the reading as an error; so does XML that stops early.
+    QXmlStreamReader::TokenType next();
+
+private:
+    QByteArray m_data;
+    qsizetype m_given = 0;
+    QXmlStreamReader m_xml;
+};
 
 // The value of an attribute in a namespace, empty when absent.
 QStringView attribute(const QXmlStreamReader &xml, QStringView ns, QStringView name);
