@@ -2,6 +2,7 @@
 #include "ExerciseFile.h"
 #include "Main.h"
 #include "Messages.h"
+#include "TestDocuments.h"
 #include "TestSupport.h"
 
 #include <QClipboard>
@@ -48,6 +49,8 @@ private slots:
     void startUpReadsTheCurrentExercise();
     void startUpWithUnreadableExerciseStillSetsLabels();
     void unreadExerciseIsNotOverwritten();
+    void unreadDocumentIsNotOverwritten_data();
+    void unreadDocumentIsNotOverwritten();
     void closeWritesTheTurnedExercise();
     void emptiedExerciseStartsEmptyNextTime();
     void failedCloseAsksBeforeQuitting_data();
@@ -381,6 +384,34 @@ void TstPractice::unreadExerciseIsNotOverwritten()
     again.reErz->Lines.Add(QStringLiteral("новая"));
     QVERIFY(again.close());
     QCOMPARE(exercise::parse(m_dir->readFile(QStringLiteral("courent.txt"))), QStringList{QStringLiteral("новая")});
+}
+
+void TstPractice::unreadDocumentIsNotOverwritten_data()
+{
+    QTest::addColumn<QByteArray>("document");
+
+    const QString body = QStringLiteral("<w:p><w:r><w:t>текст урока</w:t></w:r></w:p>");
+    const QByteArray docx = testdocs::wordDocument(body);
+    QTest::newRow("damaged docx") << docx.left(docx.size() - 30);
+    QTest::newRow("encrypted docx")
+        << testdocs::zipArchive({{QStringLiteral("word/document.xml"), testdocs::wordXml(body), false, true}});
+    QTest::newRow("odt with broken XML")
+        << testdocs::zipArchive({{QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.text", true},
+                                 {QStringLiteral("content.xml"), testdocs::openDocumentContentXml(QStringLiteral("<text:p>a"))}});
+}
+
+// A word processor document that cannot be read starts an empty exercise and stays as it was.
+void TstPractice::unreadDocumentIsNotOverwritten()
+{
+    QFETCH(QByteArray, document);
+    m_dir->writeFile(QStringLiteral("courent.txt"), document);
+
+    TfmMain &window = openWindow();
+    QCOMPARE(m_answers->takeTexts(), QStringList{QStringLiteral("Cannot open file ") + m_dir->filePath(QStringLiteral("courent.txt"))});
+    QCOMPARE(window.reErz->Lines.Count(), 0);
+    QCOMPARE(window.lbLinesCount->text(), QStringLiteral("Всего 0 строк"));
+    QVERIFY(window.close());
+    QCOMPARE(m_dir->readFile(QStringLiteral("courent.txt")), document);
 }
 
 void TstPractice::closeWritesTheTurnedExercise()

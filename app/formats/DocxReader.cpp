@@ -5,6 +5,7 @@
 #include "OfficeXml.h"
 
 #include <QHash>
+#include <QSet>
 #include <QXmlStreamReader>
 
 #include <array>
@@ -311,14 +312,12 @@ enum class Tag : quint8 {
 
 // Elements whose content is not part of the body's text: deleted changes, instructions of
 // fields, properties, drawings and text boxes, content control settings.
-const QHash<QStringView, bool> &skippedElements()
+const QSet<QStringView> &skippedElements()
 {
-    static const QHash<QStringView, bool> names = {
-        {u"del", true}, {u"moveFrom", true}, {u"delText", true}, {u"instrText", true}, {u"delInstrText", true},
-        {u"rPr", true}, {u"tblPr", true}, {u"tblGrid", true}, {u"trPr", true}, {u"tcPr", true},
-        {u"tblPrEx", true}, {u"sectPr", true}, {u"sdtPr", true}, {u"sdtEndPr", true}, {u"drawing", true},
-        {u"pict", true}, {u"object", true}, {u"fldData", true}, {u"ffData", true}, {u"background", true},
-        {u"customXmlPr", true}, {u"smartTagPr", true}, {u"txbxContent", true}, {u"sym", true},
+    static const QSet<QStringView> names = {
+        u"del", u"moveFrom", u"delText", u"instrText", u"delInstrText", u"rPr", u"tblPr", u"tblGrid",
+        u"trPr", u"tcPr", u"tblPrEx", u"sectPr", u"sdtPr", u"sdtEndPr", u"drawing", u"pict", u"object",
+        u"fldData", u"ffData", u"background", u"customXmlPr", u"smartTagPr", u"txbxContent", u"sym",
     };
     return names;
 }
