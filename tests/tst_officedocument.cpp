@@ -737,6 +737,8 @@ void TestOfficeDocument::badDocument_data()
     QTest::newRow("zip bomb: inflates far more than any document")
         << testdocs::zipArchive({{QStringLiteral("word/document.xml"), testdocs::wordXml(QString(8 * 1024 * 1024 / 6, QChar(u'x')).replace(u'x', QStringLiteral("<w:p/>")))}})
         << tooLarge;
+    QTest::newRow("counted spaces far beyond the document's size")
+        << testdocs::openDocumentText(op(QStringLiteral("<text:s text:c=\"1000\"/>").repeated(2000))) << tooLarge;
     QTest::newRow("text part larger than 64 MiB, by its directory")
         << claimSize(docx, "word/document.xml", quint32(exercise::MaxFileSize + 1)) << tooLarge;
     // The directory says a kilobyte; the inflating stops at the limit all the same.

@@ -1,5 +1,4 @@
 #include "DocxReader.h"
-#include "ExerciseFile.h"
 #include "LineBuilder.h"
 #include "ListLabels.h"
 #include "OfficeXml.h"
@@ -328,7 +327,7 @@ public:
     WordBodyReader(const QByteArray &document, WordLists &lists)
         : m_part(document)
         , m_xml(m_part.reader())
-        , m_lines(MaxFileSize)
+        , m_lines(LineBuilder::limitFor(document.size()))
         , m_lists(lists)
     {
     }

@@ -7,6 +7,12 @@ LineBuilder::LineBuilder(qsizetype maxCharacters)
 {
 }
 
+qsizetype LineBuilder::limitFor(qsizetype xmlBytes)
+{
+    constexpr qsizetype SmallDocumentRoom = 1024 * 1024;
+    return 2 * xmlBytes + SmallDocumentRoom;
+}
+
 void LineBuilder::startPiece()
 {
     if (!m_pendingSeparator)

@@ -12,8 +12,13 @@ namespace exercise {
 class LineBuilder
 {
 public:
-    // Documents may expand (counted spaces); past this many characters the text is refused.
+    // Documents may expand (counted spaces, list labels); past this many characters the text
+    // is refused.
     explicit LineBuilder(qsizetype maxCharacters);
+    // The most text an XML part of this size gives: its characters twice over, and room for
+    // labels and spaces in small documents. Real documents stay far below it, since markup
+    // surrounds every paragraph and run; a part that expands beyond it is refused.
+    static qsizetype limitFor(qsizetype xmlBytes);
 
     void append(QStringView text);
     void append(QChar c);

@@ -1,5 +1,4 @@
 #include "OdtReader.h"
-#include "ExerciseFile.h"
 #include "LineBuilder.h"
 #include "ListLabels.h"
 #include "OfficeXml.h"
@@ -103,8 +102,8 @@ bool isOdfNamespace(QStringView ns)
 class OpenDocumentReader
 {
 public:
-    OpenDocumentReader()
-        : m_lines(MaxFileSize)
+    explicit OpenDocumentReader(qsizetype xmlBytes)
+        : m_lines(LineBuilder::limitFor(xmlBytes))
     {
     }
 
@@ -449,7 +448,7 @@ void OpenDocumentReader::characters(QStringView text)
 
 ReadResult readOpenDocumentXml(const QByteArray &content, const QByteArray &styles)
 {
-    OpenDocumentReader reader;
+    OpenDocumentReader reader(content.size() + styles.size());
     if (!styles.isEmpty()) {
         const QString error = reader.readPart(styles);
         if (!error.isEmpty())
