@@ -1,5 +1,6 @@
 #include "FileBenchmarks.h"
 
+#include "Documents.h"
 #include "ExerciseFile.h"
 #include "Exercises.h"
 #include "Main.h"
@@ -9,8 +10,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -157,13 +163,100 @@ std::string large(const std::string &title)
     return title + '/' + std::to_string(LargeExercise);
 }
 
+// A hundred-page document in each format a word processor saves, made once.
+class DocumentFiles
+{
+public:
+    DocumentFiles()
+        : m_lines(exerciseLines(DocumentParagraphs))
+    {
+        m_formats.push_back({"Word document (.docx)", wordDocument(m_lines), {}});
+        m_formats.push_back({"OpenDocument text (.odt)", openDocumentText(m_lines), {}});
+        m_formats.push_back({"word processor RTF", wordProcessorRtf(m_lines), {}});
+        m_formats.push_back({"our RTF", exercise::toRtf(m_lines), {}});
+    }
+
+    const QStringList &lines() const { return m_lines; }
+    const std::vector<Format> &formats() const { return m_formats; }
+
+private:
+    QStringList m_lines;
+    std::vector<Format> m_formats;
+};
+
+const DocumentFiles &documents()
+{
+    static const DocumentFiles instance;
+    return instance;
+}
+
+void parseDocument(benchmark::State &state, const Format &format)
+{
+    for (auto _ : state) {
+        exercise::ReadResult result = exercise::read(format.bytes);
+        benchmark::DoNotOptimize(result);
+        state.PauseTiming();
+        const bool same = result.lines == documents().lines();
+        state.ResumeTiming();
+        if (!same) {
+            state.SkipWithError("the document did not read as the exercise it holds");
+            break;
+        }
+    }
+    reportBytes(state, format.bytes.size());
+}
+
+std::string document(const std::string &title)
+{
+    return "parse, " + title + '/' + std::to_string(DocumentParagraphs);
+}
+
+qint64 statusField(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return -1;
+}
+
 } // namespace
+
+std::optional<DocumentMemory> measureDocumentMemory()
+{
+    const Format &docx = documents().formats().front();
+    DocumentMemory memory;
+    memory.mainPart = wordDocumentXml(documents().lines()).size();
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+    // Writing 5 there starts the peak of resident memory again from what is resident now.
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    if (!clearRefs.open(QIODevice::WriteOnly) || clearRefs.write("5") != 1)
+        return std::nullopt;
+    clearRefs.close();
+    const qint64 before = statusField("VmHWM:");
+    const exercise::ReadResult result = exercise::read(docx.bytes);
+    const qint64 peak = statusField("VmHWM:");
+    if (before < 0 || peak < 0 || result.lines != documents().lines())
+        return std::nullopt;
+    memory.peakAdded = peak - before;
+    return memory;
+}
 
 void registerFileBenchmarks()
 {
     for (const Format &format : files().formats())
         repeated(benchmark::RegisterBenchmark(large("parse, " + format.title).c_str(),
                                               [&format](benchmark::State &state) { parse(state, format); }))
+            ->UseRealTime()
+            ->Unit(benchmark::kMillisecond);
+    for (const Format &format : documents().formats())
+        repeated(benchmark::RegisterBenchmark(document(format.title).c_str(),
+                                              [&format](benchmark::State &state) { parseDocument(state, format); }))
             ->UseRealTime()
             ->Unit(benchmark::kMillisecond);
     for (const Format &format : files().formats())

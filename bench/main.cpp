@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "Documents.h"
 #include "Exercises.h"
 #include "FileBenchmarks.h"
 #include "KeyBenchmarks.h"
@@ -128,6 +129,24 @@ void printSummary(const bench::TableReporter &table, const std::optional<bench::
     printRate(table, "parse, rich-edit RTF" + large, "target >= 100 MB/s");
     for (const char *format : {"our RTF", "rich-edit RTF", "Windows-1251 text", "UTF-8 text"})
         printTime(table, std::string("load into the window, ") + format + large, "target < 250 ms");
+    const std::string documents = "parse, ";
+    const std::string pages = '/' + std::to_string(bench::DocumentParagraphs);
+    printTime(table, documents + "Word document (.docx)" + pages, "target < 100 ms");
+    printTime(table, documents + "OpenDocument text (.odt)" + pages, "target < 100 ms");
+    for (const char *rtf : {"word processor RTF", "our RTF"}) {
+        std::optional<std::string> ratio;
+        const auto docx = table.seconds(documents + "Word document (.docx)" + pages);
+        const auto same = table.seconds(documents + rtf + pages);
+        if (docx && same)
+            ratio = formatted("%.2fx", *docx / *same);
+        printFigure(std::string("parse, Word document / the same text as ") + rtf, ratio, "target <= 3x");
+    }
+    const std::optional<bench::DocumentMemory> documentMemory = bench::measureDocumentMemory();
+    std::optional<std::string> peak;
+    if (documentMemory)
+        peak = megabytes(documentMemory->peakAdded)
+            + formatted(" (%.1fx document.xml)", double(documentMemory->peakAdded) / double(documentMemory->mainPart));
+    printFigure("peak memory added while reading the Word document", peak, "target: a few times document.xml");
     printTime(table, "write, exercise::toRtf in memory" + large, "target < 100 ms");
     printTime(table, "write, exercise::save to a file" + large, "target < 100 ms");
     printTime(table, "write, the window's SaveToFile" + large, "target < 100 ms");

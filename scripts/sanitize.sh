@@ -15,7 +15,7 @@ FUZZ_SECONDS=${FUZZ_SECONDS:-60}
 # The longest input the fuzzers try, and how long one input may take before it counts as a hang.
 FUZZ_MAX_LEN=1048576
 FUZZ_TIMEOUT=10
-FUZZ_TARGETS=(fuzz_exercise fuzz_settings fuzz_dictionary)
+FUZZ_TARGETS=(fuzz_exercise fuzz_settings fuzz_dictionary fuzz_office)
 
 phase_started=$SECONDS
 phase() {
@@ -55,6 +55,7 @@ dictionary_of() {
     fuzz_exercise) echo tests/fuzz/rtf.dict ;;
     fuzz_settings) echo tests/fuzz/ini.dict ;;
     fuzz_dictionary) echo tests/fuzz/dictionary.dict ;;
+    fuzz_office) echo tests/fuzz/office.dict ;;
     esac
 }
 # Allocation stacks and stack frames kept for use after return would halve the speed of the

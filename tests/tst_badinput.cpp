@@ -4,6 +4,7 @@
 #include "IniFile.h"
 #include "KeyboardLayout.h"
 #include "Main.h"
+#include "TestDocuments.h"
 #include "TestSupport.h"
 #include "WindowFixture.h"
 
@@ -294,6 +295,36 @@ void TstBadInput::exerciseFile_data()
     QTest::newRow("a folder, at start-up")
         << Delivery::AtStartUp << Obstacle::Folder << QByteArray() << QStringLiteral("Cannot open file %1")
         << QStringList();
+
+    // Word processor documents: read as their paragraphs, or refused as a file that cannot be
+    // opened; never read as text, and the file stays as it was.
+    const QStringList documentLines{QStringLiteral("Первый абзац"), QStringLiteral("второй")};
+    const QString wordBody = QStringLiteral("<w:p><w:r><w:t>Первый абзац</w:t></w:r></w:p><w:p><w:r><w:t>второй</w:t></w:r></w:p>");
+    const QByteArray docx = testdocs::wordDocument(wordBody);
+    const QByteArray odt = testdocs::openDocumentText(QStringLiteral("<text:p>Первый абзац</text:p><text:p>второй</text:p>"));
+    const QString cannotOpen = QStringLiteral("Cannot open file %1");
+    QTest::newRow("docx, at start-up") << Delivery::AtStartUp << Obstacle::None << docx << QString() << documentLines;
+    QTest::newRow("odt, loaded") << Delivery::Loaded << Obstacle::None << odt << QString() << documentLines;
+    QTest::newRow("damaged docx, at start-up")
+        << Delivery::AtStartUp << Obstacle::None << docx.left(docx.size() / 2) << cannotOpen << QStringList();
+    QTest::newRow("damaged odt, loaded: the exercise stays")
+        << Delivery::Loaded << Obstacle::None << odt.left(odt.size() - 10) << cannotOpen << PreviousExercise;
+    QTest::newRow("docx without its document, loaded: the exercise stays")
+        << Delivery::Loaded << Obstacle::None
+        << testdocs::zipArchive({{QStringLiteral("word/styles.xml"), testdocs::wordStylesXml({})}}) << cannotOpen
+        << PreviousExercise;
+    QTest::newRow("docx with broken XML, at start-up")
+        << Delivery::AtStartUp << Obstacle::None
+        << testdocs::zipArchive({{QStringLiteral("word/document.xml"), testdocs::wordXml(wordBody).replace("</w:p>", "")}})
+        << cannotOpen << QStringList();
+    QTest::newRow("encrypted docx, loaded: the exercise stays")
+        << Delivery::Loaded << Obstacle::None
+        << testdocs::zipArchive({{QStringLiteral("word/document.xml"), testdocs::wordXml(wordBody), false, true}}) << cannotOpen
+        << PreviousExercise;
+    QTest::newRow("zip bomb, at start-up")
+        << Delivery::AtStartUp << Obstacle::None
+        << testdocs::zipArchive({{QStringLiteral("word/document.xml"), testdocs::wordXml(QString()) + QByteArray(16 * 1024 * 1024, ' ')}})
+        << cannotOpen << QStringList();
 
     // The open dialog itself refuses a name that is not there, and says so.
     QTest::newRow("missing file, loaded: the exercise stays")

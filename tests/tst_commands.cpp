@@ -1,6 +1,7 @@
 #include "Application.h"
 #include "ExerciseFile.h"
 #include "Main.h"
+#include "TestDocuments.h"
 #include "TestSupport.h"
 #include "WindowFixture.h"
 
@@ -46,6 +47,8 @@ private slots:
     void loadOffersTheLastFileAgain();
     void cancelledLoadIsNotOfferedAgain_data();
     void cancelledLoadIsNotOfferedAgain();
+    void loadShowsAWordProcessorDocumentsLines_data();
+    void loadShowsAWordProcessorDocumentsLines();
     void failedLoadKeepsEverything();
     void enterPressesTheFocusedButton();
 
@@ -288,6 +291,52 @@ void TstCommands::cancelledLoadIsNotOfferedAgain()
         QCOMPARE(last.filter, QStringLiteral("Текстовые файлы (*.txt)"));
         QCOMPARE(last.directory, QDir(m_dir->filePath(QStringLiteral("exercises"))).absolutePath());
     }
+
+void TstCommands::loadShowsAWordProcessorDocumentsLines_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QStringList>("lines");
+
+    const QString numbering = QStringLiteral(
+        "<w:abstractNum w:abstractNumId=\"0\"><w:lvl w:ilvl=\"0\"><w:start w:val=\"1\"/><w:numFmt w:val=\"bullet\"/>"
+        "<w:lvlText w:val=\"\u2022\"/></w:lvl></w:abstractNum><w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/></w:num>");
+    QTest::newRow("docx")
+        << QStringLiteral("урок.docx")
+        << testdocs::wordDocument(QStringLiteral("<w:p><w:r><w:t>фыва олдж</w:t></w:r></w:p>"
+                                                 "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"1\"/></w:numPr></w:pPr>"
+                                                 "<w:r><w:t>пункт</w:t></w:r></w:p>"
+                                                 "<w:tbl><w:tr><w:tc><w:p><w:r><w:t>ячейка</w:t></w:r></w:p></w:tc><w:tc><w:p/></w:tc>"
+                                                 "<w:tc><w:p><w:r><w:t>ещё</w:t></w:r></w:p></w:tc></w:tr></w:tbl>"),
+                                  numbering)
+        << QStringList{QStringLiteral("фыва олдж"), QStringLiteral("•\tпункт"), QStringLiteral("ячейка ещё")};
+    QTest::newRow("odt")
+        << QStringLiteral("урок.odt")
+        << testdocs::openDocumentText(QStringLiteral("<text:p>фыва<text:s/> олдж</text:p><text:p>вторая<text:tab/>строка</text:p>"))
+        << QStringList{QStringLiteral("фыва  олдж"), QStringLiteral("вторая\tстрока")};
+}
+
+// Shown under "Все файлы": the name's extension plays no part in how the file is read.
+void TstCommands::loadShowsAWordProcessorDocumentsLines()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, document);
+    QFETCH(QStringList, lines);
+
+    m_dir->writeFile(QStringLiteral("exercises/") + name, document);
+    const QString file = m_dir->filePath(QStringLiteral("exercises/") + name);
+    TfmMain &window = openWindow(Exercise);
+    m_answers->setDialogHandler([&](QWidget *widget) {
+        auto *dialog = static_cast<QFileDialog *>(widget);
+        dialog->selectNameFilter(dialog->nameFilters().at(1));
+        chooseFile(dialog, file);
+    });
+
+    window.bbLoadFromFile->click();
+    QCOMPARE(m_answers->texts(), QStringList());
+    QCOMPARE(window.reErz->Lines.toStringList(), lines);
+    QCOMPARE(window.lbLinesCount->text(), QStringLiteral("Всего %1 строк").arg(lines.size()));
+    QCOMPARE(m_dir->readFile(QStringLiteral("exercises/") + name), document);
 }
 
 void TstCommands::failedLoadKeepsEverything()

@@ -247,7 +247,7 @@ void TstExerciseFile::readRtf_data()
     QTest::newRow("word processor")
         << bytes(WordProcessorSample)
         << QStringList{QStringLiteral("Первый абзац"), QStringLiteral("link text"), QStringLiteral("after pictures"),
-                       QStringLiteral("one\ttwo"), QStringLiteral("first"), QStringLiteral("second"),
+                       QStringLiteral("one two"), QStringLiteral("first"), QStringLiteral("second"),
                        QStringLiteral("café"), QStringLiteral("body")};
     QTest::newRow("rich edit in a latin locale")
         << bytes("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Calibri;}"
@@ -286,10 +286,29 @@ void TstExerciseFile::readRtf_data()
         << QStringList{QStringLiteral("a\u00a0bc\u2011d\u2014e\u2013f\u2018g\u2019h\u201ci\u201dj\u2022k")};
     QTest::newRow("escaped braces and backslash") << bytes("{\\rtf1 \\{x\\}\\\\\\par}")
                                                   << QStringList{QStringLiteral("{x}\\")};
-    QTest::newRow("table cells as tabs")
+    QTest::newRow("table row as one line, cells spaced")
         << bytes("{\\rtf1\\trowd\\cellx1000\\cellx2000\\cellx3000\\pard\\intbl a\\cell\\cell c\\cell\\row"
                  "\\trowd\\cellx1000\\pard\\intbl d\\cell\\row\\pard after\\par}")
-        << QStringList{QStringLiteral("a\t\tc"), QStringLiteral("d"), QStringLiteral("after")};
+        << QStringList{QStringLiteral("a c"), QStringLiteral("d"), QStringLiteral("after")};
+    QTest::newRow("empty first and last cells add no spaces")
+        << bytes("{\\rtf1\\trowd\\cellx1000\\cellx2000\\cellx3000\\cellx4000\\pard\\intbl\\cell Cell1\\cell\\cell"
+                 "\\cell\\row\\trowd\\cellx1000\\cellx2000\\pard\\intbl\\cell\\cell\\row\\pard after\\par}")
+        << QStringList{QStringLiteral("Cell1"), QString(), QStringLiteral("after")};
+    QTest::newRow("paragraphs of a cell stay in the row")
+        << bytes("{\\rtf1\\trowd\\cellx1000\\cellx2000\\pard\\intbl one\\par two\\cell three\\cell\\row"
+                 "\\pard after\\par}")
+        << QStringList{QStringLiteral("one two three"), QStringLiteral("after")};
+    QTest::newRow("nested table flattened into its row")
+        << bytes("{\\rtf1\\trowd\\cellx1000\\cellx2000\\pard\\intbl outer\\cell"
+                 "\\pard\\intbl\\itap2 in1\\nestcell in2\\nestcell{\\*\\nesttableprops\\trowd\\cellx500\\nestrow}"
+                 "{\\nonesttables\\par}\\pard\\intbl\\cell\\row\\pard after\\par}")
+        << QStringList{QStringLiteral("outer in1 in2"), QStringLiteral("after")};
+    QTest::newRow("symbol font bullet")
+        << bytes("{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\fcharset204 Arial;}{\\f3\\fbidi\\froman\\fcharset2 Symbol;}}"
+                 "{\\*\\pnseclvl1\\pnstart1\\pnindent720\\pnhang{\\pntxtb\\'B7}}"
+                 "\\pard{\\pntext\\f3\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf3{\\pntxtb\\'B7}}\\f0 \\'cf\\'f3\\'ed\\'ea\\'f2\\par"
+                 "\\pard middle \\'B7 dot\\par}")
+        << QStringList{QStringLiteral("•\tПункт"), QStringLiteral("middle · dot")};
     QTest::newRow("line break") << bytes("{\\rtf1 one\\line two\\par}")
                                 << QStringList{QStringLiteral("one"), QStringLiteral("two")};
     QTest::newRow("page and section end paragraphs")

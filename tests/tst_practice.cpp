@@ -3,6 +3,7 @@
 #include "Main.h"
 #include "Add.h"
 #include "Messages.h"
+#include "TestDocuments.h"
 #include "TestSupport.h"
 #include "WindowFixture.h"
 
@@ -70,6 +71,8 @@ private slots:
     void unreadExerciseIsNotOverwritten();
     void unreadExerciseIsKeptUntilReplaced_data();
     void unreadExerciseIsKeptUntilReplaced();
+    void unreadDocumentIsNotOverwritten_data();
+    void unreadDocumentIsNotOverwritten();
     void closeWritesTheTurnedExercise();
     void emptiedExerciseStartsEmptyNextTime();
     void failedCloseAsksBeforeQuitting_data();
@@ -657,6 +660,33 @@ void TstPractice::unreadExerciseIsKeptUntilReplaced()
     else
         QVERIFY(QFileInfo(path).size() < 1024);
     QCOMPARE(m_answers->texts(), QStringList());
+
+void TstPractice::unreadDocumentIsNotOverwritten_data()
+{
+    QTest::addColumn<QByteArray>("document");
+
+    const QString body = QStringLiteral("<w:p><w:r><w:t>текст урока</w:t></w:r></w:p>");
+    const QByteArray docx = testdocs::wordDocument(body);
+    QTest::newRow("damaged docx") << docx.left(docx.size() - 30);
+    QTest::newRow("encrypted docx")
+        << testdocs::zipArchive({{QStringLiteral("word/document.xml"), testdocs::wordXml(body), false, true}});
+    QTest::newRow("odt with broken XML")
+        << testdocs::zipArchive({{QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.text", true},
+                                 {QStringLiteral("content.xml"), testdocs::openDocumentContentXml(QStringLiteral("<text:p>a"))}});
+}
+
+// A word processor document that cannot be read starts an empty exercise and stays as it was.
+void TstPractice::unreadDocumentIsNotOverwritten()
+{
+    QFETCH(QByteArray, document);
+    m_dir->writeFile(QStringLiteral("courent.txt"), document);
+
+    TfmMain &window = openWindow();
+    QCOMPARE(m_answers->takeTexts(), QStringList{QStringLiteral("Cannot open file ") + m_dir->filePath(QStringLiteral("courent.txt"))});
+    QCOMPARE(window.reErz->Lines.Count(), 0);
+    QCOMPARE(window.lbLinesCount->text(), QStringLiteral("Всего 0 строк"));
+    QVERIFY(window.close());
+    QCOMPARE(m_dir->readFile(QStringLiteral("courent.txt")), document);
 }
 
 void TstPractice::closeWritesTheTurnedExercise()

@@ -1,5 +1,6 @@
 #include "ExerciseFile.h"
 #include "AtomicWrite.h"
+#include "OfficeDocument.h"
 #include "PlainText.h"
 #include "RtfReader.h"
 #include "RtfWriter.h"
@@ -32,9 +33,18 @@ bool readLimited(QFile &file, QByteArray &data)
 
 } // namespace
 
+ReadResult read(const QByteArray &data)
+{
+    if (data.startsWith("{\\rtf"))
+        return {readRtf(data), {}};
+    if (isOfficeDocument(data))
+        return readOfficeDocument(data);
+    return {readPlainText(data), {}};
+}
+
 QStringList parse(const QByteArray &data)
 {
-    return data.startsWith("{\\rtf") ? readRtf(data) : readPlainText(data);
+    return read(data).lines;
 }
 
 QByteArray toRtf(const QStringList &lines)
@@ -60,7 +70,11 @@ LoadResult load(const QString &path)
     }
     if (file.error() != QFileDevice::NoError)
         return {{}, cannotOpen(path)};
-    return {parse(data), {}};
+    ReadResult result = read(data);
+    // A document that cannot be read is reported as a file that cannot be opened, by its name.
+    if (!result.ok())
+        return {{}, cannotOpen(path)};
+    return {std::move(result.lines), {}};
 }
 
 QString save(const QString &path, const QStringList &lines)

@@ -20,6 +20,9 @@ constexpr int DefaultCodePage = 1252;
 constexpr int MacCodePage = 10000;
 constexpr int PcCodePage = 437;
 constexpr int PcaCodePage = 850;
+// Windows' number for the Symbol charset (\fcharset2): no real code page, its bytes are glyphs.
+constexpr int SymbolCodePage = 42;
+constexpr uchar SymbolBullet = 0xb7;
 constexpr std::size_t MaxControlWordLength = 32;
 constexpr int MaxUnicodeSkip = 16;
 constexpr qint64 MaxParameter = 0x7fffffff;
@@ -39,6 +42,7 @@ struct GroupState {
     qint32 font = -1;
     qint16 unicodeSkip = 1;
     Dest dest = Dest::Text;
+    bool inTable = false;
 };
 
 enum class ByteClass : quint8 { Plain, High, Ignored, Special };
@@ -106,9 +110,12 @@ int hexValue(char c)
 
 enum class Action : quint8 {
     LineEnd,
+    ParagraphEnd,
     Tab,
     Cell,
     Row,
+    InTable,
+    ParagraphDefaults,
     Char,
     SkipDestination,
     FontTable,
@@ -165,14 +172,16 @@ std::vector<ControlWord> makeControlWords()
         {"f", Action::Font},
         {"fcharset", Action::Charset},
         {"fonttbl", Action::FontTable},
+        {"intbl", Action::InTable},
         {"ldblquote", Action::Char, u'\u201c'},
         {"line", Action::LineEnd},
         {"lquote", Action::Char, u'\u2018'},
         {"mac", Action::Mac},
         {"nestcell", Action::Cell},
-        {"nestrow", Action::Row},
+        {"nestrow", Action::Cell},
         {"page", Action::LineEnd},
-        {"par", Action::LineEnd},
+        {"par", Action::ParagraphEnd},
+        {"pard", Action::ParagraphDefaults},
         {"pc", Action::Pc},
         {"pca", Action::Pca},
         {"plain", Action::Plain},
@@ -244,6 +253,7 @@ int charsetCodePage(int charset)
 {
     switch (charset) {
     case 0: return 1252;
+    case 2: return SymbolCodePage;
     case 77: return MacCodePage;
     case 128: return 932;
     case 129: return 949;
@@ -305,7 +315,8 @@ class CodePage
 {
 public:
     explicit CodePage(int codePage)
-        : m_decoder(codePageName(codePage).constData(), QStringDecoder::Flag::Stateless)
+        : m_decoder(codePageName(codePage == SymbolCodePage ? DefaultCodePage : codePage).constData(),
+                    QStringDecoder::Flag::Stateless)
     {
         if (!m_decoder.isValid() || isMultiByte(codePage))
             return;
@@ -318,6 +329,9 @@ public:
             }
             m_table[byte] = decoded.at(0).unicode();
         }
+        // Of the Symbol font's glyphs only its bullet matters here: list labels are written with it.
+        if (codePage == SymbolCodePage)
+            m_table[SymbolBullet] = u'\u2022';
     }
 
     bool isValid() const { return m_decoder.isValid(); }
@@ -452,6 +466,7 @@ private:
     void symbolChar(char16_t c);
     void unicodeChar(int value);
     void appendChar(char16_t c);
+    void endCell();
     void flushCells();
     void flushBytes();
     void endLine();
@@ -466,7 +481,10 @@ private:
 
     LineBuffer m_line;
     QStringList m_lines;
-    int m_pendingCells = 0;
+    // A table row is one line; a space goes between its cells that hold text, once the next
+    // one has some too.
+    bool m_pendingSeparator = false;
+    qsizetype m_cellStart = 0;
 
     GroupState m_state;
     std::vector<GroupState> m_saved;
@@ -527,7 +545,7 @@ QStringList RtfParser::run()
 // Returns false, having read nothing, when the state asks for the general path.
 bool RtfParser::fastText()
 {
-    if (m_state.dest != Dest::Text || m_fallbackToSkip || m_pendingCells || !m_bytes.isEmpty())
+    if (m_state.dest != Dest::Text || m_fallbackToSkip || m_pendingSeparator || !m_bytes.isEmpty())
         return false;
     const CodePage *page = currentCodePage();
     if (!page || !page->isSingleByte())
@@ -722,15 +740,30 @@ void RtfParser::fontTableWord(const ControlWord &word, int parameter)
 void RtfParser::dispatch(const ControlWord &word, bool hasParameter, int parameter)
 {
     switch (word.action) {
+    case Action::ParagraphEnd:
+        if (m_state.inTable)
+            endCell();
+        else
+            endLine();
+        break;
     case Action::LineEnd:
-    case Action::Row:
         endLine();
+        break;
+    case Action::Row:
+        m_state.inTable = false;
+        endLine();
+        break;
+    case Action::InTable:
+        m_state.inTable = true;
+        break;
+    case Action::ParagraphDefaults:
+        m_state.inTable = false;
         break;
     case Action::Tab:
         symbolChar(u'\t');
         break;
     case Action::Cell:
-        ++m_pendingCells;
+        endCell();
         break;
     case Action::Char:
         symbolChar(word.character);
@@ -906,13 +939,21 @@ void RtfParser::appendChar(char16_t c)
     m_line.append(c);
 }
 
-// Cells become tab-separated; the tab after a row's last cell is dropped with the row.
+// Also the end of a paragraph inside a cell: a cell's paragraphs stay in their row.
+void RtfParser::endCell()
+{
+    if (m_line.size() > m_cellStart)
+        m_pendingSeparator = true;
+    m_cellStart = m_line.size();
+}
+
 void RtfParser::flushCells()
 {
-    if (!m_pendingCells)
+    if (!m_pendingSeparator)
         return;
-    for (; m_pendingCells; --m_pendingCells)
-        m_line.append(u'\t');
+    m_pendingSeparator = false;
+    m_line.append(u' ');
+    m_cellStart = m_line.size();
 }
 
 void RtfParser::flushBytes()
@@ -927,7 +968,8 @@ void RtfParser::flushBytes()
 
 void RtfParser::endLine()
 {
-    m_pendingCells = 0;
+    m_pendingSeparator = false;
+    m_cellStart = 0;
     m_lines.append(m_line.take());
 }
 

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "ReadResult.h"
+
+#include <QByteArray>
+
+namespace exercise {
+
+// The lines of a WordprocessingML document (the body of a .docx or .docm) from its parts:
+// word/document.xml, and word/numbering.xml and word/styles.xml for list labels (either may
+// be empty).
+ReadResult readWordXml(const QByteArray &document, const QByteArray &numbering, const QByteArray &styles);
+
+} // namespace exercise

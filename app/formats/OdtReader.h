@@ -1,0 +1,16 @@
+#pragma once
+
+#include "ReadResult.h"
+
+#include <QByteArray>
+
+namespace exercise {
+
+// The lines of an OpenDocument text: content.xml of a .odt with its styles.xml (for list
+// labels; may be empty), or a flat .fodt file given as the content with no styles.
+ReadResult readOpenDocumentXml(const QByteArray &content, const QByteArray &styles);
+
+// Whether the XML is a flat OpenDocument text, by its root element.
+bool isFlatOpenDocumentText(const QByteArray &data);
+
+} // namespace exercise

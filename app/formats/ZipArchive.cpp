@@ -1,0 +1,102 @@
+#include "ZipArchive.h"
+
+#include <zip.h>
+
+namespace exercise {
+
+namespace {
+
+// Document XML deflates to somewhere between a fifth and a fiftieth of its size; far more than
+// that only comes from filler made to be inflated. Small entries are never refused.
+constexpr quint64 MaxRatio = 200;
+constexpr quint64 RatioExempt = 1024 * 1024;
+constexpr qint64 ReadChunk = 256 * 1024;
+
+} // namespace
+
+ZipArchive::ZipArchive(const QByteArray &data)
+    : m_data(data)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *source = zip_source_buffer_create(m_data.constData(), zip_uint64_t(m_data.size()), 0, &error);
+    if (source) {
+        m_zip = zip_open_from_source(source, ZIP_RDONLY, &error);
+        if (!m_zip)
+            zip_source_free(source);
+    }
+    zip_error_fini(&error);
+}
+
+ZipArchive::~ZipArchive()
+{
+    if (m_zip)
+        zip_discard(m_zip);
+}
+
+bool ZipArchive::contains(const char *name) const
+{
+    return m_zip && zip_name_locate(m_zip, name, ZIP_FL_NOCASE) >= 0;
+}
+
+ZipArchive::Status ZipArchive::read(const char *name, qint64 maxSize, QByteArray &bytes) const
+{
+    bytes.clear();
+    if (!m_zip)
+        return Status::Damaged;
+    const zip_int64_t index = zip_name_locate(m_zip, name, ZIP_FL_NOCASE);
+    if (index < 0)
+        return Status::Missing;
+
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(m_zip, zip_uint64_t(index), 0, &stat) != 0)
+        return Status::Damaged;
+    if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE)
+        return Status::Encrypted;
+    if (!(stat.valid & ZIP_STAT_SIZE) || !(stat.valid & ZIP_STAT_COMP_SIZE))
+        return Status::Damaged;
+    if (stat.size > zip_uint64_t(maxSize))
+        return Status::TooLarge;
+    if (stat.size > RatioExempt && stat.size / MaxRatio > stat.comp_size)
+        return Status::TooLarge;
+
+    zip_file_t *file = zip_fopen_index(m_zip, zip_uint64_t(index), 0);
+    if (!file) {
+        const int code = zip_error_code_zip(zip_get_error(m_zip));
+        return code == ZIP_ER_NOPASSWD || code == ZIP_ER_WRONGPASSWD ? Status::Encrypted : Status::Damaged;
+    }
+    // The size comes from the archive's own directory, so it is only a promise: the reading
+    // stops at the limit whatever the data says.
+    bytes.reserve(qsizetype(stat.size));
+    Status status = Status::Ok;
+    while (true) {
+        const qsizetype before = bytes.size();
+        const qint64 wanted = qMin(ReadChunk, maxSize + 1 - before);
+        bytes.resize(before + qsizetype(wanted));
+        const zip_int64_t got = zip_fread(file, bytes.data() + before, zip_uint64_t(wanted));
+        if (got < 0) {
+            status = Status::Damaged;
+            break;
+        }
+        bytes.resize(before + qsizetype(got));
+        if (bytes.size() > maxSize) {
+            status = Status::TooLarge;
+            break;
+        }
+        if (got == 0)
+            break;
+    }
+    if (zip_fclose(file) != 0 && status == Status::Ok)
+        status = Status::Damaged;
+    if (status != Status::Ok)
+        bytes.clear();
+    return status;
+}
+
+bool looksLikeZip(const QByteArray &data)
+{
+    return data.startsWith("PK\x03\x04") || data.startsWith("PK\x05\x06");
+}
+
+} // namespace exercise
