@@ -291,6 +291,7 @@ void TstCommands::cancelledLoadIsNotOfferedAgain()
         QCOMPARE(last.filter, QStringLiteral("Текстовые файлы (*.txt)"));
         QCOMPARE(last.directory, QDir(m_dir->filePath(QStringLiteral("exercises"))).absolutePath());
     }
+}
 
 void TstCommands::loadShowsAWordProcessorDocumentsLines_data()
 {

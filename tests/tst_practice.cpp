@@ -660,6 +660,7 @@ void TstPractice::unreadExerciseIsKeptUntilReplaced()
     else
         QVERIFY(QFileInfo(path).size() < 1024);
     QCOMPARE(m_answers->texts(), QStringList());
+}
 
 void TstPractice::unreadDocumentIsNotOverwritten_data()
 {
