@@ -339,15 +339,39 @@ void TfmMain::bbLoadFromFileClick()
     const QString file = m_openDialog.choose(this);
     if (!file.isEmpty() && QFileInfo::exists(file)) {
         reErz->Lines.LoadFromFile(file);
-        m_keepUnreadExercise = false;
-        edInput->setFocus();
-        setErrorCount(0);
-        emit exerciseReplaced(file);
+        takeNewExercise(file);
     } else {
         emit passRestarted();
     }
+    clearResultsAndInput();
+}
+
+void TfmMain::takeNewExercise(const QString &source)
+{
+    m_keepUnreadExercise = false;
+    edInput->setFocus();
+    setErrorCount(0);
+    emit exerciseReplaced(source);
+}
+
+void TfmMain::clearResultsAndInput()
+{
     reResult->Lines.Clear();
     edInput->setText(QString());
+}
+
+void TfmMain::loadExercise(const QString &path)
+{
+    reErz->Lines.LoadFromFile(path);
+    takeNewExercise(path);
+    clearResultsAndInput();
+}
+
+void TfmMain::replaceExercise(const QStringList &lines, const QString &source)
+{
+    reErz->Lines.Assign(lines);
+    takeNewExercise(source);
+    clearResultsAndInput();
 }
 
 void TfmMain::setFormColor(qint32 value)

@@ -43,6 +43,13 @@ public:
     // connected.
     void announcePosition();
 
+    // Another exercise in place of the current one, as a confirmed "Загрузить" puts it there:
+    // the lines, the focus in the input, no errors, the results and the input cleared.
+    // loadExercise throws ProgramError when the file cannot be read, and then changes nothing.
+    void loadExercise(const QString &path);
+    // source names the exercise for the listeners to the practice events.
+    void replaceExercise(const QStringList &lines, const QString &source);
+
     bool FClearResults = false;
     qint32 FResultChanges = 0;
     bool FErrorMade = false;
@@ -86,6 +93,9 @@ private:
     void bbDeleteClick();
     void bbDeleteAllClick();
     void bbLoadFromFileClick();
+    // What a confirmed load does once the new lines are in place.
+    void takeNewExercise(const QString &source);
+    void clearResultsAndInput();
 
     void bbColorClick();
     void cbHintClick();

@@ -51,6 +51,8 @@ private slots:
     void loadShowsAWordProcessorDocumentsLines();
     void failedLoadKeepsEverything();
     void enterPressesTheFocusedButton();
+    void exerciseReplacedFromOutsideAsByALoad_data();
+    void exerciseReplacedFromOutsideAsByALoad();
 
 private:
     void type(const QString &text) { typeText(m_window->edInput, text); }
@@ -376,6 +378,48 @@ void TstCommands::enterPressesTheFocusedButton()
     window.bbDeleteAll->setFocus();
     QTest::keyClick(window.bbDeleteAll, Qt::Key_Enter, Qt::KeypadModifier);
     QCOMPARE(window.reErz->Lines.Count(), 0);
+}
+
+void TstCommands::exerciseReplacedFromOutsideAsByALoad_data()
+{
+    QTest::addColumn<bool>("fromFile");
+    QTest::newRow("lines") << false;
+    QTest::newRow("file") << true;
+}
+
+// What another part of the program (a training exercise, the next starter exercise) gets: the
+// same as a confirmed "Загрузить".
+void TstCommands::exerciseReplacedFromOutsideAsByALoad()
+{
+    QFETCH(bool, fromFile);
+    const QStringList lines{QStringLiteral("новая первая"), QStringLiteral("новая вторая")};
+    const QString file = m_dir->filePath(QStringLiteral("exercises/new.txt"));
+    QCOMPARE(exercise::save(file, lines), QString());
+    TfmMain &window = openWindow(Exercise);
+    type(QStringLiteral("раз"));
+    type(QStringLiteral("д"));
+    window.setErrorCount(5);
+    window.bbColor->setFocus();
+    QStringList sources;
+    connect(&window, &TfmMain::exerciseReplaced, this, [&](const QString &source) { sources << source; });
+
+    if (fromFile)
+        window.loadExercise(file);
+    else
+        window.replaceExercise(lines, QStringLiteral("Тренировка: ж"));
+    QCOMPARE(window.reErz->Lines.toStringList(), lines);
+    QCOMPARE(window.reResult->Lines.Count(), 0);
+    QCOMPARE(window.edInput->text(), QString());
+    QCOMPARE(window.stErrors->text(), QStringLiteral("0"));
+    QCOMPARE(window.lbLinesCount->text(), QStringLiteral("Всего 2 строк"));
+    QCOMPARE(window.focusWidget(), window.edInput);
+    QCOMPARE(sources, QStringList{fromFile ? file : QStringLiteral("Тренировка: ж")});
+    // And it is typed like any other.
+    type(QStringLiteral("новая первая"));
+    QCOMPARE(window.reResult->Lines.toStringList(), QStringList{QStringLiteral("новая первая")});
+    QCOMPARE(m_answers->texts(), QStringList());
+    QVERIFY(window.close());
+    QCOMPARE(exercise::parse(m_dir->readFile(QStringLiteral("courent.txt"))).size(), 2);
 }
 
 QTEST_MAIN(TstCommands)
