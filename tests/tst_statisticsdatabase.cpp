@@ -214,7 +214,7 @@ void TstStatisticsDatabase::newFileGetsTheSchema()
     }
     RawConnection raw(path());
     QVERIFY(raw.isOpen());
-    QCOMPARE(raw.version(), 1);
+    QCOMPARE(raw.version(), 2);
     // Opened again, the file is what it was.
     Database again(QStringLiteral("again"));
     QVERIFY(again.open(path(), ShortBusyTimeoutMs));
