@@ -172,7 +172,8 @@ void KeyboardView::measureTypicalTime()
     if (medians.isEmpty())
         return;
     std::sort(medians.begin(), medians.end());
-    m_typicalMs = medians[medians.size() / 2];
+    const qsizetype middle = medians.size() / 2;
+    m_typicalMs = medians.size() % 2 == 1 ? medians[middle] : (medians[middle - 1] + medians[middle]) / 2;
 }
 
 std::optional<int> KeyboardView::medianMs(quint32 nativeScanCode) const
