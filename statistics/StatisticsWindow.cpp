@@ -273,11 +273,12 @@ void StatisticsWindow::createControls()
     speedPage->addLayout(speedLayout, 1);
     speedPage->addWidget(speedNote);
 
-    tbPath = newTable({QStringLiteral("Упражнение"), QStringLiteral("Проходов"), QStringLiteral("Лучшая скорость"),
-                       QStringLiteral("Лучшая точность"), QStringLiteral("Цель")},
+    tbPath = newTable({QStringLiteral("Упражнение"), QStringLiteral("Проходов"), QStringLiteral("Скорость"),
+                       QStringLiteral("Точность"), QStringLiteral("Цель")},
                       QStringLiteral("tbPath"));
-    tbPath->horizontalHeader()->setStretchLastSection(false);
-    tbPath->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    auto *pathNote = new QLabel(QStringLiteral("Упражнения по порядку, лучшие скорость и точность в каждом. Цель "
+                                               "достигнута, когда один проход достиг обеих."));
+    pathNote->setWordWrap(true);
     sbTargetAccuracy = new QSpinBox;
     sbTargetAccuracy->setObjectName(QStringLiteral("sbTargetAccuracy"));
     sbTargetAccuracy->setAccessibleName(QStringLiteral("Цель: точность"));
@@ -309,6 +310,7 @@ void StatisticsWindow::createControls()
     targets->setColumnStretch(2, 1);
     targets->addWidget(bbStart, 1, 3);
     auto *pathPage = new QVBoxLayout;
+    pathPage->addWidget(pathNote);
     pathPage->addWidget(tbPath, 1);
     pathPage->addLayout(targets);
 
