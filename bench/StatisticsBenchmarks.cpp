@@ -39,7 +39,7 @@ const char LineQueued[] = "statistics: finished line recorded (queued)";
 const char OpenDatabaseCall[] = "statistics: openDatabase() on the GUI thread";
 const char HistoryLoad[] = "statistics: file with 10,000 passes opened and read (background)";
 const char WindowOpen[] = "statistics: window with 10,000 passes opened, to first paint";
-const char TrainingOffered[] = "statistics: \"Тренировка\" over that history, dictionary read";
+const char TrainingOffered[] = "statistics: training exercise over that history, dictionary read";
 
 enum class Repaint { No, Yes };
 
