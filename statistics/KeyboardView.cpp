@@ -142,8 +142,6 @@ void KeyboardView::setMode(Mode mode)
     if (mode == m_mode)
         return;
     m_mode = mode;
-    if (m_mode == Mode::Speed)
-        measureTypicalTime();
     update();
 }
 
@@ -155,20 +153,22 @@ void KeyboardView::setHistory(const History *history)
 
 void KeyboardView::historyChanged()
 {
-    if (m_mode == Mode::Speed)
-        measureTypicalTime();
+    measureTimes();
     if (m_mode != Mode::Fingers)
         update();
 }
 
-void KeyboardView::measureTypicalTime()
+void KeyboardView::measureTimes()
 {
+    m_medians.clear();
     m_typicalMs = 0;
     if (!m_history)
         return;
     QVector<int> medians;
-    for (const KeySpeed &speed : m_history->keySpeeds())
+    for (const KeySpeed &speed : m_history->keySpeeds()) {
+        m_medians.insert(speed.character, speed.medianMs);
         medians.append(speed.medianMs);
+    }
     if (medians.isEmpty())
         return;
     std::sort(medians.begin(), medians.end());
@@ -182,12 +182,9 @@ std::optional<int> KeyboardView::medianMs(quint32 nativeScanCode) const
         return std::nullopt;
     std::optional<int> slowest;
     for (bool shift : {false, true}) {
-        const QChar character = keyboard::characterAt(m_layout, nativeScanCode, shift, false);
-        if (character.isNull())
-            continue;
-        const KeySpeed speed = m_history->speed(character);
-        if (speed.samples > 0 && (!slowest || speed.medianMs > *slowest))
-            slowest = speed.medianMs;
+        const auto found = m_medians.constFind(keyboard::characterAt(m_layout, nativeScanCode, shift, false));
+        if (found != m_medians.constEnd() && (!slowest || found.value() > *slowest))
+            slowest = found.value();
     }
     return slowest;
 }

@@ -88,14 +88,16 @@ private:
     void updateKeys(const QVector<quint32> &keys);
     void drawKey(QPainter &painter, const Key &key) const;
     void updateDescription();
-    void measureTypicalTime();
+    void measureTimes();
 
     keyboard::Layout m_layout = keyboard::Layout::Russian;
     Mode m_mode = Mode::Fingers;
     const History *m_history = nullptr;
     QChar m_next;
     QChar m_pinned;
-    // The typical median time of the keys, for the speed map's scale.
+    // Each character's median time, and the typical one of the keys for the speed map's scale;
+    // taken from the history when it changes, so that painting a key does not go through it.
+    QHash<QChar, int> m_medians;
     int m_typicalMs = 0;
     QVector<Key> m_keys;
     QHash<quint32, int> m_keyIndex;
