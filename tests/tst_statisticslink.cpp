@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "ExerciseFile.h"
 #include "KeyboardView.h"
 #include "Main.h"
 #include "Statistics.h"
@@ -159,6 +160,9 @@ void TstStatisticsLink::trainingReplacesTheExerciseAsALoadDoes()
     statistics.waitForWrites();
     QCOMPARE(statistics.history().passes().last().exercise, name);
     QCOMPARE(statistics.history().passes().last().lines, 10);
+    // Kept as the exercise at close, like any other.
+    QVERIFY(window.close());
+    QCOMPARE(exercise::parse(m_dir->readFile(QStringLiteral("courent.txt"))), lines);
 }
 
 void TstStatisticsLink::startLoadsTheFirstExerciseNotMet_data()
