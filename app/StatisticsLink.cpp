@@ -1,5 +1,6 @@
 #include "StatisticsLink.h"
 
+#include "Guard.h"
 #include "Main.h"
 #include "Statistics.h"
 
@@ -46,6 +47,11 @@ void connectStatistics(TfmMain &window, statistics::Statistics &statistics)
     QObject::connect(&window, &TfmMain::passRestarted, &statistics, &Statistics::passRestarted);
     QObject::connect(&window, &TfmMain::positionChanged, &statistics, &Statistics::positionChanged);
     QObject::connect(&window, &TfmMain::statisticsRequested, &statistics, &Statistics::showWindow);
+    // Exercises the statistics make or choose take the place of the current one as a load does.
+    QObject::connect(&statistics, &Statistics::exerciseOffered, &window, &TfmMain::replaceExercise);
+    QObject::connect(&statistics, &Statistics::exerciseFileOffered, &window, [&window](const QString &path) {
+        ui::runHandler([&window, &path] { window.loadExercise(path); });
+    });
     window.announcePosition();
     if (window.isVisible())
         QTimer::singleShot(0, &statistics, &Statistics::openDatabase);

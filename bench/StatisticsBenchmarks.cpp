@@ -39,6 +39,7 @@ const char LineQueued[] = "statistics: finished line recorded (queued)";
 const char OpenDatabaseCall[] = "statistics: openDatabase() on the GUI thread";
 const char HistoryLoad[] = "statistics: file with 10,000 passes opened and read (background)";
 const char WindowOpen[] = "statistics: window with 10,000 passes opened, to first paint";
+const char TrainingOffered[] = "statistics: training exercise over that history, dictionary read";
 
 enum class Repaint { No, Yes };
 
@@ -186,6 +187,10 @@ public:
         for (char16_t c = u'а'; c <= u'я'; ++c) {
             line.keyCounts.insert(qMakePair(QChar(c), QChar(c)), 5000);
             line.keyCounts.insert(qMakePair(QChar(c), QChar(u'ф')), c % 40);
+            // Times of 150 to 600 ms, slower for some letters than for others.
+            for (int bucket = 15; bucket <= 60; bucket += 5)
+                line.keyTimes.insert(statistics::KeyTimeKey{QChar(), QChar(c), bucket + c % 9}, 100);
+            line.keyTimes.insert(statistics::KeyTimeKey{QChar(u'о'), QChar(c), 30 + c % 11}, 50);
         }
         m_ready = database.recordLine(line);
     }
@@ -253,6 +258,27 @@ void windowOpen(benchmark::State &state)
     }
 }
 
+void trainingOffered(benchmark::State &state)
+{
+    if (!longHistory().isReady()) {
+        state.SkipWithError("the history could not be written");
+        return;
+    }
+    PracticeWindow &practice = PracticeWindow::forLines(SmallExercise);
+    statistics::Statistics stats(longHistory().path(), &practice.window());
+    QSignalSpy opened(&stats, &statistics::Statistics::databaseOpened);
+    stats.openDatabase();
+    opened.wait(OpenTimeoutMs);
+    stats.positionChanged(QStringLiteral("проба"), 0);
+    stats.prepareTraining();
+    QSignalSpy offered(&stats, &statistics::Statistics::exerciseOffered);
+    StepTimer timer(state);
+    for (auto _ : state)
+        timer.time([&] { stats.offerTraining(); });
+    if (offered.isEmpty() || offered.last().at(0).toStringList().size() != 10)
+        state.SkipWithError("no exercise of 10 lines was offered");
+}
+
 std::string formatted(const char *format, double value)
 {
     char text[32];
@@ -290,7 +316,8 @@ void registerStatisticsBenchmarks()
     // Their timed step is a small part of each iteration, so a set number of iterations
     // rather than a minimum of timed seconds bounds the run.
     const std::pair<const char *, void (*)(benchmark::State &)> heavy[] = {
-        {OpenDatabaseCall, openDatabaseCall}, {HistoryLoad, historyLoad}, {WindowOpen, windowOpen}};
+        {OpenDatabaseCall, openDatabaseCall}, {HistoryLoad, historyLoad}, {WindowOpen, windowOpen},
+        {TrainingOffered, trainingOffered}};
     for (const auto &[name, run] : heavy) {
         benchmark::RegisterBenchmark(name, run)
             ->Repetitions(HeavyRepetitions)
@@ -310,6 +337,7 @@ void printStatisticsSummary(const TableReporter &table)
     printTime(table, OpenDatabaseCall, "after the first paint");
     printTime(table, HistoryLoad, "");
     printTime(table, WindowOpen, "target < 300 ms");
+    printTime(table, TrainingOffered, "target < 20 ms");
 }
 
 } // namespace bench

@@ -39,6 +39,21 @@ const char *const SchemaVersion1[] = {
     "CREATE TABLE settings (name TEXT PRIMARY KEY, value TEXT NOT NULL)",
 };
 
+// Key times, as counts per bucket; previous is '' for the character alone.
+const char *const SchemaVersion2[] = {
+    "CREATE TABLE key_times (previous TEXT NOT NULL, character TEXT NOT NULL, bucket INTEGER NOT NULL,"
+    " count INTEGER NOT NULL, PRIMARY KEY (previous, character, bucket)) WITHOUT ROWID",
+};
+
+bool runAll(const std::function<bool(const QString &)> &exec, const char *const *first, const char *const *last)
+{
+    for (; first != last; ++first) {
+        if (!exec(QString::fromLatin1(*first)))
+            return false;
+    }
+    return true;
+}
+
 const char HistoryQuery[] =
     "SELECT finished_at, exercise, lines, characters, keys, correct, errors, time_ms FROM passes"
     " ORDER BY finished_at, id";
@@ -186,14 +201,10 @@ int Database::schemaVersion()
 bool Database::migrate(int fromVersion)
 {
     using Step = std::function<bool()>;
+    const auto execute = [this](const QString &statement) { return exec(statement); };
     const Step steps[] = {
-        [this] {
-            for (const char *statement : SchemaVersion1) {
-                if (!exec(QString::fromLatin1(statement)))
-                    return false;
-            }
-            return true;
-        },
+        [&] { return runAll(execute, std::begin(SchemaVersion1), std::end(SchemaVersion1)); },
+        [&] { return runAll(execute, std::begin(SchemaVersion2), std::end(SchemaVersion2)); },
     };
     static_assert(std::size(steps) == SchemaVersion, "one step per schema version");
     for (int version = fromVersion; version < SchemaVersion; ++version) {
@@ -256,6 +267,17 @@ bool Database::recordLine(const LineRecord &line)
             if (!exec(count))
                 return false;
         }
+        QSqlQuery time(m_db);
+        time.prepare(QStringLiteral("INSERT INTO key_times (previous, character, bucket, count) VALUES (?, ?, ?, ?)"
+                                    " ON CONFLICT (previous, character, bucket) DO UPDATE SET count = count + excluded.count"));
+        for (auto it = line.keyTimes.cbegin(); it != line.keyTimes.cend(); ++it) {
+            time.addBindValue(it.key().previous.isNull() ? QString(QLatin1String("")) : QString(it.key().previous));
+            time.addBindValue(QString(it.key().character));
+            time.addBindValue(it.key().bucket);
+            time.addBindValue(it.value());
+            if (!exec(time))
+                return false;
+        }
         return true;
     });
 }
@@ -293,7 +315,7 @@ bool Database::clear()
 {
     return inTransaction([&] {
         return exec(QStringLiteral("DELETE FROM passes")) && exec(QStringLiteral("DELETE FROM lines"))
-            && exec(QStringLiteral("DELETE FROM key_counts"));
+            && exec(QStringLiteral("DELETE FROM key_counts")) && exec(QStringLiteral("DELETE FROM key_times"));
     });
 }
 
@@ -326,6 +348,25 @@ History Database::readHistory()
         history.addKeyCounts(counts);
     } else {
         fail(keys.lastError());
+    }
+    QSqlQuery times(m_db);
+    times.setForwardOnly(true);
+    if (times.exec(QStringLiteral("SELECT previous, character, bucket, count FROM key_times"))) {
+        KeyTimes read;
+        constexpr qint64 Buckets = MaxKeyGapMs / KeyTimeBucketMs;
+        while (times.next()) {
+            const bool alone = times.value(0).typeId() == QMetaType::QString && times.value(0).toString().isEmpty();
+            const std::optional<QChar> previous = alone ? std::optional<QChar>(QChar()) : characterFrom(times.value(0));
+            const std::optional<QChar> character = characterFrom(times.value(1));
+            qint64 bucket = 0;
+            qint64 count = 0;
+            if (previous && character && toInt(times.value(2), 0, Buckets, bucket)
+                && toInt(times.value(3), 1, std::numeric_limits<int>::max(), count))
+                read[KeyTimeKey{*previous, *character, int(bucket)}] = int(count);
+        }
+        history.addKeyTimes(read);
+    } else {
+        fail(times.lastError());
     }
     return history;
 }

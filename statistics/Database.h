@@ -21,7 +21,7 @@ namespace statistics {
 class Database
 {
 public:
-    static constexpr int SchemaVersion = 1;
+    static constexpr int SchemaVersion = 2;
 
     // connectionName must be unique among the process's open databases.
     explicit Database(const QString &connectionName);

@@ -1,6 +1,7 @@
 #include "History.h"
 
 #include <algorithm>
+#include <map>
 
 namespace statistics {
 
@@ -18,10 +19,17 @@ void History::addKeyCounts(const KeyCounts &counts)
         m_keyCounts[it.key()] += it.value();
 }
 
+void History::addKeyTimes(const KeyTimes &times)
+{
+    for (auto it = times.cbegin(); it != times.cend(); ++it)
+        m_keyTimes[it.key()] += it.value();
+}
+
 void History::clear()
 {
     m_passes.clear();
     m_keyCounts.clear();
+    m_keyTimes.clear();
 }
 
 KeyTally History::tally(QChar character) const
@@ -69,6 +77,101 @@ QVector<KeyTally> History::weakKeys(int limit) const
     if (tallies.size() > limit)
         tallies.resize(limit);
     return tallies;
+}
+
+} // namespace statistics
+
+namespace statistics {
+
+namespace {
+
+// The median of the counted buckets: the middle time, or the mean of the two middle ones.
+int medianOf(const std::map<int, int> &buckets, int samples)
+{
+    const int lowerMiddle = (samples - 1) / 2;
+    const int upperMiddle = samples / 2;
+    int seen = 0;
+    int lower = -1;
+    for (const auto &[bucket, count] : buckets) {
+        if (lower < 0 && seen + count > lowerMiddle)
+            lower = bucket;
+        if (seen + count > upperMiddle)
+            return (lower + bucket) * KeyTimeBucketMs / 2;
+        seen += count;
+    }
+    return 0;
+}
+
+} // namespace
+
+QVector<KeySpeed> History::speeds(bool pairs) const
+{
+    std::map<std::pair<QChar, QChar>, std::map<int, int>> histograms;
+    for (auto it = m_keyTimes.cbegin(); it != m_keyTimes.cend(); ++it) {
+        if (it.key().previous.isNull() == pairs)
+            continue;
+        histograms[{it.key().previous, it.key().character}][it.key().bucket] += it.value();
+    }
+    QVector<KeySpeed> result;
+    result.reserve(int(histograms.size()));
+    for (const auto &[key, buckets] : histograms) {
+        KeySpeed speed;
+        speed.previous = key.first;
+        speed.character = key.second;
+        for (const auto &bucket : buckets)
+            speed.samples += bucket.second;
+        speed.medianMs = medianOf(buckets, speed.samples);
+        result.append(speed);
+    }
+    return result;
+}
+
+KeySpeed History::speed(QChar character, QChar previous) const
+{
+    std::map<int, int> buckets;
+    KeySpeed speed;
+    speed.previous = previous;
+    speed.character = character;
+    for (auto it = m_keyTimes.cbegin(); it != m_keyTimes.cend(); ++it) {
+        if (it.key().character == character && it.key().previous == previous) {
+            buckets[it.key().bucket] += it.value();
+            speed.samples += it.value();
+        }
+    }
+    speed.medianMs = medianOf(buckets, speed.samples);
+    return speed;
+}
+
+QVector<KeySpeed> History::keySpeeds() const
+{
+    // speeds() orders by (previous, character); the previous is null throughout here.
+    return speeds(false);
+}
+
+namespace {
+
+QVector<KeySpeed> slowest(QVector<KeySpeed> speeds, int limit, int minimumSamples)
+{
+    speeds.erase(std::remove_if(speeds.begin(), speeds.end(),
+                                [&](const KeySpeed &s) { return s.samples < minimumSamples; }),
+                 speeds.end());
+    std::stable_sort(speeds.begin(), speeds.end(),
+                     [](const KeySpeed &a, const KeySpeed &b) { return a.medianMs > b.medianMs; });
+    if (speeds.size() > limit)
+        speeds.resize(limit);
+    return speeds;
+}
+
+} // namespace
+
+QVector<KeySpeed> History::slowestKeys(int limit, int minimumSamples) const
+{
+    return slowest(speeds(false), limit, minimumSamples);
+}
+
+QVector<KeySpeed> History::slowestPairs(int limit, int minimumSamples) const
+{
+    return slowest(speeds(true), limit, minimumSamples);
 }
 
 } // namespace statistics

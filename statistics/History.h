@@ -19,6 +19,16 @@ struct KeyTally
     double errorRate() const { return checks > 0 ? double(errors) / checks : 0.0; }
 };
 
+// How fast a character, or a character after another one, is typed over the history.
+struct KeySpeed
+{
+    QChar previous; // null for the character alone
+    QChar character;
+    int samples = 0;
+    // The median time in milliseconds, exact to KeyTimeBucketMs (the bucket's lower end).
+    int medianMs = 0;
+};
+
 // The recorded passes and key counts the statistics window shows, kept in memory: loaded
 // from the database once, then added to as the practice goes on.
 class History
@@ -27,19 +37,33 @@ public:
     // Passes are kept oldest first.
     void addPass(const PassRecord &pass);
     void addKeyCounts(const KeyCounts &counts);
+    void addKeyTimes(const KeyTimes &times);
     void clear();
 
     const QVector<PassRecord> &passes() const { return m_passes; }
     const KeyCounts &keyCounts() const { return m_keyCounts; }
+    const KeyTimes &keyTimes() const { return m_keyTimes; }
 
     KeyTally tally(QChar character) const;
     // The characters missed at least once, by error rate and then by the number of errors,
     // most missed first.
     QVector<KeyTally> weakKeys(int limit) const;
 
+    // The character's speed alone (previous null) or after previous; no samples when unknown.
+    KeySpeed speed(QChar character, QChar previous = QChar()) const;
+    // Every character's own speed, in character order.
+    QVector<KeySpeed> keySpeeds() const;
+    // The slowest characters, or pairs of characters, with at least minimumSamples times;
+    // slowest first, equal medians in character order.
+    QVector<KeySpeed> slowestKeys(int limit, int minimumSamples = 1) const;
+    QVector<KeySpeed> slowestPairs(int limit, int minimumSamples = 1) const;
+
 private:
+    QVector<KeySpeed> speeds(bool pairs) const;
+
     QVector<PassRecord> m_passes;
     KeyCounts m_keyCounts;
+    KeyTimes m_keyTimes;
 };
 
 } // namespace statistics

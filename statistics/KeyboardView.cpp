@@ -2,6 +2,7 @@
 
 #include "History.h"
 
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -67,6 +68,9 @@ const QColor NoErrorColor(0xdc, 0xf0, 0xd6);
 const QColor ManyErrorsColor(0xd9, 0x30, 0x25);
 // The heat map is fully red from this share of errors on.
 constexpr double FullHeat = 0.1;
+// The speed map is fully red for a key this many times as slow as the typical key.
+constexpr double FullSlowness = 2.0;
+const QColor PinnedColor(0xe0, 0x7b, 0x00);
 
 constexpr int UnitPixels = 36;
 constexpr int MinimumUnitPixels = 30;
@@ -149,8 +153,72 @@ void KeyboardView::setHistory(const History *history)
 
 void KeyboardView::historyChanged()
 {
-    if (m_mode == Mode::Errors)
+    measureTimes();
+    if (m_mode != Mode::Fingers)
         update();
+}
+
+void KeyboardView::measureTimes()
+{
+    m_medians.clear();
+    m_typicalMs = 0;
+    if (!m_history)
+        return;
+    QVector<int> medians;
+    for (const KeySpeed &speed : m_history->keySpeeds()) {
+        m_medians.insert(speed.character, speed.medianMs);
+        medians.append(speed.medianMs);
+    }
+    if (medians.isEmpty())
+        return;
+    std::sort(medians.begin(), medians.end());
+    const qsizetype middle = medians.size() / 2;
+    m_typicalMs = medians.size() % 2 == 1 ? medians[middle] : (medians[middle - 1] + medians[middle]) / 2;
+}
+
+std::optional<int> KeyboardView::medianMs(quint32 nativeScanCode) const
+{
+    if (!m_history || !m_keyIndex.contains(nativeScanCode))
+        return std::nullopt;
+    std::optional<int> slowest;
+    for (bool shift : {false, true}) {
+        const auto found = m_medians.constFind(keyboard::characterAt(m_layout, nativeScanCode, shift, false));
+        if (found != m_medians.constEnd() && (!slowest || found.value() > *slowest))
+            slowest = found.value();
+    }
+    return slowest;
+}
+
+QChar KeyboardView::characterOf(quint32 nativeScanCode) const
+{
+    const int index = m_keyIndex.value(nativeScanCode, -1);
+    if (index < 0 || (!m_keys[index].label.isNull() && nativeScanCode != 57 + EvdevOffset))
+        return QChar();
+    return keyboard::characterAt(m_layout, nativeScanCode, false, false);
+}
+
+void KeyboardView::setPinnedCharacter(QChar character)
+{
+    if (character == m_pinned)
+        return;
+    const QVector<quint32> changed = keysFor(m_pinned) + keysFor(character);
+    m_pinned = character;
+    updateKeys(changed);
+}
+
+void KeyboardView::mousePressEvent(QMouseEvent *event)
+{
+    for (const Key &key : std::as_const(m_keys)) {
+        if (!keyRect(key.scanCode).contains(event->position().toPoint()))
+            continue;
+        const QChar character = characterOf(key.scanCode);
+        if (!character.isNull()) {
+            emit characterClicked(character);
+            event->accept();
+            return;
+        }
+    }
+    QWidget::mousePressEvent(event);
 }
 
 QVector<quint32> KeyboardView::keysFor(QChar character) const
@@ -218,6 +286,13 @@ QColor KeyboardView::keyColor(quint32 nativeScanCode) const
             return MarkedColor;
         return FingerColors[m_keys[index].finger];
     }
+    if (m_mode == Mode::Speed) {
+        const std::optional<int> median = medianMs(nativeScanCode);
+        if (!median || m_typicalMs <= 0)
+            return NoDataColor;
+        const double slowness = double(*median) / m_typicalMs;
+        return mixed(NoErrorColor, ManyErrorsColor, std::clamp((slowness - 1) / (FullSlowness - 1), 0.0, 1.0));
+    }
     const std::optional<double> rate = errorRate(nativeScanCode);
     if (!rate)
         return NoDataColor;
@@ -270,7 +345,11 @@ void KeyboardView::drawKey(QPainter &painter, const Key &key) const
 {
     const QRectF rect = QRectF(keyRect(key.scanCode)).adjusted(1.5, 1.5, -1.5, -1.5);
     const bool marked = m_mode == Mode::Fingers && m_marked.contains(key.scanCode);
-    painter.setPen(QPen(marked ? MarkedColor.darker(150) : QColor(0x80, 0x80, 0x80), marked ? 2 : 1));
+    const bool pinned = !m_pinned.isNull() && characterOf(key.scanCode) == m_pinned;
+    if (pinned)
+        painter.setPen(QPen(PinnedColor, 3));
+    else
+        painter.setPen(QPen(marked ? MarkedColor.darker(150) : QColor(0x80, 0x80, 0x80), marked ? 2 : 1));
     painter.setBrush(keyColor(key.scanCode));
     const double radius = rect.height() / 8;
     painter.drawRoundedRect(rect, radius, radius);
@@ -299,6 +378,13 @@ void KeyboardView::drawKey(QPainter &painter, const Key &key) const
             font.setPixelSize(std::max(8, int(rect.height() / 4)));
             painter.setFont(font);
             painter.drawText(inner, Qt::AlignRight | Qt::AlignBottom, QString::number(std::lround(*rate * 100)) + u'%');
+        }
+    }
+    if (m_mode == Mode::Speed) {
+        if (const std::optional<int> median = medianMs(key.scanCode)) {
+            font.setPixelSize(std::max(8, int(rect.height() / 4)));
+            painter.setFont(font);
+            painter.drawText(inner, Qt::AlignRight | Qt::AlignBottom, QString::number(*median));
         }
     }
 }

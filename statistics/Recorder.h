@@ -11,6 +11,8 @@ namespace statistics {
 // the key that finishes it, a pass's from its first key to the key that completes it; each
 // gap between two keys counts at most MaxKeyGapMs. Nothing here touches the disk: finished
 // lines and completed passes come back as records for the caller to keep.
+// A correct key's time is the time since the previous checked key of the same line; a gap of
+// more than MaxKeyGapMs (a pause) gives no time.
 class Recorder
 {
 public:
@@ -42,6 +44,8 @@ private:
     QString m_exercise;
     Stretch m_line;
     KeyCounts m_lineKeys;
+    KeyTimes m_lineTimes;
+    QChar m_previousKey;
     Stretch m_pass;
     int m_passLines = 0;
     int m_passCharacters = 0;

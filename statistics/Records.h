@@ -29,6 +29,30 @@ struct Figures
 // typed == expected for the correct keys.
 using KeyCounts = QHash<QPair<QChar, QChar>, int>;
 
+// Key times are kept as counts of this many milliseconds wide; a median is exact to it.
+constexpr int KeyTimeBucketMs = 10;
+
+// How long a correct key took after the previous checked key: (previous, character, bucket)
+// -> count, where the bucket is the time divided by KeyTimeBucketMs. A null previous counts
+// the character alone, whatever came before it.
+struct KeyTimeKey
+{
+    QChar previous;
+    QChar character;
+    int bucket = 0;
+
+    friend bool operator==(const KeyTimeKey &a, const KeyTimeKey &b)
+    {
+        return a.previous == b.previous && a.character == b.character && a.bucket == b.bucket;
+    }
+};
+inline size_t qHash(const KeyTimeKey &key, size_t seed = 0)
+{
+    return ::qHash((quint64(key.previous.unicode()) << 48) | (quint64(key.character.unicode()) << 32) | quint32(key.bucket),
+                   seed);
+}
+using KeyTimes = QHash<KeyTimeKey, int>;
+
 struct LineRecord
 {
     qint64 finishedAt = 0;
@@ -36,6 +60,7 @@ struct LineRecord
     int characters = 0;
     Figures figures;
     KeyCounts keyCounts;
+    KeyTimes keyTimes;
 };
 
 struct PassRecord

@@ -2,6 +2,12 @@
 
 #include "BackgroundStore.h"
 #include "StatisticsWindow.h"
+#include "Trainer.h"
+
+#include <QRandomGenerator>
+#include <QTimer>
+
+#include <map>
 
 namespace statistics {
 
@@ -10,6 +16,21 @@ namespace {
 const QString DatabaseFileName = QStringLiteral("statistics.sqlite");
 const QString ExerciseValue = QStringLiteral("exercise");
 const QString GeometryValue = QStringLiteral("window_geometry");
+const QString TargetAccuracyValue = QStringLiteral("target_accuracy");
+const QString TargetSpeedValue = QStringLiteral("target_speed");
+
+int targetFrom(const QString &text, int fallback)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    return ok && value > 0 ? value : fallback;
+}
+
+QString sourceText(training::WordSource source)
+{
+    return source == training::WordSource::Dictionary ? QStringLiteral("Упражнение из слов словаря.")
+                                                      : QStringLiteral("Упражнение из сочетаний букв: словарь не найден.");
+}
 
 // The layout whose letters the line is written in; none for a line without letters.
 std::optional<keyboard::Layout> layoutOfScript(const QString &line)
@@ -32,6 +53,7 @@ Statistics::Statistics(const QString &programDirectory, QWidget *mainWindow, Clo
     , m_databasePath(programDirectory + DatabaseFileName)
     , m_mainWindow(mainWindow)
     , m_recorder(std::move(clock))
+    , m_exerciseFolder(programDirectory + QStringLiteral("exercises/"))
     , m_store(new BackgroundStore(this))
 {
     connect(m_store, &BackgroundStore::writeFailed, this, &Statistics::setProblem);
@@ -40,6 +62,66 @@ Statistics::Statistics(const QString &programDirectory, QWidget *mainWindow, Clo
 Statistics::~Statistics()
 {
     delete m_window;
+}
+
+void Statistics::setDictionaryFolder(const QString &folder)
+{
+    m_dictionaryFolder = folder;
+    m_trainer.reset();
+}
+
+training::Trainer &Statistics::trainer()
+{
+    if (!m_trainer)
+        m_trainer = std::make_unique<training::Trainer>(m_dictionaryFolder);
+    return *m_trainer;
+}
+
+void Statistics::prepareTraining()
+{
+    trainer().prepare(practisedLayout());
+}
+
+void Statistics::offerTraining()
+{
+    // Every character's error rate and median time; characters never timed have no time.
+    std::map<QChar, training::KeyFigures> figures;
+    for (auto it = m_history.keyCounts().cbegin(); it != m_history.keyCounts().cend(); ++it) {
+        const QChar character = it.key().first;
+        if (figures.count(character) == 0)
+            figures[character].errorRate = m_history.tally(character).errorRate();
+    }
+    for (const KeySpeed &speed : m_history.keySpeeds())
+        figures[speed.character].medianMs = speed.medianMs;
+    const training::Weakness weakness = training::Weakness::fromFigures(figures);
+    training::GenerationOptions options;
+    options.seed = m_trainingSeed ? *m_trainingSeed : QRandomGenerator::global()->generate();
+    if (m_window && !m_window->pinnedCharacter().isNull())
+        options.pinnedKey = m_window->pinnedCharacter();
+    const std::optional<training::TrainingExercise> exercise = trainer().generate(practisedLayout(), weakness, options);
+    if (!exercise)
+        return;
+    m_trainingSource = sourceText(exercise->source);
+    if (m_window)
+        m_window->setTrainingSource(m_trainingSource);
+    emit exerciseOffered(exercise->lines, exercise->name);
+}
+
+void Statistics::offerNextExercise()
+{
+    const QVector<PathStep> path = exercisePath(m_exerciseFolder, practisedLayout(), m_history.passes(), m_targets);
+    const int next = firstStepNotMet(path);
+    if (next >= 0)
+        emit exerciseFileOffered(path[next].path);
+}
+
+void Statistics::rememberTargets(const PathTargets &targets)
+{
+    m_targets = targets;
+    write([targets](BackgroundStore &store) {
+        store.setValue(TargetAccuracyValue, QString::number(targets.accuracy));
+        store.setValue(TargetSpeedValue, QString::number(targets.speed));
+    });
 }
 
 void Statistics::keyChecked(QChar expected, QChar typed, bool correct)
@@ -53,8 +135,11 @@ void Statistics::lineFinished(const QString &line)
 {
     const LineRecord record = m_recorder.lineFinished(line);
     m_history.addKeyCounts(record.keyCounts);
-    if (!m_opened)
+    m_history.addKeyTimes(record.keyTimes);
+    if (!m_opened) {
         m_beforeOpen.addKeyCounts(record.keyCounts);
+        m_beforeOpen.addKeyTimes(record.keyTimes);
+    }
     write([record](BackgroundStore &store) { store.recordLine(record); });
     if (windowVisible()) {
         showNow();
@@ -142,19 +227,25 @@ void Statistics::databaseReady(const QString &error, const History &stored, cons
         for (const PassRecord &pass : m_beforeOpen.passes())
             history.addPass(pass);
         history.addKeyCounts(m_beforeOpen.keyCounts());
+        history.addKeyTimes(m_beforeOpen.keyTimes());
         m_history = std::move(history);
         if (!m_exerciseKnown)
             m_recorder.setExercise(values.value(ExerciseValue));
         m_geometry = QByteArray::fromBase64(values.value(GeometryValue).toLatin1());
+        m_targets.accuracy = std::min(100, targetFrom(values.value(TargetAccuracyValue), PathTargets::DefaultAccuracy));
+        m_targets.speed = targetFrom(values.value(TargetSpeedValue), PathTargets::DefaultSpeed);
     }
     m_beforeOpen.clear();
     setProblem(error);
     if (m_window) {
         m_window->setClearable(m_recording);
         m_window->setCurrentExercise(m_recorder.exercise());
+        m_window->setTargets(m_targets);
         if (m_window->isVisible())
             m_window->historyChanged();
     }
+    // The dictionary is read now that the start is over, before "Тренировка" needs it.
+    QTimer::singleShot(0, this, &Statistics::prepareTraining);
     emit databaseOpened();
 }
 
@@ -181,6 +272,12 @@ void Statistics::showWindow()
         m_window = new StatisticsWindow(m_history, m_mainWindow);
         connect(m_window, &StatisticsWindow::clearConfirmed, this, &Statistics::clearHistory);
         connect(m_window, &StatisticsWindow::hidden, this, &Statistics::rememberGeometry);
+        connect(m_window, &StatisticsWindow::trainingRequested, this, &Statistics::offerTraining);
+        connect(m_window, &StatisticsWindow::exerciseChosen, this, &Statistics::exerciseFileOffered);
+        connect(m_window, &StatisticsWindow::targetsChanged, this, &Statistics::rememberTargets);
+        m_window->setTargets(m_targets);
+        m_window->setExerciseFolder(m_exerciseFolder);
+        m_window->setTrainingSource(m_trainingSource);
         m_window->setProblem(m_problem);
         m_window->setClearable(m_recording);
         if (m_geometry.isEmpty() || !m_window->restoreGeometry(m_geometry))

@@ -14,6 +14,12 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
+#include <optional>
+
+namespace training {
+class Trainer;
+}
 
 namespace statistics {
 
@@ -25,6 +31,8 @@ class StatisticsWindow;
 // The practice never waits for it: a key costs no disk access, and the file is written on a
 // thread of its own once per finished line and per completed pass. When the file cannot be
 // used the practice goes on, nothing is recorded in it, and the window says why.
+// It also makes training exercises of the typist's weak and slow keys and offers the starter
+// exercises in turn; whoever owns the main window puts them in place.
 class Statistics : public QObject
 {
     Q_OBJECT
@@ -39,6 +47,10 @@ public:
 
     // How long opening and writing wait for another program that holds the file.
     void setBusyTimeout(int milliseconds) { m_busyTimeoutMs = milliseconds; }
+    // Where the Hunspell dictionaries are; the system's folder unless set before the first use.
+    void setDictionaryFolder(const QString &folder);
+    // Makes the training repeatable; a new random seed for each exercise otherwise.
+    void setTrainingSeed(std::optional<quint32> seed) { m_trainingSeed = seed; }
 
     // The practice's events.
     void keyChecked(QChar expected, QChar typed, bool correct);
@@ -52,6 +64,13 @@ public:
     void openDatabase();
     // Opens the statistics window, or brings it to the front.
     void showWindow();
+    // Makes a training exercise for the practised layout and offers it; the key pinned in the
+    // window, if any, is the one practised.
+    void offerTraining();
+    // Offers the first starter exercise whose targets are not met yet.
+    void offerNextExercise();
+    // Reads the practised layout's dictionary unless it is read already.
+    void prepareTraining();
 
     QString databasePath() const { return m_databasePath; }
     bool isRecording() const { return m_recording; }
@@ -62,11 +81,19 @@ public:
     // Null until the window is first shown.
     StatisticsWindow *window() const { return m_window; }
     keyboard::Layout practisedLayout() const;
+    PathTargets targets() const { return m_targets; }
+    QString exerciseFolder() const { return m_exerciseFolder; }
+    // What the last training exercise was made of, in the window's words; empty before it.
+    QString trainingSource() const { return m_trainingSource; }
     // Returns once every write queued so far is done.
     void waitForWrites();
 
 signals:
     void databaseOpened();
+    // A new exercise to put in place as a loaded one: its lines and the name it is kept under.
+    void exerciseOffered(const QStringList &lines, const QString &name);
+    // An exercise file to load.
+    void exerciseFileOffered(const QString &path);
 
 private:
     using Write = std::function<void(BackgroundStore &)>;
@@ -76,6 +103,8 @@ private:
     void setProblem(const QString &problem);
     void clearHistory();
     void rememberGeometry(const QByteArray &geometry);
+    void rememberTargets(const PathTargets &targets);
+    training::Trainer &trainer();
     void showNow();
     void showNextKey();
     bool windowVisible() const;
@@ -97,6 +126,12 @@ private:
     QString m_currentLine;
     int m_typed = 0;
     keyboard::Layout m_lineLayout = keyboard::Layout::Russian;
+    QString m_exerciseFolder;
+    PathTargets m_targets;
+    QString m_dictionaryFolder;
+    std::unique_ptr<training::Trainer> m_trainer;
+    std::optional<quint32> m_trainingSeed;
+    QString m_trainingSource;
     BackgroundStore *m_store;
     QPointer<StatisticsWindow> m_window;
 };

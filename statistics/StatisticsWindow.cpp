@@ -18,6 +18,9 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -28,6 +31,11 @@ namespace {
 constexpr int FigureColumns = 4;
 constexpr int RecentPasses = 100;
 constexpr int WeakKeysShown = 12;
+constexpr int SlowKeysShown = 15;
+// A key or pair needs this many times before its median means something.
+constexpr int LeastSpeedSamples = 3;
+constexpr int LeastTargetAccuracy = 50;
+constexpr int GreatestTargetSpeed = 1500;
 constexpr int MsPerSecond = 1000;
 constexpr int SecondsPerMinute = 60;
 constexpr int SecondsPerHour = 3600;
@@ -191,13 +199,32 @@ void StatisticsWindow::createControls()
     auto *keyboardLayout = new QVBoxLayout;
     FKeyboard = new KeyboardView;
     FKeyboard->setObjectName(QStringLiteral("keyboardView"));
+    FKeyboard->setToolTip(QStringLiteral("Щелчок по клавише закрепляет её для тренировки"));
     cbHeatMap = new QCheckBox(QStringLiteral("Ошибки по клавишам за всё время"));
     cbHeatMap->setObjectName(QStringLiteral("cbHeatMap"));
+    cbSpeedMap = new QCheckBox(QStringLiteral("Скорость по клавишам, мс"));
+    cbSpeedMap->setObjectName(QStringLiteral("cbSpeedMap"));
+    auto *maps = new QHBoxLayout;
+    maps->addWidget(cbHeatMap);
+    maps->addWidget(cbSpeedMap);
+    maps->addStretch(1);
+    bbTraining = new QPushButton(QStringLiteral("Тренировка"));
+    bbTraining->setObjectName(QStringLiteral("bbTraining"));
+    bbTraining->setToolTip(QStringLiteral("Упражнение из ваших слабых и медленных клавиш"));
+    lbTraining = new QLabel;
+    lbTraining->setObjectName(QStringLiteral("lbTraining"));
+    lbTraining->setWordWrap(true);
+    auto *training = new QHBoxLayout;
+    training->addWidget(bbTraining);
+    training->addWidget(lbTraining, 1);
     keyboardLayout->addWidget(FKeyboard);
-    keyboardLayout->addWidget(cbHeatMap, 0, Qt::AlignLeft);
-    connect(cbHeatMap, &QCheckBox::toggled, this, [this](bool on) {
-        FKeyboard->setMode(on ? KeyboardView::Mode::Errors : KeyboardView::Mode::Fingers);
-    });
+    keyboardLayout->addLayout(maps);
+    keyboardLayout->addLayout(training);
+    // The two maps are two views of one keyboard: one at a time.
+    connect(cbHeatMap, &QCheckBox::toggled, this, [this](bool on) { setMapMode(FKeyboard, cbHeatMap, on); });
+    connect(cbSpeedMap, &QCheckBox::toggled, this, [this](bool on) { setMapMode(FKeyboard, cbSpeedMap, on); });
+    connect(FKeyboard, &KeyboardView::characterClicked, this, &StatisticsWindow::pinCharacter);
+    connect(bbTraining, &QPushButton::clicked, this, &StatisticsWindow::trainingRequested);
 
     auto *weakLayout = new QVBoxLayout;
     tbWeakKeys = newTable({QStringLiteral("Знак"), QStringLiteral("Ошибок"), QStringLiteral("Из нажатий"),
@@ -226,6 +253,81 @@ void StatisticsWindow::createControls()
     progressLayout->addWidget(FChart, 3);
     progressLayout->addWidget(tbPasses, 2);
 
+    tbSlowKeys = newTable({QStringLiteral("Знак"), QStringLiteral("Медиана, мс"), QStringLiteral("Нажатий")},
+                          QStringLiteral("tbSlowKeys"));
+    tbSlowPairs = newTable({QStringLiteral("Пара"), QStringLiteral("Медиана, мс"), QStringLiteral("Нажатий")},
+                           QStringLiteral("tbSlowPairs"));
+    auto *speedLayout = new QVBoxLayout;
+    auto *slowKeys = new QVBoxLayout;
+    slowKeys->addWidget(new QLabel(QStringLiteral("Самые медленные клавиши")));
+    slowKeys->addWidget(tbSlowKeys, 1);
+    auto *slowPairs = new QVBoxLayout;
+    slowPairs->addWidget(new QLabel(QStringLiteral("Самые медленные пары (предыдущий и этот знак)")));
+    slowPairs->addWidget(tbSlowPairs, 1);
+    speedLayout->addLayout(slowKeys, 1);
+    speedLayout->addLayout(slowPairs, 1);
+    auto *speedNote = new QLabel(QStringLiteral("Время клавиши — медиана времени от предыдущей нажатой клавиши, только "
+                                                "верные нажатия, без пауз дольше 5 с."));
+    speedNote->setWordWrap(true);
+    auto *speedPage = new QVBoxLayout;
+    speedPage->addLayout(speedLayout, 1);
+    speedPage->addWidget(speedNote);
+
+    tbPath = newTable({QStringLiteral("Упражнение"), QStringLiteral("Проходов"), QStringLiteral("Скорость"),
+                       QStringLiteral("Точность"), QStringLiteral("Цель")},
+                      QStringLiteral("tbPath"));
+    auto *pathNote = new QLabel(QStringLiteral("Упражнения по порядку, лучшие скорость и точность в каждом. Цель "
+                                               "достигнута, когда один проход достиг обеих."));
+    pathNote->setWordWrap(true);
+    sbTargetAccuracy = new QSpinBox;
+    sbTargetAccuracy->setObjectName(QStringLiteral("sbTargetAccuracy"));
+    sbTargetAccuracy->setAccessibleName(QStringLiteral("Цель: точность"));
+    sbTargetAccuracy->setRange(LeastTargetAccuracy, 100);
+    sbTargetAccuracy->setSuffix(QStringLiteral(" %"));
+    sbTargetAccuracy->setValue(FTargets.accuracy);
+    sbTargetSpeed = new QSpinBox;
+    sbTargetSpeed->setObjectName(QStringLiteral("sbTargetSpeed"));
+    sbTargetSpeed->setAccessibleName(QStringLiteral("Цель: скорость"));
+    sbTargetSpeed->setRange(1, GreatestTargetSpeed);
+    sbTargetSpeed->setSingleStep(10);
+    sbTargetSpeed->setSuffix(QStringLiteral(" зн/мин"));
+    sbTargetSpeed->setValue(FTargets.speed);
+    connect(sbTargetAccuracy, &QSpinBox::valueChanged, this, &StatisticsWindow::targetChanged);
+    connect(sbTargetSpeed, &QSpinBox::valueChanged, this, &StatisticsWindow::targetChanged);
+    bbStart = new QPushButton(QStringLiteral("Начать"));
+    bbStart->setObjectName(QStringLiteral("bbStart"));
+    bbStart->setToolTip(QStringLiteral("Загрузить первое упражнение, цель которого ещё не достигнута"));
+    connect(bbStart, &QPushButton::clicked, this, &StatisticsWindow::bbStartClick);
+    auto *targets = new QGridLayout;
+    auto *accuracyLabel = new QLabel(QStringLiteral("Цель: точность не ниже"));
+    accuracyLabel->setBuddy(sbTargetAccuracy);
+    auto *speedLabel = new QLabel(QStringLiteral("и скорость не ниже"));
+    speedLabel->setBuddy(sbTargetSpeed);
+    targets->addWidget(accuracyLabel, 0, 0);
+    targets->addWidget(sbTargetAccuracy, 0, 1);
+    targets->addWidget(speedLabel, 1, 0);
+    targets->addWidget(sbTargetSpeed, 1, 1);
+    targets->setColumnStretch(2, 1);
+    targets->addWidget(bbStart, 1, 3);
+    auto *pathPage = new QVBoxLayout;
+    pathPage->addWidget(pathNote);
+    pathPage->addWidget(tbPath, 1);
+    pathPage->addLayout(targets);
+
+    tcDetails = new QTabWidget;
+    tcDetails->setObjectName(QStringLiteral("tcDetails"));
+    const std::pair<QLayout *, QString> pages[] = {
+        {progressLayout, QStringLiteral("Прогресс")},
+        {speedPage, QStringLiteral("Скорость клавиш")},
+        {pathPage, QStringLiteral("Путь по упражнениям")},
+    };
+    for (const auto &[content, title] : pages) {
+        auto *page = new QWidget;
+        page->setAccessibleName(title);
+        page->setLayout(content);
+        tcDetails->addTab(page, title);
+    }
+
     bbExport = new QPushButton(QStringLiteral("Экспорт…"));
     bbExport->setObjectName(QStringLiteral("bbExport"));
     bbExport->setToolTip(QStringLiteral("Сохранить проходы таблицей CSV"));
@@ -247,7 +349,7 @@ void StatisticsWindow::createControls()
     auto *columns = new QHBoxLayout;
     columns->setSpacing(SectionSpacing);
     columns->addLayout(left, 0);
-    columns->addWidget(section(QStringLiteral("Прогресс"), progressLayout), 1);
+    columns->addWidget(tcDetails, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(bbExport);
@@ -285,8 +387,12 @@ void StatisticsWindow::setNow(const Figures &line, const Figures &pass, const st
 
 void StatisticsWindow::setNextKey(keyboard::Layout layout, QChar character)
 {
+    const keyboard::Layout before = FKeyboard->keyboardLayout();
     FKeyboard->setKeyboardLayout(layout);
     FKeyboard->setNextCharacter(character);
+    // The path is the layout's language's.
+    if (FKeyboard->keyboardLayout() != before)
+        fillPath();
 }
 
 void StatisticsWindow::setCurrentExercise(const QString &exercise)
@@ -301,13 +407,87 @@ void StatisticsWindow::setCurrentExercise(const QString &exercise)
 void StatisticsWindow::historyChanged()
 {
     fillPasses();
+    fillPath();
     keyCountsChanged();
 }
 
 void StatisticsWindow::keyCountsChanged()
 {
     fillWeakKeys();
+    fillSpeeds();
     FKeyboard->historyChanged();
+}
+
+void StatisticsWindow::setMapMode(KeyboardView *view, QCheckBox *changed, bool on)
+{
+    QCheckBox *other = changed == cbHeatMap ? cbSpeedMap : cbHeatMap;
+    if (on) {
+        const QSignalBlocker blocker(other);
+        other->setChecked(false);
+    }
+    if (!on)
+        view->setMode(KeyboardView::Mode::Fingers);
+    else
+        view->setMode(changed == cbHeatMap ? KeyboardView::Mode::Errors : KeyboardView::Mode::Speed);
+}
+
+void StatisticsWindow::pinCharacter(QChar character)
+{
+    FKeyboard->setPinnedCharacter(character == FKeyboard->pinnedCharacter() ? QChar() : character);
+    showTrainingNote();
+}
+
+QChar StatisticsWindow::pinnedCharacter() const
+{
+    return FKeyboard->pinnedCharacter();
+}
+
+void StatisticsWindow::setTrainingSource(const QString &text)
+{
+    FTrainingSource = text;
+    showTrainingNote();
+}
+
+void StatisticsWindow::showTrainingNote()
+{
+    QStringList parts;
+    if (!FKeyboard->pinnedCharacter().isNull())
+        parts.append(QStringLiteral("Закреплена клавиша «%1».").arg(characterName(FKeyboard->pinnedCharacter())));
+    if (!FTrainingSource.isEmpty())
+        parts.append(FTrainingSource);
+    lbTraining->setText(parts.join(u' '));
+}
+
+void StatisticsWindow::setExerciseFolder(const QString &folder)
+{
+    FExerciseFolder = folder;
+    fillPath();
+}
+
+void StatisticsWindow::setTargets(const PathTargets &targets)
+{
+    FTargets = targets;
+    {
+        const QSignalBlocker accuracy(sbTargetAccuracy);
+        const QSignalBlocker speed(sbTargetSpeed);
+        sbTargetAccuracy->setValue(targets.accuracy);
+        sbTargetSpeed->setValue(targets.speed);
+    }
+    fillPath();
+}
+
+void StatisticsWindow::targetChanged()
+{
+    FTargets = {sbTargetAccuracy->value(), sbTargetSpeed->value()};
+    fillPath();
+    emit targetsChanged(FTargets);
+}
+
+void StatisticsWindow::bbStartClick()
+{
+    const int next = firstStepNotMet(FPath);
+    if (next >= 0)
+        emit exerciseChosen(FPath[next].path);
 }
 
 QVector<PassRecord> StatisticsWindow::shownPasses() const
@@ -364,6 +544,63 @@ void StatisticsWindow::fillWeakKeys()
                                  Qt::AlignLeft | Qt::AlignVCenter));
     }
     tbWeakKeys->setUpdatesEnabled(true);
+}
+
+void StatisticsWindow::fillSpeeds()
+{
+    const std::pair<QTableWidget *, QVector<KeySpeed>> tables[] = {
+        {tbSlowKeys, FHistory.slowestKeys(SlowKeysShown, LeastSpeedSamples)},
+        {tbSlowPairs, FHistory.slowestPairs(SlowKeysShown, LeastSpeedSamples)},
+    };
+    for (const auto &[table, speeds] : tables) {
+        table->setUpdatesEnabled(false);
+        table->clearContents();
+        table->setRowCount(int(speeds.size()));
+        for (int row = 0; row < int(speeds.size()); ++row) {
+            const KeySpeed &speed = speeds[row];
+            const QString key = speed.previous.isNull()
+                ? characterName(speed.character)
+                : characterName(speed.previous) + QStringLiteral(" → ") + characterName(speed.character);
+            table->setItem(row, 0, cell(key, Qt::AlignCenter));
+            table->setItem(row, 1, cell(QString::number(speed.medianMs)));
+            table->setItem(row, 2, cell(QString::number(speed.samples)));
+        }
+        table->setUpdatesEnabled(true);
+    }
+}
+
+void StatisticsWindow::fillPath()
+{
+    FPath = FExerciseFolder.isEmpty()
+        ? QVector<PathStep>()
+        : exercisePath(FExerciseFolder, FKeyboard->keyboardLayout(), FHistory.passes(), FTargets);
+    const int next = firstStepNotMet(FPath);
+    tbPath->setUpdatesEnabled(false);
+    tbPath->clearContents();
+    tbPath->setRowCount(int(FPath.size()));
+    const QString none = QStringLiteral("—");
+    for (int row = 0; row < int(FPath.size()); ++row) {
+        const PathStep &step = FPath[row];
+        const bool any = step.passes > 0;
+        QTableWidgetItem *items[] = {
+            cell(step.name, Qt::AlignLeft | Qt::AlignVCenter),
+            cell(QString::number(step.passes)),
+            cell(any ? speedText(step.bestSpeed) : none),
+            cell(any ? accuracyText(step.bestAccuracy) : none),
+            cell(step.met ? QStringLiteral("достигнута") : row == next ? QStringLiteral("следующее") : none,
+                 Qt::AlignLeft | Qt::AlignVCenter),
+        };
+        for (int column = 0; column < int(std::size(items)); ++column) {
+            if (row == next) {
+                QFont bold = items[column]->font();
+                bold.setBold(true);
+                items[column]->setFont(bold);
+            }
+            tbPath->setItem(row, column, items[column]);
+        }
+    }
+    tbPath->setUpdatesEnabled(true);
+    bbStart->setEnabled(next >= 0);
 }
 
 void StatisticsWindow::bbExportClick()

@@ -148,6 +148,22 @@ private:
     bool m_ok = false;
 };
 
+// The statements the first version of the statistics file was made with, as that program ran
+// them; kept here as data, since the program's own now make the newest version.
+const char *const FirstVersionSchema[] = {
+    "CREATE TABLE passes (id INTEGER PRIMARY KEY, finished_at INTEGER NOT NULL, exercise TEXT NOT NULL,"
+    " lines INTEGER NOT NULL, characters INTEGER NOT NULL, keys INTEGER NOT NULL, correct INTEGER NOT NULL,"
+    " errors INTEGER NOT NULL, time_ms INTEGER NOT NULL)",
+    "CREATE INDEX passes_by_time ON passes (finished_at)",
+    "CREATE INDEX passes_by_exercise ON passes (exercise, finished_at)",
+    "CREATE TABLE lines (id INTEGER PRIMARY KEY, finished_at INTEGER NOT NULL, exercise TEXT NOT NULL,"
+    " characters INTEGER NOT NULL, keys INTEGER NOT NULL, correct INTEGER NOT NULL, time_ms INTEGER NOT NULL)",
+    "CREATE TABLE key_counts (expected TEXT NOT NULL, typed TEXT NOT NULL, count INTEGER NOT NULL,"
+    " PRIMARY KEY (expected, typed)) WITHOUT ROWID",
+    "CREATE TABLE settings (name TEXT PRIMARY KEY, value TEXT NOT NULL)",
+    "PRAGMA user_version = 1",
+};
+
 enum class BadFile { Garbage, Text, NewerSchema, Folder, Locked, ReadOnlyFolderNoFile, ReadOnlyFolderWithFile };
 
 } // namespace
@@ -166,6 +182,8 @@ private slots:
     void newFileGetsTheSchema();
     void passesAndKeysComeBack();
     void valuesComeBack();
+    void keyTimesComeBack();
+    void firstVersionFileIsBroughtUpToDate();
     void clearKeepsTheSettings();
     void badFileIsLeftAsItWas_data();
     void badFileIsLeftAsItWas();
@@ -214,7 +232,7 @@ void TstStatisticsDatabase::newFileGetsTheSchema()
     }
     RawConnection raw(path());
     QVERIFY(raw.isOpen());
-    QCOMPARE(raw.version(), 1);
+    QCOMPARE(raw.version(), 2);
     // Opened again, the file is what it was.
     Database again(QStringLiteral("again"));
     QVERIFY(again.open(path(), ShortBusyTimeoutMs));
@@ -263,6 +281,73 @@ void TstStatisticsDatabase::valuesComeBack()
     QCOMPARE(values.size(), 2);
     QCOMPARE(values.value(QStringLiteral("exercise")), QStringLiteral("/второе.rtf"));
     QCOMPARE(values.value(QStringLiteral("window_geometry")), QStringLiteral("AdnQywAD"));
+}
+
+void TstStatisticsDatabase::keyTimesComeBack()
+{
+    const auto time = [](char16_t previous, char16_t character, int bucket) {
+        return KeyTimeKey{previous ? QChar(previous) : QChar(), QChar(character), bucket};
+    };
+    {
+        Database database(QStringLiteral("writer"));
+        QVERIFY(database.open(path(), ShortBusyTimeoutMs));
+        LineRecord first = line({{u'ж', u'ж', 2}});
+        first.keyTimes = {{time(0, u'ж', 30), 2}, {time(u'а', u'ж', 30), 1}, {time(u'ж', u'ж', 30), 1}};
+        LineRecord second = line({{u'ж', u'ж', 1}});
+        second.keyTimes = {{time(0, u'ж', 30), 1}, {time(0, u'ж', 90), 1}, {time(u'а', u'ж', 90), 1}};
+        QVERIFY(database.recordLine(first));
+        QVERIFY(database.recordLine(second));
+    }
+    Database database(QStringLiteral("reader"));
+    QVERIFY(database.open(path(), ShortBusyTimeoutMs));
+    const History history = database.readHistory();
+    // The same bucket of two lines is added up.
+    const KeyTimes expected = {{time(0, u'ж', 30), 3}, {time(0, u'ж', 90), 1}, {time(u'а', u'ж', 30), 1},
+                               {time(u'ж', u'ж', 30), 1}, {time(u'а', u'ж', 90), 1}};
+    QCOMPARE(history.keyTimes(), expected);
+    // Three times of 300 ms and one of 900: the median is 300.
+    QCOMPARE(history.speed(QChar(u'ж')).medianMs, 300);
+    QCOMPARE(history.speed(QChar(u'ж')).samples, 4);
+    QVERIFY(database.clear());
+    QVERIFY(database.readHistory().keyTimes().isEmpty());
+}
+
+void TstStatisticsDatabase::firstVersionFileIsBroughtUpToDate()
+{
+    {
+        RawConnection raw(path());
+        QVERIFY(raw.isOpen());
+        for (const char *statement : FirstVersionSchema)
+            QVERIFY(raw.exec(QString::fromLatin1(statement)));
+        QVERIFY(raw.exec(QStringLiteral("INSERT INTO passes (finished_at, exercise, lines, characters, keys, correct,"
+                                        " errors, time_ms) VALUES (1000, '/курс/ru-1-home-row.txt', 3, 90, 95, 90,"
+                                        " 5, 45000)")));
+        QVERIFY(raw.exec(QStringLiteral("INSERT INTO key_counts VALUES ('ж', 'ж', 7), ('ж', 'э', 2)")));
+        QVERIFY(raw.exec(QStringLiteral("INSERT INTO settings VALUES ('exercise', '/курс/ru-1-home-row.txt')")));
+        QCOMPARE(raw.version(), 1);
+    }
+    {
+        Database database(QStringLiteral("newer"));
+        QVERIFY2(database.open(path(), ShortBusyTimeoutMs), qPrintable(database.error()));
+        QCOMPARE(database.schemaVersion(), 2);
+        const History history = database.readHistory();
+        QCOMPARE(history.passes().size(), 1);
+        QCOMPARE(history.passes().first().exercise, QStringLiteral("/курс/ru-1-home-row.txt"));
+        QCOMPARE(history.passes().first().figures, (Figures{95, 90, 45000}));
+        QCOMPARE(history.tally(QChar(u'ж')).checks, 9);
+        QCOMPARE(history.tally(QChar(u'ж')).errors, 2);
+        QVERIFY(history.keyTimes().isEmpty());
+        QCOMPARE(database.readValues().value(QStringLiteral("exercise")), QStringLiteral("/курс/ru-1-home-row.txt"));
+        // The new table takes the times.
+        LineRecord timed = line({{u'ж', u'ж', 1}});
+        timed.keyTimes = {{KeyTimeKey{QChar(), QChar(u'ж'), 25}, 1}};
+        QVERIFY(database.recordLine(timed));
+    }
+    RawConnection raw(path());
+    QCOMPARE(raw.version(), 2);
+    Database again(QStringLiteral("again"));
+    QVERIFY(again.open(path(), ShortBusyTimeoutMs));
+    QCOMPARE(again.readHistory().speed(QChar(u'ж')).medianMs, 250);
 }
 
 void TstStatisticsDatabase::clearKeepsTheSettings()

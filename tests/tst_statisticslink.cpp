@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "ExerciseFile.h"
 #include "KeyboardView.h"
 #include "Main.h"
 #include "Statistics.h"
@@ -8,6 +9,7 @@
 #include "WindowFixture.h"
 
 #include <QFileInfo>
+#include <QPushButton>
 #include <QWindow>
 #include <QtTest>
 
@@ -27,9 +29,12 @@ private slots:
     void aTypedPassIsRecorded();
     void windowFollowsTheNextKeyWhileTheUserTypes();
     void fileIsOpenedAfterTheFirstPaint();
+    void trainingReplacesTheExerciseAsALoadDoes();
+    void startLoadsTheFirstExerciseNotMet_data();
+    void startLoadsTheFirstExerciseNotMet();
 
 private:
-    statistics::Statistics &follow(TfmMain &window);
+    statistics::Statistics &follow(TfmMain &window, statistics::Clock clock = statistics::systemClock());
     void type(const QString &text) { typeText(m_window->edInput, text); }
 
     std::unique_ptr<statistics::Statistics> m_statistics;
@@ -41,9 +46,9 @@ void TstStatisticsLink::cleanup()
     tearDownWindowTest();
 }
 
-statistics::Statistics &TstStatisticsLink::follow(TfmMain &window)
+statistics::Statistics &TstStatisticsLink::follow(TfmMain &window, statistics::Clock clock)
 {
-    m_statistics = std::make_unique<statistics::Statistics>(m_dir->path(), &window);
+    m_statistics = std::make_unique<statistics::Statistics>(m_dir->path(), &window, std::move(clock));
     connectStatistics(window, *m_statistics);
     return *m_statistics;
 }
@@ -112,6 +117,104 @@ void TstStatisticsLink::fileIsOpenedAfterTheFirstPaint()
     QCOMPARE(opened.count(), 0);
     m_window->show();
     QVERIFY(opened.wait(5000));
+}
+
+void TstStatisticsLink::trainingReplacesTheExerciseAsALoadDoes()
+{
+    TfmMain &window = openWindow({QStringLiteral("жук"), QStringLiteral("ёж")});
+    statistics::Statistics &statistics = follow(window);
+    QSignalSpy opened(&statistics, &statistics::Statistics::databaseOpened);
+    QVERIFY(opened.wait(5000));
+    // A miss and a finished line: errors counted, results and input not empty.
+    type(QStringLiteral("жэ"));
+    type(QStringLiteral("жук"));
+    type(QStringLiteral("ё"));
+    QCOMPARE(window.errorCount(), 1);
+    QVERIFY(!window.reResult->Lines.toStringList().isEmpty());
+    QVERIFY(!window.edInput->text().isEmpty());
+    m_answers->takeTexts();
+
+    QTest::mouseClick(window.bbStatistics, Qt::LeftButton);
+    QVERIFY(statistics.window());
+    QSignalSpy offered(&statistics, &statistics::Statistics::exerciseOffered);
+    QTest::mouseClick(statistics.window()->findChild<QPushButton *>(QStringLiteral("bbTraining")), Qt::LeftButton);
+    QCOMPARE(offered.count(), 1);
+    const QStringList lines = offered.first().at(0).toStringList();
+    const QString name = offered.first().at(1).toString();
+    QVERIFY(name.startsWith(QStringLiteral("Тренировка")));
+    QCOMPARE(lines.size(), 10);
+
+    // In place as after a load: the lines, no errors, results and input cleared, the focus in
+    // the input.
+    QCOMPARE(window.reErz->Lines.toStringList(), lines);
+    QCOMPARE(window.errorCount(), 0);
+    QVERIFY(window.reResult->Lines.toStringList().isEmpty());
+    QVERIFY(window.edInput->text().isEmpty());
+    QCOMPARE(window.focusWidget(), window.edInput);
+    QCOMPARE(statistics.recorder().exercise(), name);
+
+    // It can be typed through, and the pass is recorded under its name.
+    for (const QString &line : lines)
+        type(line);
+    QCOMPARE(m_answers->texts(), QStringList{QStringLiteral("Молодец, ты не сделал ни одной ошибки")});
+    statistics.waitForWrites();
+    QCOMPARE(statistics.history().passes().last().exercise, name);
+    QCOMPARE(statistics.history().passes().last().lines, 10);
+    // Kept as the exercise at close, like any other.
+    QVERIFY(window.close());
+    QCOMPARE(exercise::parse(m_dir->readFile(QStringLiteral("courent.txt"))), lines);
+}
+
+void TstStatisticsLink::startLoadsTheFirstExerciseNotMet_data()
+{
+    QTest::addColumn<bool>("readable");
+    QTest::newRow("readable file") << true;
+    // A file gone since the list was made is said in the error box, and the exercise stays.
+    QTest::newRow("file gone") << false;
+}
+
+void TstStatisticsLink::startLoadsTheFirstExerciseNotMet()
+{
+    QFETCH(bool, readable);
+    m_dir->writeFile(QStringLiteral("exercises/ru-1-home-row.txt"), "фыва\r\n");
+    m_dir->writeFile(QStringLiteral("exercises/ru-2-top-row.txt"), "йцук\r\nкен\r\n");
+    const QString second = m_dir->filePath(QStringLiteral("exercises/ru-2-top-row.txt"));
+    TfmMain &window = openWindow({QStringLiteral("фыва")});
+    qint64 now = 1000000;
+    statistics::Statistics &statistics = follow(window, [&now] { return now; });
+    QSignalSpy opened(&statistics, &statistics::Statistics::databaseOpened);
+    QVERIFY(opened.wait(5000));
+    // ru-1 typed without a miss, a key every 100 ms: 4 keys in 0.3 s, 800 зн/мин, which meets
+    // the default targets.
+    window.loadExercise(m_dir->filePath(QStringLiteral("exercises/ru-1-home-row.txt")));
+    for (QChar key : QStringLiteral("фыва")) {
+        type(QString(key));
+        now += 100;
+    }
+    m_answers->takeTexts();
+    QCOMPARE(statistics.history().passes().size(), 1);
+    QCOMPARE(statistics.history().passes().first().figures.speed(), 800.0);
+
+    QTest::mouseClick(window.bbStatistics, Qt::LeftButton);
+    statistics::StatisticsWindow *shown = statistics.window();
+    QVERIFY(shown);
+    QCOMPARE(shown->path().size(), 2);
+    QVERIFY(shown->path().first().met);
+    QVERIFY(!shown->path().last().met);
+    if (!readable)
+        QVERIFY(QFile::remove(second));
+    const QStringList before = window.reErz->Lines.toStringList();
+    QTest::mouseClick(shown->findChild<QPushButton *>(QStringLiteral("bbStart")), Qt::LeftButton);
+    if (readable) {
+        QCOMPARE(window.reErz->Lines.toStringList(), (QStringList{QStringLiteral("йцук"), QStringLiteral("кен")}));
+        QCOMPARE(window.errorCount(), 0);
+        QCOMPARE(window.focusWidget(), window.edInput);
+        QCOMPARE(QFileInfo(statistics.recorder().exercise()), QFileInfo(second));
+        QCOMPARE(m_answers->texts(), QStringList());
+    } else {
+        QCOMPARE(m_answers->texts(), QStringList{QStringLiteral("Cannot open file ") + second});
+        QCOMPARE(window.reErz->Lines.toStringList(), before);
+    }
 }
 
 QTEST_MAIN(TstStatisticsLink)

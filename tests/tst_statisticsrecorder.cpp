@@ -113,7 +113,19 @@ QStringList csvFields(const QString &row)
     return fields;
 }
 
+// A key's expected speed: the character after previous (null: alone), its times and median.
+struct Speed
+{
+    QChar previous;
+    QChar character;
+    int samples;
+    int medianMs;
+};
+using Speeds = QVector<Speed>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(Speed)
 
 class TstStatisticsRecorder : public QObject
 {
@@ -125,10 +137,98 @@ private slots:
     void passFigures_data();
     void passFigures();
     void figuresWhileTyping();
+    void keySpeeds_data();
+    void keySpeeds();
+    void slowestKeysAndPairs();
     void weakKeysByErrorRate();
     void historyKeepsPassesInTimeOrder();
     void csvHasHeaderAndOnePassARow();
 };
+
+void TstStatisticsRecorder::keySpeeds_data()
+{
+    QTest::addColumn<Events>("events");
+    QTest::addColumn<Speeds>("speeds");
+
+    // b 200 ms after a and 300 ms after c; the line's first key has no key before it.
+    QTest::newRow("times from the previous key")
+        << Events{key(0, u'a'), key(200, u'b'), key(500, u'c'), key(800, u'b'), lineEnd(800, "abcb")}
+        << Speeds{{{}, u'a', 0, 0}, {{}, u'b', 2, 250}, {{}, u'c', 1, 300}, {u'a', u'b', 1, 200},
+                  {u'c', u'b', 1, 300}, {u'b', u'c', 1, 300}};
+    // The wrong key gets no time; the right one that follows counts from it.
+    QTest::newRow("wrong key has no time")
+        << Events{key(0, u'a'), key(400, u'b', u'x'), key(700, u'b'), lineEnd(700, "ab")}
+        << Speeds{{{}, u'b', 1, 300}, {u'a', u'b', 0, 0}};
+    QTest::newRow("pause over five seconds is left out")
+        << Events{key(0, u'a'), key(6000, u'b'), key(6100, u'c'), lineEnd(6100, "abc")}
+        << Speeds{{{}, u'b', 0, 0}, {{}, u'c', 1, 100}, {u'b', u'c', 1, 100}};
+    QTest::newRow("pause of five seconds counts")
+        << Events{key(0, u'a'), key(5000, u'b'), lineEnd(5000, "ab")} << Speeds{{{}, u'b', 1, 5000}};
+    QTest::newRow("median of three times")
+        << Events{key(0, u'a'), key(100, u'b'), key(400, u'b'), key(1300, u'b'), lineEnd(1300, "abbb")}
+        << Speeds{{{}, u'b', 3, 300}, {u'b', u'b', 2, 600}, {u'a', u'b', 1, 100}};
+    // Times are kept to 10 ms.
+    QTest::newRow("time to ten milliseconds")
+        << Events{key(0, u'a'), key(127, u'b'), lineEnd(127, "ab")} << Speeds{{{}, u'b', 1, 120}};
+    QTest::newRow("clock set back gives no time")
+        << Events{key(1000, u'a'), key(500, u'b'), lineEnd(500, "ab")} << Speeds{{{}, u'b', 0, 0}};
+    QTest::newRow("times of two lines together")
+        << Events{key(0, u'a'), key(200, u'b'), lineEnd(200, "ab"), key(5000, u'a'), key(5400, u'b'),
+                  lineEnd(5400, "ab")}
+        << Speeds{{{}, u'a', 0, 0}, {{}, u'b', 2, 300}};
+    QTest::newRow("restarted pass drops the line's times")
+        << Events{key(0, u'a'), key(200, u'b'), restart(300), key(400, u'a'), key(900, u'b'), lineEnd(900, "ab")}
+        << Speeds{{{}, u'b', 1, 500}};
+}
+
+void TstStatisticsRecorder::keySpeeds()
+{
+    QFETCH(Events, events);
+    QFETCH(Speeds, speeds);
+
+    qint64 now = 0;
+    Recorder recorder([&now] { return now; });
+    const Played played = play(recorder, now, events);
+    History history;
+    for (const LineRecord &line : played.lines)
+        history.addKeyTimes(line.keyTimes);
+    for (const Speed &expected : speeds) {
+        const KeySpeed speed = history.speed(expected.character, expected.previous);
+        const QByteArray which = QStringLiteral("%1 after %2").arg(expected.character, expected.previous).toUtf8();
+        QVERIFY2(speed.samples == expected.samples, which.constData());
+        QVERIFY2(speed.medianMs == expected.medianMs, which.constData());
+    }
+}
+
+void TstStatisticsRecorder::slowestKeysAndPairs()
+{
+    // c is typed in 400 ms each time, b in 100 and 300, a in 200.
+    qint64 now = 0;
+    Recorder recorder([&now] { return now; });
+    const Played played = play(recorder, now,
+                               Events{key(0, u'x'), key(200, u'a'), key(300, u'b'), key(700, u'c'), key(1000, u'b'),
+                                      key(1400, u'c'), lineEnd(1400, "xabcbc")});
+    History history;
+    history.addKeyTimes(played.lines.first().keyTimes);
+
+    const QVector<KeySpeed> keys = history.slowestKeys(3);
+    QCOMPARE(keys.size(), 3);
+    QCOMPARE(keys[0].character, QChar(u'c'));
+    QCOMPARE(keys[0].medianMs, 400);
+    QCOMPARE(keys[0].samples, 2);
+    QCOMPARE(keys[1].character, QChar(u'a'));
+    QCOMPARE(keys[2].character, QChar(u'b'));
+    QCOMPARE(keys[2].medianMs, 200);
+    // With two times at least, a's one time is not enough.
+    QCOMPARE(history.slowestKeys(5, 2).size(), 2);
+
+    const QVector<KeySpeed> pairs = history.slowestPairs(1);
+    QCOMPARE(pairs.size(), 1);
+    QCOMPARE(pairs[0].previous, QChar(u'b'));
+    QCOMPARE(pairs[0].character, QChar(u'c'));
+    QCOMPARE(pairs[0].medianMs, 400);
+    QCOMPARE(history.slowestPairs(10).size(), 4);
+}
 
 void TstStatisticsRecorder::lineFigures_data()
 {

@@ -13,6 +13,9 @@
 #include <QCryptographicHash>
 #include <QLabel>
 #include <QLineSeries>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QtTest>
@@ -39,6 +42,7 @@ constexpr quint32 KeySemicolon = 39;
 constexpr quint32 KeyLeftShift = 42;
 constexpr quint32 KeyComma = 51;
 constexpr quint32 KeyRightShift = 54;
+constexpr quint32 KeyO = 24;
 constexpr quint32 KeySpace = 57;
 } // namespace evdev
 
@@ -95,6 +99,12 @@ private slots:
     void exerciseAndPlaceAreRemembered();
     void heatMapShowsErrorRates();
     void typedBeforeTheFileOpensIsKept();
+    void speedMapShowsMedianTimes();
+    void trainingIsOffered_data();
+    void trainingIsOffered();
+    void clickedKeyIsPinned();
+    void pathMarksTheFirstExerciseNotMet();
+    void targetsAreKeptInTheFile();
     void textsFit();
 
 private:
@@ -545,6 +555,232 @@ void TstStatisticsWindow::typedBeforeTheFileOpensIsKept()
     // The exercise named last is the one the next run starts with.
     recordPass(again, {QStringLiteral("д")}, 500);
     QCOMPARE(again.history().passes().last().exercise, QStringLiteral("/b.rtf"));
+}
+
+void TstStatisticsWindow::speedMapShowsMedianTimes()
+{
+    Statistics &stats = openStatistics();
+    // а: 200, 200, then 500 three times, a median of 500; о: 200 once.
+    typeLine(stats, m_now, QStringLiteral("оаоа"), 200);
+    m_now += 3000;
+    typeLine(stats, m_now, QStringLiteral("аааа"), 500);
+    StatisticsWindow *window = showWindow(stats);
+    QVERIFY(window);
+    KeyboardView *keyboardView = window->keyboardView();
+    const quint32 keyOfA = scan(evdev::KeyF);
+    const quint32 keyOfO = scan(evdev::KeyJ);
+    auto *errorsMap = window->findChild<QCheckBox *>(QStringLiteral("cbHeatMap"));
+    auto *speedMap = window->findChild<QCheckBox *>(QStringLiteral("cbSpeedMap"));
+    QVERIFY(speedMap);
+
+    QTest::mouseClick(errorsMap, Qt::LeftButton);
+    QCOMPARE(keyboardView->mode(), KeyboardView::Mode::Errors);
+    // One map at a time.
+    QTest::mouseClick(speedMap, Qt::LeftButton);
+    QCOMPARE(keyboardView->mode(), KeyboardView::Mode::Speed);
+    QVERIFY(!errorsMap->isChecked());
+    QCOMPARE(keyboardView->medianMs(keyOfA), std::optional<int>(500));
+    QCOMPARE(keyboardView->medianMs(keyOfO), std::optional<int>(200));
+    QVERIFY(!keyboardView->medianMs(scan(evdev::KeySemicolon)).has_value());
+    QVERIFY(keyboardView->keyColor(keyOfA) != keyboardView->keyColor(keyOfO));
+    QTest::mouseClick(speedMap, Qt::LeftButton);
+    QCOMPARE(keyboardView->mode(), KeyboardView::Mode::Fingers);
+
+    // Only а has times enough for the table.
+    auto *slowKeys = window->findChild<QTableWidget *>(QStringLiteral("tbSlowKeys"));
+    QVERIFY(slowKeys);
+    QCOMPARE(slowKeys->rowCount(), 1);
+    QCOMPARE(slowKeys->item(0, 0)->text(), QStringLiteral("а"));
+    QCOMPARE(slowKeys->item(0, 1)->text(), QStringLiteral("500"));
+    QCOMPARE(slowKeys->item(0, 2)->text(), QStringLiteral("5"));
+    // а after а: 500 three times.
+    auto *slowPairs = window->findChild<QTableWidget *>(QStringLiteral("tbSlowPairs"));
+    QCOMPARE(slowPairs->rowCount(), 1);
+    QCOMPARE(slowPairs->item(0, 0)->text(), QStringLiteral("а → а"));
+    QCOMPARE(slowPairs->item(0, 1)->text(), QStringLiteral("500"));
+}
+
+void TstStatisticsWindow::trainingIsOffered_data()
+{
+    QTest::addColumn<bool>("withDictionary");
+    QTest::addColumn<QString>("sourceText");
+    QTest::newRow("system dictionary") << true << QStringLiteral("словаря");
+    QTest::newRow("no dictionary") << false << QStringLiteral("сочетаний букв");
+}
+
+void TstStatisticsWindow::trainingIsOffered()
+{
+    QFETCH(bool, withDictionary);
+    QFETCH(QString, sourceText);
+    if (withDictionary)
+        QVERIFY2(QFileInfo::exists(QStringLiteral("/usr/share/hunspell/ru_RU.dic")), "hunspell-ru is installed");
+
+    Statistics &stats = openStatistics();
+    QTemporaryDir empty;
+    if (!withDictionary)
+        stats.setDictionaryFolder(empty.path());
+    stats.setTrainingSeed(7);
+    // ж missed in a third of its keys, the other letters never.
+    for (int i = 0; i < 3; ++i) {
+        stats.positionChanged(QStringLiteral("жара"), 0);
+        if (i == 0)
+            stats.keyChecked(u'ж', u'э', false);
+        typeLine(stats, m_now, QStringLiteral("жара"), 250);
+    }
+    StatisticsWindow *window = showWindow(stats);
+    QVERIFY(window);
+    QSignalSpy offered(&stats, &Statistics::exerciseOffered);
+    auto *training = window->findChild<QPushButton *>(QStringLiteral("bbTraining"));
+    QVERIFY(training);
+    QCOMPARE(training->text(), QStringLiteral("Тренировка"));
+    QCOMPARE(training->toolTip(), QStringLiteral("Упражнение из ваших слабых и медленных клавиш"));
+    QTest::mouseClick(training, Qt::LeftButton);
+
+    QCOMPARE(offered.count(), 1);
+    const QStringList lines = offered.first().at(0).toStringList();
+    QCOMPARE(offered.first().at(1).toString(), QStringLiteral("Тренировка: ж"));
+    QCOMPARE(lines.size(), 10);
+    for (const QString &line : lines) {
+        QVERIFY(!line.isEmpty() && line.size() <= 70);
+        QVERIFY(line.contains(u'ж'));
+    }
+    auto *note = window->findChild<QLabel *>(QStringLiteral("lbTraining"));
+    QVERIFY2(note->text().contains(sourceText), qPrintable(note->text()));
+    QCOMPARE(stats.trainingSource(), note->text());
+}
+
+void TstStatisticsWindow::clickedKeyIsPinned()
+{
+    Statistics &stats = openStatistics();
+    stats.positionChanged(QStringLiteral("аб"), 0);
+    stats.setTrainingSeed(3);
+    StatisticsWindow *window = showWindow(stats);
+    QVERIFY(window);
+    KeyboardView *keyboardView = window->keyboardView();
+    const QRect keyOfShch = keyboardView->keyRect(scan(evdev::KeyO));
+    QVERIFY(!keyOfShch.isEmpty());
+    const QColor frameBefore = keyboardView->grab().toImage().pixelColor(keyOfShch.topLeft() + QPoint(keyOfShch.width() / 2, 2));
+
+    QTest::mouseClick(keyboardView, Qt::LeftButton, {}, keyOfShch.center());
+    QCOMPARE(window->pinnedCharacter(), QChar(u'щ'));
+    auto *note = window->findChild<QLabel *>(QStringLiteral("lbTraining"));
+    QVERIFY2(note->text().contains(QStringLiteral("щ")), qPrintable(note->text()));
+    // The pinned key is drawn otherwise.
+    const QColor frameAfter = keyboardView->grab().toImage().pixelColor(keyOfShch.topLeft() + QPoint(keyOfShch.width() / 2, 2));
+    QVERIFY(frameAfter != frameBefore);
+
+    // Pinned, it alone is practised, also without any history.
+    QSignalSpy offered(&stats, &Statistics::exerciseOffered);
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("bbTraining")), Qt::LeftButton);
+    QCOMPARE(offered.count(), 1);
+    QCOMPARE(offered.first().at(1).toString(), QStringLiteral("Тренировка: щ"));
+    int shch = 0;
+    int letters = 0;
+    for (const QString &line : offered.first().at(0).toStringList()) {
+        shch += int(line.count(u'щ'));
+        letters += int(line.size() - line.count(u' '));
+    }
+    // щ is about 0.4 % of Russian text; pinned, it is far more.
+    QVERIFY2(shch * 20 > letters, qPrintable(QStringLiteral("%1 of %2").arg(shch).arg(letters)));
+
+    // Clicking it again lets it go: a warm-up of ordinary words.
+    QTest::mouseClick(keyboardView, Qt::LeftButton, {}, keyOfShch.center());
+    QVERIFY(window->pinnedCharacter().isNull());
+    QVERIFY(!note->text().contains(QStringLiteral("Закреплена")));
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("bbTraining")), Qt::LeftButton);
+    QCOMPARE(offered.count(), 2);
+    QCOMPARE(offered.last().at(1).toString(), QStringLiteral("Тренировка"));
+    // A key without a character pins nothing.
+    QTest::mouseClick(keyboardView, Qt::LeftButton, {}, keyboardView->keyRect(scan(evdev::KeyLeftShift)).center());
+    QVERIFY(window->pinnedCharacter().isNull());
+}
+
+void TstStatisticsWindow::pathMarksTheFirstExerciseNotMet()
+{
+    const QStringList names = {QStringLiteral("ru-1-home-row.txt"), QStringLiteral("ru-2-top-row.txt"),
+                               QStringLiteral("ru-3-bottom-row.txt"), QStringLiteral("en-1-home-row.txt")};
+    for (const QString &name : names)
+        m_dir->writeFile(QStringLiteral("exercises/") + name, "фыва\r\n");
+    const QString exercises = m_dir->filePath(QStringLiteral("exercises/"));
+    Statistics &stats = openStatistics();
+    // ru-1: 100 % at 1200 зн/мин, met. ru-2: 100 % but 60 зн/мин; then 4 correct keys in 0.4 s
+    // (600 зн/мин) with 2 misses in 6 keys.
+    stats.exerciseReplaced(exercises + names[0]);
+    recordPass(stats, {QStringLiteral("аб")}, 100);
+    stats.exerciseReplaced(exercises + names[1]);
+    recordPass(stats, {QStringLiteral("аб")}, 2000);
+    stats.positionChanged(QStringLiteral("аб"), 0);
+    stats.keyChecked(u'а', u'ф', false);
+    stats.keyChecked(u'а', u'ф', false);
+    m_now += 100;
+    typeLine(stats, m_now, QStringLiteral("абвг"), 100);
+    stats.passCompleted(2);
+    // Another folder's file of the same name counts too.
+    stats.exerciseReplaced(QStringLiteral("/elsewhere/") + names[2]);
+    recordPass(stats, {QStringLiteral("аб")}, 3000);
+
+    StatisticsWindow *window = showWindow(stats);
+    QVERIFY(window);
+    auto *path = window->findChild<QTableWidget *>(QStringLiteral("tbPath"));
+    QVERIFY(path);
+    // The Russian layout's exercises only, in their order.
+    QCOMPARE(path->rowCount(), 3);
+    for (int row = 0; row < 3; ++row)
+        QCOMPARE(path->item(row, 0)->text(), names[row]);
+    QCOMPARE(path->item(0, 1)->text(), QStringLiteral("1"));
+    QCOMPARE(path->item(0, 4)->text(), QStringLiteral("достигнута"));
+    QCOMPARE(path->item(1, 1)->text(), QStringLiteral("2"));
+    // The best speed and the best accuracy of ru-2 come from different passes.
+    QCOMPARE(path->item(1, 2)->text(), QStringLiteral("600 зн/мин"));
+    QCOMPARE(path->item(1, 3)->text(), QStringLiteral("100,0 %"));
+    QCOMPARE(path->item(1, 4)->text(), QStringLiteral("следующее"));
+    QVERIFY(path->item(1, 0)->font().bold());
+    QVERIFY(!path->item(2, 0)->font().bold());
+
+    QSignalSpy chosen(&stats, &Statistics::exerciseFileOffered);
+    auto *start = window->findChild<QPushButton *>(QStringLiteral("bbStart"));
+    QVERIFY(start->isEnabled());
+    QTest::mouseClick(start, Qt::LeftButton);
+    QCOMPARE(chosen.count(), 1);
+    QCOMPARE(QFileInfo(chosen.first().at(0).toString()), QFileInfo(exercises + names[1]));
+
+    // A lower speed target: ru-2's first pass (60 зн/мин, 100 %) meets it, and so does ru-3's (40).
+    auto *speed = window->findChild<QSpinBox *>(QStringLiteral("sbTargetSpeed"));
+    speed->setFocus();
+    speed->selectAll();
+    QTest::keyClicks(speed, "40");
+    QCOMPARE(speed->value(), 40);
+    QCOMPARE(path->item(1, 4)->text(), QStringLiteral("достигнута"));
+    QCOMPARE(path->item(2, 4)->text(), QStringLiteral("достигнута"));
+    QVERIFY(!start->isEnabled());
+}
+
+void TstStatisticsWindow::targetsAreKeptInTheFile()
+{
+    {
+        Statistics &stats = openStatistics();
+        StatisticsWindow *window = showWindow(stats);
+        QVERIFY(window);
+        auto *accuracy = window->findChild<QSpinBox *>(QStringLiteral("sbTargetAccuracy"));
+        auto *speed = window->findChild<QSpinBox *>(QStringLiteral("sbTargetSpeed"));
+        QCOMPARE(accuracy->value(), 96);
+        QCOMPARE(speed->value(), 120);
+        accuracy->setFocus();
+        QTest::keyClick(accuracy, Qt::Key_Up);
+        speed->setFocus();
+        speed->selectAll();
+        QTest::keyClicks(speed, "250");
+        QCOMPARE(stats.targets().accuracy, 97);
+        QCOMPARE(stats.targets().speed, 250);
+        stats.waitForWrites();
+    }
+    Statistics &again = openStatistics();
+    QCOMPARE(again.targets().accuracy, 97);
+    QCOMPARE(again.targets().speed, 250);
+    StatisticsWindow *window = showWindow(again);
+    QCOMPARE(window->findChild<QSpinBox *>(QStringLiteral("sbTargetSpeed"))->value(), 250);
+    // Not in the settings file.
+    QVERIFY(!m_dir->readFile(QStringLiteral("Settings.ini")).contains("250"));
 }
 
 void TstStatisticsWindow::textsFit()
