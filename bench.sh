@@ -8,4 +8,5 @@ source scripts/common.sh
 install_missing "${PROGRAM_PACKAGES[@]}" libbenchmark-dev
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DPALTSEKHOD_BENCH=ON -DPALTSEKHOD_TESTS=OFF >/dev/null
 cmake --build build-bench -j"$(build_jobs)" --target paltsekhod_bench
-QT_QPA_PLATFORM=offscreen build-bench/bench/paltsekhod_bench "$@"
+# No libcanberra driver of that name: the benchmarks ring no bell through the sound server.
+QT_QPA_PLATFORM=offscreen CANBERRA_DRIVER=none build-bench/bench/paltsekhod_bench "$@"

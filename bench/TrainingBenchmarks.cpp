@@ -68,7 +68,11 @@ void readDictionary(benchmark::State &state)
     QString problem;
     for (auto _ : state) {
         std::optional<training::WordList> words;
-        timer.time([&] { words = training::hunspell::read(russianFiles(), russian(), &problem); });
+        timer.time([&] {
+            training::hunspell::ReadResult read = training::hunspell::read(russianFiles(), russian());
+            words = std::move(read.words);
+            problem = read.problem;
+        });
         if (!words) {
             state.SkipWithError(qPrintable(problem));
             break;
@@ -162,8 +166,7 @@ int runDictionaryMemoryProbe()
     const training::hunspell::DictionaryFiles &files = russianFiles();
     releaseFreeHeap();
     const qint64 before = residentBytes();
-    QString problem;
-    const std::optional<training::WordList> words = training::hunspell::read(files, layout, &problem);
+    const std::optional<training::WordList> words = training::hunspell::read(files, layout).words;
     if (!words)
         return 1;
     // The file's bytes and decoded text are gone once it is read; what stays is the list.

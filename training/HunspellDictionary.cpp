@@ -10,23 +10,23 @@ const QLatin1String DefaultEncoding("ISO8859-1");
 // Hunspell's names of the Windows code pages; Qt knows them as windows-NNNN.
 const QLatin1String HunspellWindowsPrefix("microsoft-cp");
 
-std::optional<QByteArray> readFile(const QString &path, QString *problem)
+struct FileBytes
+{
+    std::optional<QByteArray> bytes;
+    QString problem;
+};
+
+FileBytes readFile(const QString &path)
 {
     QFile file(path);
-    if (!file.exists()) {
-        *problem = QStringLiteral("Нет файла словаря %1").arg(path);
-        return std::nullopt;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        *problem = QStringLiteral("Не удалось прочитать %1: %2").arg(path, file.errorString());
-        return std::nullopt;
-    }
+    if (!file.exists())
+        return {std::nullopt, QStringLiteral("Нет файла словаря %1").arg(path)};
+    if (!file.open(QIODevice::ReadOnly))
+        return {std::nullopt, QStringLiteral("Не удалось прочитать %1: %2").arg(path, file.errorString())};
     QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        *problem = QStringLiteral("Не удалось прочитать %1: %2").arg(path, file.errorString());
-        return std::nullopt;
-    }
-    return bytes;
+    if (file.error() != QFileDevice::NoError)
+        return {std::nullopt, QStringLiteral("Не удалось прочитать %1: %2").arg(path, file.errorString())};
+    return {std::move(bytes), QString()};
 }
 
 bool isEntryEnd(QChar character)
@@ -70,15 +70,12 @@ QByteArray encodingOf(const QByteArray &affixFile)
     return QByteArray(DefaultEncoding.data(), DefaultEncoding.size());
 }
 
-std::optional<WordList> parse(const QByteArray &dic, const QByteArray &aff, const LayoutCharacters &layout,
-                              QString *problem)
+ReadResult parse(const QByteArray &dic, const QByteArray &aff, const LayoutCharacters &layout)
 {
     const QByteArray encoding = encodingOf(aff);
     QStringDecoder decoder(encoding.constData());
-    if (!decoder.isValid()) {
-        *problem = QStringLiteral("Кодировка словаря %1 не поддерживается").arg(QString::fromLatin1(encoding));
-        return std::nullopt;
-    }
+    if (!decoder.isValid())
+        return {std::nullopt, QStringLiteral("Кодировка словаря %1 не поддерживается").arg(QString::fromLatin1(encoding))};
     QString text = decoder.decode(dic);
     if (text.startsWith(QChar(QChar::ByteOrderMark)))
         text.remove(0, 1);
@@ -87,10 +84,8 @@ std::optional<WordList> parse(const QByteArray &dic, const QByteArray &aff, cons
     qsizetype position = text.indexOf(QLatin1Char('\n'));
     bool isCount = false;
     const qint64 count = QStringView(text).left(position < 0 ? text.size() : position).trimmed().toLongLong(&isCount);
-    if (!isCount || count < 0) {
-        *problem = QStringLiteral("Файл словаря не начинается с числа слов");
-        return std::nullopt;
-    }
+    if (!isCount || count < 0)
+        return {std::nullopt, QStringLiteral("Файл словаря не начинается с числа слов")};
 
     WordList words(layout);
     const QChar *const begin = text.constData();
@@ -104,22 +99,20 @@ std::optional<WordList> parse(const QByteArray &dic, const QByteArray &aff, cons
         position = text.indexOf(QLatin1Char('\n'), end);
     }
     words.squeeze();
-    if (words.size() < MinimumWords) {
-        *problem = QStringLiteral("В словаре нет слов из букв раскладки");
-        return std::nullopt;
-    }
-    return words;
+    if (words.size() < MinimumWords)
+        return {std::nullopt, QStringLiteral("В словаре нет слов из букв раскладки")};
+    return {std::move(words), QString()};
 }
 
-std::optional<WordList> read(const DictionaryFiles &files, const LayoutCharacters &layout, QString *problem)
+ReadResult read(const DictionaryFiles &files, const LayoutCharacters &layout)
 {
-    const std::optional<QByteArray> aff = readFile(files.aff, problem);
-    if (!aff)
-        return std::nullopt;
-    const std::optional<QByteArray> dic = readFile(files.dic, problem);
-    if (!dic)
-        return std::nullopt;
-    return parse(*dic, *aff, layout, problem);
+    const FileBytes aff = readFile(files.aff);
+    if (!aff.bytes)
+        return {std::nullopt, aff.problem};
+    const FileBytes dic = readFile(files.dic);
+    if (!dic.bytes)
+        return {std::nullopt, dic.problem};
+    return parse(*dic.bytes, *aff.bytes, layout);
 }
 
 } // namespace training::hunspell

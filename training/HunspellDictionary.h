@@ -32,13 +32,19 @@ QByteArray encodingOf(const QByteArray &affixFile);
 // Fewer usable words than this make the dictionary garbage.
 constexpr qsizetype MinimumWords = 50;
 
-// The words of the dictionary made of the layout's lower-case letters. Nothing, and the reason
-// in *problem, when a file is missing or unreadable, its encoding unknown to Qt, or it holds
-// too few such words.
-std::optional<WordList> read(const DictionaryFiles &files, const LayoutCharacters &layout, QString *problem);
+// The words read from a dictionary, or why there are none.
+struct ReadResult
+{
+    std::optional<WordList> words;
+    QString problem; // empty when there are words
+};
+
+// The words of the dictionary made of the layout's lower-case letters. None, and the reason,
+// when a file is missing or unreadable, its encoding unknown to Qt, or it holds too few such
+// words.
+ReadResult read(const DictionaryFiles &files, const LayoutCharacters &layout);
 
 // The same from the files' bytes.
-std::optional<WordList> parse(const QByteArray &dic, const QByteArray &aff, const LayoutCharacters &layout,
-                              QString *problem);
+ReadResult parse(const QByteArray &dic, const QByteArray &aff, const LayoutCharacters &layout);
 
 } // namespace training::hunspell

@@ -13,13 +13,11 @@ constexpr quint32 PseudoWordSeed = 1;
 
 Vocabulary loadVocabulary(const LayoutCharacters &layout, const QString &dictionaryFolder)
 {
-    QString problem;
-    std::optional<WordList> words =
-        hunspell::read(hunspell::filesFor(layout.language(), dictionaryFolder), layout, &problem);
-    if (words)
-        return {std::move(*words), WordSource::Dictionary, QString()};
+    hunspell::ReadResult read = hunspell::read(hunspell::filesFor(layout.language(), dictionaryFolder), layout);
+    if (read.words)
+        return {std::move(*read.words), WordSource::Dictionary, QString()};
     const TrigramTable table = TrigramTable::builtIn(layout.language());
-    return {table.pseudoWords(layout, PseudoWordCount, PseudoWordSeed), WordSource::TrigramTable, problem};
+    return {table.pseudoWords(layout, PseudoWordCount, PseudoWordSeed), WordSource::TrigramTable, read.problem};
 }
 
 } // namespace training

@@ -1,0 +1,66 @@
+#include "WindowPlacement.h"
+
+#include <QtTest>
+
+// The first place of the statistics window beside the main window.
+class TstWindowPlacement : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void placeBeside_data();
+    void placeBeside();
+};
+
+namespace {
+
+// A main window of 706 x 474 (plus a frame) centred on the screen; the part read while typing is
+// its top 240 pixels.
+QRect centred(const QRect &screen)
+{
+    QRect main(0, 0, 708, 500);
+    main.moveCenter(screen.center());
+    return main;
+}
+
+QRect typingPart(const QRect &main) { return QRect(main.topLeft(), QSize(main.width(), 265)); }
+
+} // namespace
+
+void TstWindowPlacement::placeBeside_data()
+{
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QRect>("expected");
+
+    // 1920 x 1080: room on the right of the main window.
+    const QRect wide(0, 0, 1920, 1080);
+    const QRect wideMain = centred(wide);
+    QTest::newRow("room on the right") << wide << QSize(560, 700) << QRect(wideMain.right() + 1, wideMain.top(), 560, 700);
+    // 1366 x 768: nowhere beside it; below the typing part, moved up into the screen.
+    const QRect laptop(0, 0, 1366, 768);
+    const QRect laptopMain = centred(laptop);
+    Q_UNUSED(laptopMain)
+    QTest::newRow("small screen: the lower right corner covers least")
+        << laptop << QSize(900, 600) << QRect(QPoint(laptop.right() - 899, laptop.bottom() - 599), QSize(900, 600));
+    // Larger than the screen: it shrinks to the screen.
+    QTest::newRow("larger than the screen") << QRect(0, 0, 800, 600) << QSize(1200, 900) << QRect(0, 0, 800, 600);
+    // A screen that does not start at the origin (a second monitor).
+    const QRect second(1920, 0, 1920, 1080);
+    const QRect secondMain = centred(second);
+    QTest::newRow("second monitor") << second << QSize(560, 700) << QRect(secondMain.right() + 1, secondMain.top(), 560, 700);
+}
+
+void TstWindowPlacement::placeBeside()
+{
+    QFETCH(QRect, screen);
+    QFETCH(QSize, size);
+    QFETCH(QRect, expected);
+    const QRect main = centred(screen);
+    const QRect placed = statistics::placeBeside(size, main, typingPart(main), screen);
+    QCOMPARE(placed, expected);
+    QVERIFY(screen.contains(placed));
+}
+
+QTEST_MAIN(TstWindowPlacement)
+#include "tst_windowplacement.moc"
