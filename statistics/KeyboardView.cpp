@@ -306,7 +306,7 @@ QSize KeyboardView::sizeHint() const
 
 QSize KeyboardView::minimumSizeHint() const
 {
-    return QSize(int(RowUnits * MinimumUnitPixels) + 1, Rows * UnitPixels + 1);
+    return QSize(int(RowUnits * MinimumUnitPixels) + 1, Rows * MinimumUnitPixels + 1);
 }
 
 void KeyboardView::resizeEvent(QResizeEvent *event)
