@@ -216,12 +216,12 @@ void StatisticsWindow::createControls()
     lbTraining = new QLabel;
     lbTraining->setObjectName(QStringLiteral("lbTraining"));
     lbTraining->setWordWrap(true);
-    auto *training = new QHBoxLayout;
-    training->addWidget(bbTraining);
-    training->addWidget(lbTraining, 1);
+    lbTraining->hide();
+    // The button shares the row of the map switches, so that the chart below keeps its room.
+    maps->addWidget(bbTraining);
     keyboardLayout->addWidget(FKeyboard);
     keyboardLayout->addLayout(maps);
-    keyboardLayout->addLayout(training);
+    keyboardLayout->addWidget(lbTraining);
     // The two maps are two views of one keyboard: one at a time.
     connect(cbHeatMap, &QCheckBox::toggled, this, [this](bool on) { setMapMode(FKeyboard, cbHeatMap, on); });
     connect(cbSpeedMap, &QCheckBox::toggled, this, [this](bool on) { setMapMode(FKeyboard, cbSpeedMap, on); });
@@ -252,6 +252,10 @@ void StatisticsWindow::createControls()
     tbPasses->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     tbPasses->setTextElideMode(Qt::ElideMiddle);
     progressLayout->addWidget(cbExercises, 0, Qt::AlignLeft);
+    // The chart takes most of the page; the table shows a few rows and scrolls.
+    tbPasses->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+    tbPasses->setMinimumHeight(tbPasses->horizontalHeader()->sizeHint().height()
+                               + 3 * tbPasses->verticalHeader()->defaultSectionSize() + 2 * tbPasses->frameWidth());
     progressLayout->addWidget(FChart, 3);
     progressLayout->addWidget(tbPasses, 2);
 
@@ -457,6 +461,7 @@ void StatisticsWindow::showTrainingNote()
     if (!FTrainingSource.isEmpty())
         parts.append(FTrainingSource);
     lbTraining->setText(parts.join(u' '));
+    lbTraining->setVisible(!parts.isEmpty());
 }
 
 void StatisticsWindow::setExerciseFolder(const QString &folder)
