@@ -72,7 +72,7 @@ constexpr double FullHeat = 0.1;
 constexpr double FullSlowness = 2.0;
 const QColor PinnedColor(0xe0, 0x7b, 0x00);
 
-constexpr int UnitPixels = 36;
+constexpr int UnitPixels = 34;
 constexpr int MinimumUnitPixels = 30;
 
 QColor mixed(const QColor &from, const QColor &to, double t)
@@ -306,7 +306,7 @@ QSize KeyboardView::sizeHint() const
 
 QSize KeyboardView::minimumSizeHint() const
 {
-    return QSize(int(RowUnits * MinimumUnitPixels) + 1, Rows * UnitPixels + 1);
+    return QSize(int(RowUnits * MinimumUnitPixels) + 1, Rows * MinimumUnitPixels + 1);
 }
 
 void KeyboardView::resizeEvent(QResizeEvent *event)

@@ -19,6 +19,8 @@ constexpr qint64 DayMs = 24 * 60 * MinuteMs;
 constexpr double SpeedStep = 50;
 constexpr double PerCent = 100;
 constexpr int AxisTicks = 5;
+// Nought, half and the top: labels that still fit a chart a hundred pixels high.
+constexpr int ValueTicks = 3;
 
 } // namespace
 
@@ -46,9 +48,9 @@ ProgressChart::ProgressChart(QWidget *parent)
     m_time->setFormat(QStringLiteral("dd.MM"));
     m_time->setTickCount(AxisTicks);
     m_speedAxis->setLabelFormat(QStringLiteral("%d"));
-    m_speedAxis->setTickCount(AxisTicks + 1);
+    m_speedAxis->setTickCount(ValueTicks);
     m_accuracyAxis->setLabelFormat(QStringLiteral("%d"));
-    m_accuracyAxis->setTickCount(AxisTicks + 1);
+    m_accuracyAxis->setTickCount(ValueTicks);
     m_accuracyAxis->setRange(0, PerCent);
     chart->addAxis(m_time, Qt::AlignBottom);
     chart->addAxis(m_speedAxis, Qt::AlignLeft);

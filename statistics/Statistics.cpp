@@ -2,6 +2,9 @@
 
 #include "BackgroundStore.h"
 #include "StatisticsWindow.h"
+#include "WindowPlacement.h"
+
+#include <QScreen>
 #include "Trainer.h"
 
 #include <QRandomGenerator>
@@ -281,7 +284,7 @@ void Statistics::showWindow()
         m_window->setProblem(m_problem);
         m_window->setClearable(m_recording);
         if (m_geometry.isEmpty() || !m_window->restoreGeometry(m_geometry))
-            m_window->resize(m_window->sizeHint());
+            placeBesideMainWindow();
     }
     // The window takes the colour the user chose for the main window.
     if (m_mainWindow) {
@@ -296,6 +299,20 @@ void Statistics::showWindow()
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
+}
+
+void Statistics::placeBesideMainWindow()
+{
+    m_window->resize(m_window->sizeHint());
+    if (!m_mainWindow)
+        return;
+    const QScreen *screen = m_mainWindow->screen();
+    const QRect main = m_mainWindow->frameGeometry();
+    // The frame is not known before the first showing; the main window's is a fair guess.
+    const QSize frame = main.size() - m_mainWindow->size();
+    const QRect placed = placeBeside(m_window->size() + frame, main, main, screen->availableGeometry());
+    m_window->resize(placed.size() - frame);
+    m_window->move(placed.topLeft());
 }
 
 void Statistics::showNow()

@@ -105,6 +105,8 @@ private:
     void rememberGeometry(const QByteArray &geometry);
     void rememberTargets(const PathTargets &targets);
     training::Trainer &trainer();
+    // The first place of the window: beside the main window, covering as little of it as fits.
+    void placeBesideMainWindow();
     void showNow();
     void showNextKey();
     bool windowVisible() const;

@@ -41,7 +41,8 @@ constexpr int SecondsPerMinute = 60;
 constexpr int SecondsPerHour = 3600;
 constexpr int SectionSpacing = 12;
 // Fits a 1366 × 768 screen with its panel.
-const QSize DefaultSize(1150, 690);
+// Small enough to sit beside the main window on a laptop's screen.
+const QSize DefaultSize(600, 700);
 
 const QLocale &russian()
 {
@@ -138,7 +139,8 @@ QTableWidgetItem *cell(const QString &text, Qt::Alignment alignment = Qt::AlignR
 } // namespace
 
 StatisticsWindow::StatisticsWindow(const History &history, QWidget *mainWindow)
-    : QWidget(mainWindow, Qt::Window), FHistory(history)
+    // A dialog-type window: the desktop keeps it above the main window it is transient for.
+    : QWidget(mainWindow, Qt::Dialog), FHistory(history)
 {
     setObjectName(QStringLiteral("fmStatistics"));
     setWindowTitle(QStringLiteral("Статистика"));
@@ -214,12 +216,12 @@ void StatisticsWindow::createControls()
     lbTraining = new QLabel;
     lbTraining->setObjectName(QStringLiteral("lbTraining"));
     lbTraining->setWordWrap(true);
-    auto *training = new QHBoxLayout;
-    training->addWidget(bbTraining);
-    training->addWidget(lbTraining, 1);
+    lbTraining->hide();
+    // The button shares the row of the map switches, so that the chart below keeps its room.
+    maps->addWidget(bbTraining);
     keyboardLayout->addWidget(FKeyboard);
     keyboardLayout->addLayout(maps);
-    keyboardLayout->addLayout(training);
+    keyboardLayout->addWidget(lbTraining);
     // The two maps are two views of one keyboard: one at a time.
     connect(cbHeatMap, &QCheckBox::toggled, this, [this](bool on) { setMapMode(FKeyboard, cbHeatMap, on); });
     connect(cbSpeedMap, &QCheckBox::toggled, this, [this](bool on) { setMapMode(FKeyboard, cbSpeedMap, on); });
@@ -240,7 +242,7 @@ void StatisticsWindow::createControls()
     connect(cbExercises, &QComboBox::currentIndexChanged, this, &StatisticsWindow::fillPasses);
     FChart = new ProgressChart;
     FChart->setObjectName(QStringLiteral("chProgress"));
-    FChart->setMinimumHeight(220);
+    FChart->setMinimumHeight(120);
     tbPasses = newTable({QStringLiteral("Дата"), QStringLiteral("Упражнение"), QStringLiteral("Строк"),
                          QStringLiteral("Знаков"), QStringLiteral("Время"), QStringLiteral("Зн/мин"),
                          QStringLiteral("Точность"), QStringLiteral("Ошибок")},
@@ -250,6 +252,10 @@ void StatisticsWindow::createControls()
     tbPasses->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     tbPasses->setTextElideMode(Qt::ElideMiddle);
     progressLayout->addWidget(cbExercises, 0, Qt::AlignLeft);
+    // The chart takes most of the page; the table shows a few rows and scrolls.
+    tbPasses->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+    tbPasses->setMinimumHeight(tbPasses->horizontalHeader()->sizeHint().height()
+                               + 3 * tbPasses->verticalHeader()->defaultSectionSize() + 2 * tbPasses->frameWidth());
     progressLayout->addWidget(FChart, 3);
     progressLayout->addWidget(tbPasses, 2);
 
@@ -318,6 +324,7 @@ void StatisticsWindow::createControls()
     tcDetails->setObjectName(QStringLiteral("tcDetails"));
     const std::pair<QLayout *, QString> pages[] = {
         {progressLayout, QStringLiteral("Прогресс")},
+        {weakLayout, QStringLiteral("Слабые клавиши")},
         {speedPage, QStringLiteral("Скорость клавиш")},
         {pathPage, QStringLiteral("Путь по упражнениям")},
     };
@@ -341,14 +348,12 @@ void StatisticsWindow::createControls()
     connect(bbClear, &QPushButton::clicked, this, &StatisticsWindow::bbClearClick);
     connect(bbClose, &QPushButton::clicked, this, &QWidget::close);
 
-    auto *left = new QVBoxLayout;
-    left->setSpacing(SectionSpacing);
-    left->addWidget(section(QStringLiteral("Сейчас"), figures));
-    left->addWidget(section(QStringLiteral("Клавиатура"), keyboardLayout));
-    left->addWidget(section(QStringLiteral("Слабые клавиши"), weakLayout), 1);
-    auto *columns = new QHBoxLayout;
+    // One column, narrow enough to leave most of the main window in view: what follows every
+    // key on top, the history in the tabs below.
+    auto *columns = new QVBoxLayout;
     columns->setSpacing(SectionSpacing);
-    columns->addLayout(left, 0);
+    columns->addWidget(section(QStringLiteral("Сейчас"), figures));
+    columns->addWidget(section(QStringLiteral("Клавиатура"), keyboardLayout));
     columns->addWidget(tcDetails, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -456,6 +461,7 @@ void StatisticsWindow::showTrainingNote()
     if (!FTrainingSource.isEmpty())
         parts.append(FTrainingSource);
     lbTraining->setText(parts.join(u' '));
+    lbTraining->setVisible(!parts.isEmpty());
 }
 
 void StatisticsWindow::setExerciseFolder(const QString &folder)

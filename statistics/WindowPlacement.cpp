@@ -42,7 +42,9 @@ QRect placeBeside(QSize size, const QRect &mainWindow, const QRect &keepVisible,
     for (const QPoint &corner : corners) {
         const QRect candidate = keptOnScreen(QRect(corner, fitting), screen);
         const qint64 covered = coveredArea(candidate, keepVisible);
-        if (bestCovered < 0 || covered < bestCovered) {
+        // A later place must cover clearly less: the earlier ones leave the start of the
+        // main window's lines, on its left, in view.
+        if (bestCovered < 0 || covered * 10 < bestCovered * 9) {
             best = candidate;
             bestCovered = covered;
         }

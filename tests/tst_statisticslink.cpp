@@ -91,6 +91,8 @@ void TstStatisticsLink::windowFollowsTheNextKeyWhileTheUserTypes()
     QVERIFY(!shown->isModal());
     QVERIFY(window.isEnabled());
     QVERIFY(shown->windowHandle());
+    // A dialog-type window, which the desktop keeps above the main window it is transient for.
+    QCOMPARE(shown->windowType(), Qt::Dialog);
     QCOMPARE(shown->windowHandle()->transientParent(), window.windowHandle());
     QCOMPARE(shown->keyboardView()->nextCharacter(), QChar(0x0430));
 

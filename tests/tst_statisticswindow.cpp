@@ -473,7 +473,7 @@ void TstStatisticsWindow::badFileIsNamedAndLeftAlone()
 
 void TstStatisticsWindow::exerciseAndPlaceAreRemembered()
 {
-    const QRect place(150, 120, 900, 640);
+    const QRect place(150, 120, 700, 720);
     {
         Statistics &stats = openStatistics();
         stats.exerciseReplaced(Lesson);
