@@ -202,26 +202,28 @@ void StatisticsWindow::createControls()
     FKeyboard = new KeyboardView;
     FKeyboard->setObjectName(QStringLiteral("keyboardView"));
     FKeyboard->setToolTip(QStringLiteral("Щелчок по клавише закрепляет её для тренировки"));
-    cbHeatMap = new QCheckBox(QStringLiteral("Ошибки по клавишам за всё время"));
+    cbHeatMap = new QCheckBox(QStringLiteral("Ошибки клавиш"));
+    cbHeatMap->setToolTip(QStringLiteral("Доля ошибок каждой клавиши за всё время"));
     cbHeatMap->setObjectName(QStringLiteral("cbHeatMap"));
-    cbSpeedMap = new QCheckBox(QStringLiteral("Скорость по клавишам, мс"));
+    cbSpeedMap = new QCheckBox(QStringLiteral("Скорость клавиш, мс"));
+    cbSpeedMap->setToolTip(QStringLiteral("Медианное время каждой клавиши за всё время"));
     cbSpeedMap->setObjectName(QStringLiteral("cbSpeedMap"));
     auto *maps = new QHBoxLayout;
     maps->addWidget(cbHeatMap);
     maps->addWidget(cbSpeedMap);
-    maps->addStretch(1);
     bbTraining = new QPushButton(QStringLiteral("Тренировка"));
     bbTraining->setObjectName(QStringLiteral("bbTraining"));
     bbTraining->setToolTip(QStringLiteral("Упражнение из ваших слабых и медленных клавиш"));
     lbTraining = new QLabel;
     lbTraining->setObjectName(QStringLiteral("lbTraining"));
     lbTraining->setWordWrap(true);
-    lbTraining->hide();
-    // The button shares the row of the map switches, so that the chart below keeps its room.
+    lbTraining->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The button and its note share the row of the map switches, so that the chart below keeps
+    // its room.
+    maps->addWidget(lbTraining, 1);
     maps->addWidget(bbTraining);
     keyboardLayout->addWidget(FKeyboard);
     keyboardLayout->addLayout(maps);
-    keyboardLayout->addWidget(lbTraining);
     // The two maps are two views of one keyboard: one at a time.
     connect(cbHeatMap, &QCheckBox::toggled, this, [this](bool on) { setMapMode(FKeyboard, cbHeatMap, on); });
     connect(cbSpeedMap, &QCheckBox::toggled, this, [this](bool on) { setMapMode(FKeyboard, cbSpeedMap, on); });
@@ -461,7 +463,6 @@ void StatisticsWindow::showTrainingNote()
     if (!FTrainingSource.isEmpty())
         parts.append(FTrainingSource);
     lbTraining->setText(parts.join(u' '));
-    lbTraining->setVisible(!parts.isEmpty());
 }
 
 void StatisticsWindow::setExerciseFolder(const QString &folder)
