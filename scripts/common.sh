@@ -1,12 +1,13 @@
 # Shared by run.sh, test.sh and bench.sh: installs the Debian packages that are missing.
 
 # Packages the program needs to build and run: word processor documents are opened with
-# libzip; the beep is the sound theme's bell, played by the sound server through libcanberra;
+# libzip; the beep is the sound theme's bell, played by the sound server through libcanberra
+# as the desktop's sound settings say (read through GSettings);
 # the statistics are kept in SQLite and drawn with Qt
 # Charts (whose build files need the OpenGL module); the training exercises take their words
 # from the Hunspell dictionaries.
 PROGRAM_PACKAGES=(build-essential cmake pkg-config qt6-base-dev qt6-translations-l10n fonts-liberation
-    libzip-dev libcanberra-dev sound-theme-freedesktop libcanberra-pulse libqt6sql6-sqlite qt6-charts-dev libqt6opengl6-dev
+    libzip-dev libcanberra-dev sound-theme-freedesktop libcanberra-pulse libglib2.0-dev gsettings-desktop-schemas libqt6sql6-sqlite qt6-charts-dev libqt6opengl6-dev
     hunspell-ru hunspell-en-us)
 # Packages package.sh needs to write the Debian package: dpkg-shlibdeps and the file utility
 # that cpack uses to find the program's libraries.

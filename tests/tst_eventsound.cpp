@@ -3,6 +3,11 @@
 
 #include <QtTest>
 
+#pragma push_macro("signals")
+#undef signals
+#include <gio/gio.h>
+#pragma pop_macro("signals")
+
 // Run without a sound driver (CANBERRA_DRIVER names none), as on a machine without a sound
 // server.
 class TstEventSound : public QObject
@@ -13,6 +18,7 @@ private slots:
     void withoutSoundServerTheWindowBellRings_data();
     void withoutSoundServerTheWindowBellRings();
     void beepPlaysTheEventSound();
+    void switchedOffEventSoundsRingNothing();
 };
 
 void TstEventSound::withoutSoundServerTheWindowBellRings_data()
@@ -42,6 +48,34 @@ void TstEventSound::beepPlaysTheEventSound()
     connect(&ui::beepSound(), &ui::EventSound::rung, &listener, [&rung](bool bySoundServer) { rung.append(bySoundServer); });
     ui::beep();
     QTRY_COMPARE(rung, QList<bool>{false});
+}
+
+// The user's switch in the desktop's settings (kept in memory here, see CMakeLists.txt).
+void TstEventSound::switchedOffEventSoundsRingNothing()
+{
+    GSettingsSchemaSource *source = g_settings_schema_source_get_default();
+    GSettingsSchema *schema = source ? g_settings_schema_source_lookup(source, "org.gnome.desktop.sound", TRUE) : nullptr;
+    if (!schema)
+        QSKIP("The desktop's sound settings are not installed (gsettings-desktop-schemas)");
+    GSettings *settings = g_settings_new_full(schema, nullptr, nullptr);
+    g_settings_schema_unref(schema);
+
+    ui::EventSound sound;
+    QSignalSpy rung(&sound, &ui::EventSound::rung);
+    QSignalSpy silenced(&sound, &ui::EventSound::silenced);
+    QVERIFY(g_settings_set_boolean(settings, "event-sounds", FALSE));
+    sound.play();
+    QTRY_COMPARE(silenced.count(), 1);
+    QCOMPARE(rung.count(), 0);
+
+    // Switched on again, the bell rings (here through the window system, as no sound server is
+    // named).
+    QVERIFY(g_settings_set_boolean(settings, "event-sounds", TRUE));
+    sound.play();
+    QTRY_COMPARE(rung.count(), 1);
+    QCOMPARE(silenced.count(), 1);
+    g_settings_reset(settings, "event-sounds");
+    g_object_unref(settings);
 }
 
 QTEST_MAIN(TstEventSound)

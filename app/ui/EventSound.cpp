@@ -1,5 +1,7 @@
 #include "EventSound.h"
 
+#include "DesktopSoundSettings.h"
+
 #include <QApplication>
 
 #include <canberra.h>
@@ -54,27 +56,37 @@ void EventSound::ringWhenDue()
             return;
         m_bellDue = false;
         lock.unlock();
-        emit rung(ring());
+        const Outcome outcome = ring();
+        if (outcome == Outcome::SwitchedOff)
+            emit silenced();
+        else
+            emit rung(outcome == Outcome::Played);
         lock.lock();
     }
 }
 
-bool EventSound::ring()
+EventSound::Outcome EventSound::ring()
 {
+    // Read at every bell: the user may change them while the program runs.
+    const DesktopSoundSettings desktop = DesktopSoundSettings::read();
+    if (!desktop.eventSounds)
+        return Outcome::SwitchedOff;
     if (!m_context && !open())
-        return false;
+        return Outcome::Failed;
+    if (!desktop.themeName.isEmpty())
+        ca_context_change_props(m_context, CA_PROP_CANBERRA_XDG_THEME_NAME, desktop.themeName.constData(), nullptr);
     ca_context_cancel(m_context, BellId);
     const int result = ca_context_play(m_context, BellId, CA_PROP_EVENT_ID, "bell",
                                        // Kept by the server after the first bell: the next ones
                                        // read no file and outlive this program.
                                        CA_PROP_CANBERRA_CACHE_CONTROL, "permanent", nullptr);
     if (result == CA_SUCCESS)
-        return true;
+        return Outcome::Played;
     // A theme without a bell stays so; anything else may be a server that went away, so the
     // next bell connects afresh.
     if (result != CA_ERROR_NOTFOUND)
         close();
-    return false;
+    return Outcome::Failed;
 }
 
 bool EventSound::open()

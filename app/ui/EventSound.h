@@ -11,9 +11,10 @@ struct ca_context;
 
 namespace ui {
 
-// The "bell" of the freedesktop sound theme, found by libcanberra in the user's sound folder
-// before the system's, played by the desktop's sound server as an event sound, at the volume the
-// user gives alerts. play() returns at once: a thread of the bell's own connects to the server
+// The "bell" of the user's sound theme (the desktop's choice, the freedesktop theme by
+// default), found by libcanberra in the user's sound folder before the system's, played by the
+// desktop's sound server as an event sound, at the volume the user gives alerts; nothing when the
+// user switched event sounds off. play() returns at once: a thread of the bell's own connects to the server
 // at the first bell and rings. A bell rung while the last one still sounds cuts it
 // short, and bells asked for faster than the server answers ring once, so fast keys never pile
 // bells up. Where no sound server takes the bell, the window system's bell rings instead.
@@ -30,10 +31,14 @@ public:
 signals:
     // Once for every bell rung, from the bell's thread: whether the sound server took it.
     void rung(bool bySoundServer);
+    // A bell not rung because the user switched event sounds off in the desktop's settings.
+    void silenced();
 
 private:
+    enum class Outcome { Played, SwitchedOff, Failed };
+
     void ringWhenDue();
-    bool ring();
+    Outcome ring();
     bool open();
     void close();
 

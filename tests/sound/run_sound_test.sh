@@ -68,6 +68,8 @@ wait_for() {
 # own: runtime folder, cookie, cache.
 mkdir -m 700 "$work/runtime" "$work/home"
 export XDG_RUNTIME_DIR=$work/runtime HOME=$work/home
+# The desktop's sound settings at their defaults (sounds on), whatever the user chose.
+export GSETTINGS_BACKEND=memory
 socket=$work/runtime/native
 export PULSE_SERVER=unix:$socket
 
