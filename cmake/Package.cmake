@@ -16,9 +16,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The window system plugin of Qt, and the SQLite driver of Qt SQL for the statistics.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6sql6-sqlite")
 # Qt's dialogs in Russian, the font the windows are drawn for, the sounds and their PulseAudio
-# output, and the dictionaries of the adaptive practice.
+# output and the desktop's sound settings, and the dictionaries of the adaptive practice.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-    "qt6-translations-l10n, fonts-liberation, sound-theme-freedesktop, libcanberra-pulse, hunspell-ru, hunspell-en-us")
+    "qt6-translations-l10n, fonts-liberation, sound-theme-freedesktop, libcanberra-pulse, gsettings-desktop-schemas, hunspell-ru, hunspell-en-us")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "touch-typing tutor for Russian and English")
 # The synopsis above is the first line of the Description field; cpack indents these lines
 # below it and writes an empty line as Debian's " .".

@@ -101,7 +101,7 @@ done
 for package in qt6-qpa-plugins libqt6sql6-sqlite; do
     check "Depends names $package" grep -qE "(^|, )$package( |,|$)" <<<"$depends"
 done
-for package in qt6-translations-l10n fonts-liberation sound-theme-freedesktop libcanberra-pulse hunspell-ru hunspell-en-us; do
+for package in qt6-translations-l10n fonts-liberation sound-theme-freedesktop libcanberra-pulse gsettings-desktop-schemas hunspell-ru hunspell-en-us; do
     check "Recommends names $package" grep -qE "(^|, )$package( |,|$)" <<<"$(field Recommends)"
 done
 
