@@ -1,4 +1,5 @@
 #include "ExerciseFile.h"
+#include "FileBytes.h"
 #include "PlainText.h"
 #include "RtfReader.h"
 #include "RtfWriter.h"
@@ -29,18 +30,6 @@ QString emoji()
     return QString::fromUcs4(U"\U0001F600", 1);
 }
 
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeBytes(const QString &path, const QByteArray &data)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
-
 // Everything under a folder, so a failed save can be shown to have changed nothing.
 QMap<QString, QByteArray> snapshot(const QString &folder)
 {
@@ -50,7 +39,7 @@ QMap<QString, QByteArray> snapshot(const QString &folder)
     while (it.hasNext()) {
         const QString path = it.next();
         const QFileInfo info(path);
-        entries.insert(path, info.isDir() ? QByteArray("<dir>") : readBytes(path));
+        entries.insert(path, info.isDir() ? QByteArray("<dir>") : filebytes::read(path));
     }
     return entries;
 }
@@ -471,7 +460,7 @@ void TstExerciseFile::loadReadsBothFormats()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("courent.txt"));
-    QVERIFY(writeBytes(path, data));
+    QVERIFY(filebytes::write(path, data));
 
     const exercise::LoadResult result = exercise::load(path);
     QVERIFY2(result.ok(), qPrintable(result.error));
@@ -483,11 +472,11 @@ void TstExerciseFile::saveOverExistingFile()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("courent.txt"));
-    QVERIFY(writeBytes(path, exercise::toRtf({QStringLiteral("старое упражнение, длиннее нового")})));
+    QVERIFY(filebytes::write(path, exercise::toRtf({QStringLiteral("старое упражнение, длиннее нового")})));
 
     const QStringList lines{QStringLiteral("Новое"), QString(), QStringLiteral("{\\}\t") + emoji()};
     QCOMPARE(exercise::save(path, lines), QString());
-    QCOMPARE(readBytes(path), exercise::toRtf(lines));
+    QCOMPARE(filebytes::read(path), exercise::toRtf(lines));
 
     const exercise::LoadResult result = exercise::load(path);
     QVERIFY2(result.ok(), qPrintable(result.error));
@@ -515,7 +504,7 @@ void TstExerciseFile::saveFailures()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString previous = dir.filePath(QStringLiteral("courent.txt"));
-    QVERIFY(writeBytes(previous, exercise::toRtf({QStringLiteral("Прежнее")})));
+    QVERIFY(filebytes::write(previous, exercise::toRtf({QStringLiteral("Прежнее")})));
 
     QString path;
     switch (target) {
@@ -528,7 +517,7 @@ void TstExerciseFile::saveFailures()
     case SaveTarget::Directory:
         path = dir.filePath(QStringLiteral("folder"));
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
-        QVERIFY(writeBytes(path + QStringLiteral("/inside.txt"), "kept"));
+        QVERIFY(filebytes::write(path + QStringLiteral("/inside.txt"), "kept"));
         break;
     }
     const QMap<QString, QByteArray> before = snapshot(dir.path());

@@ -1,4 +1,5 @@
 #include "ExerciseFile.h"
+#include "FileBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,14 +26,6 @@ QString exercisesDir() { return QStringLiteral(EXERCISES_DIR); }
 QStringList exerciseNames()
 {
     return QDir(exercisesDir()).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
 }
 
 } // namespace
@@ -156,7 +149,7 @@ void TstExercises::isWrittenByTheProgramItself()
 {
     QFETCH(QString, path);
 
-    const QByteArray bytes = readBytes(path);
+    const QByteArray bytes = filebytes::read(path);
     QVERIFY(bytes.startsWith("{\\rtf1"));
     const QStringList lines = exercise::parse(bytes);
     QVERIFY(!lines.isEmpty());

@@ -1,4 +1,5 @@
 #include "ColorValue.h"
+#include "FileBytes.h"
 #include "IniFile.h"
 
 #include <QtTest>
@@ -21,20 +22,6 @@ QByteArray allByteValues()
     for (int i = 0; i < 256; ++i)
         bytes.append(char(i));
     return bytes;
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-bool writeFile(const QString &path, const QByteArray &data)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
 }
 
 // Every role of every group gets its own colour, so a wrong role or group shows.
@@ -367,7 +354,7 @@ void TstIniFile::loadReadsFileBytes()
     QVERIFY(dir.isValid());
     const QString path = dir.filePath("Settings.ini");
     const QByteArray data = bytes("[General]\nBeep=0\n\0tail");
-    QVERIFY(writeFile(path, data));
+    QVERIFY(filebytes::write(path, data));
 
     const IniFile::LoadResult loaded = IniFile::load(path);
     QCOMPARE(loaded.error, QString());
@@ -380,11 +367,11 @@ void TstIniFile::saveReplacesOldFile()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath("Settings.ini");
-    QVERIFY(writeFile(path, "[General]\r\nLanguage=Eng\r\n; a long comment that the new file does not have\r\n"));
+    QVERIFY(filebytes::write(path, "[General]\r\nLanguage=Eng\r\n; a long comment that the new file does not have\r\n"));
 
     const QByteArray data = "[General]\r\nLanguage=Rus\r\n";
     QCOMPARE(IniFile::fromBytes(data).save(path), QString());
-    QCOMPARE(readFile(path), data);
+    QCOMPARE(filebytes::read(path), data);
 }
 
 void TstIniFile::saveFailure_data()
@@ -408,7 +395,7 @@ void TstIniFile::saveFailure()
     const QByteArray innerData = "old contents\r\n";
     if (targetIsDirectory) {
         QVERIFY(QDir().mkpath(path));
-        QVERIFY(writeFile(inner, innerData));
+        QVERIFY(filebytes::write(inner, innerData));
     }
 
     const QString error = IniFile::fromBytes("[General]\r\nBeep=1\r\n").save(path);
@@ -416,7 +403,7 @@ void TstIniFile::saveFailure()
 
     if (targetIsDirectory) {
         QVERIFY(QFileInfo(path).isDir());
-        QCOMPARE(readFile(inner), innerData);
+        QCOMPARE(filebytes::read(inner), innerData);
     } else {
         QVERIFY(!QFileInfo::exists(QFileInfo(path).path()));
     }

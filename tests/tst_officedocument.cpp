@@ -1,4 +1,5 @@
 #include "ExerciseFile.h"
+#include "FileBytes.h"
 #include "OfficeXml.h"
 #include "TestDocuments.h"
 
@@ -141,18 +142,6 @@ QString symbolBullet()
 }
 
 const QString Pangram = QStringLiteral("Съешь же ещё этих мягких французских булок, да выпей чаю. Ёё №5");
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeBytes(const QString &path, const QByteArray &data)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
 
 // Flips bytes inside the stored data of an archive's entry, after its local header.
 QByteArray damageEntry(QByteArray archive, const QByteArray &name)
@@ -644,7 +633,7 @@ void TestOfficeDocument::recognisedByContent()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("courent.txt"));
-    QVERIFY(writeBytes(path, data));
+    QVERIFY(filebytes::write(path, data));
     const exercise::LoadResult loaded = exercise::load(path);
     QVERIFY2(loaded.ok(), qPrintable(loaded.error));
     QCOMPARE(loaded.lines, lines);
@@ -766,12 +755,12 @@ void TestOfficeDocument::badDocumentLoadNamesTheFileAndKeepsIt()
     const QString path = dir.filePath(QStringLiteral("урок.docx"));
     const QByteArray docx = testdocs::wordDocument(wpText(Pangram));
     const QByteArray damaged = docx.left(docx.size() - 30);
-    QVERIFY(writeBytes(path, damaged));
+    QVERIFY(filebytes::write(path, damaged));
 
     const exercise::LoadResult result = exercise::load(path);
     QCOMPARE(result.error, QStringLiteral("Cannot open file ") + path);
     QCOMPARE(result.lines, QStringList());
-    QCOMPARE(readBytes(path), damaged);
+    QCOMPARE(filebytes::read(path), damaged);
 }
 
 QTEST_MAIN(TestOfficeDocument)
