@@ -17,7 +17,7 @@ const QString ProgramIconResource = QStringLiteral(":/about/paltsekhod.png");
 } // namespace
 
 TfmAbout::TfmAbout(QWidget *parent)
-    : QWidget(parent, ui::OwnedDialogFrame)
+    : QWidget(parent, widgets::OwnedDialogFrame)
 {
     setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -28,9 +28,9 @@ TfmAbout::TfmAbout(QWidget *parent)
     Version->adjustSize();
     Copyright->adjustSize();
 
-    ui::connectHandler(bbClose, &QPushButton::clicked, this, &TfmAbout::bbCloseClick);
+    widgets::connectHandler(bbClose, &QPushButton::clicked, this, &TfmAbout::bbCloseClick);
 
-    ui::centreOnScreen(this);
+    widgets::centreOnScreen(this);
 }
 
 TfmAbout::~TfmAbout()

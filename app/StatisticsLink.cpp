@@ -50,7 +50,7 @@ void connectStatistics(TfmMain &window, statistics::Statistics &statistics)
     // Exercises the statistics make or choose take the place of the current one as a load does.
     QObject::connect(&statistics, &Statistics::exerciseOffered, &window, &TfmMain::replaceExercise);
     QObject::connect(&statistics, &Statistics::exerciseFileOffered, &window, [&window](const QString &path) {
-        ui::runHandler([&window, &path] { window.loadExercise(path); });
+        widgets::runHandler([&window, &path] { window.loadExercise(path); });
     });
     window.announcePosition();
     if (window.isVisible())

@@ -80,13 +80,13 @@ private:
     void edLinesCountKeyPress(QChar &Key);
     void edMultCountKeyPress(QChar &Key);
 
-    void connectKeyDown(InputField *field, KeyDownHandler handler);
+    void connectKeyDown(widgets::InputField *field, KeyDownHandler handler);
     void runKeyDown(KeyDownHandler handler, const QKeyEvent &event);
     void showLineCount();
     // The input's text with copies of the pattern appended one at a time.
     void appendCopies(const QString &pattern, int copies);
 
-    RememberedFileDialog m_saveDialog;
+    widgets::RememberedFileDialog m_saveDialog;
     QHash<const QObject *, KeyDownHandler> m_buttonKeyDown;
 };
 

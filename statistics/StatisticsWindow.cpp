@@ -622,13 +622,13 @@ void StatisticsWindow::bbExportClick()
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString path = dialog.selectedFiles().first();
-    if (!writeAtomically(path, passesToCsv(FHistory.passes())))
-        ui::showError(QStringLiteral("Не удалось записать файл %1").arg(QDir::toNativeSeparators(path)));
+    if (!atomicwrite::writeAtomically(path, passesToCsv(FHistory.passes())))
+        widgets::showError(QStringLiteral("Не удалось записать файл %1").arg(QDir::toNativeSeparators(path)));
 }
 
 void StatisticsWindow::bbClearClick()
 {
-    if (ui::askYesNo(QStringLiteral("Удалить всю историю: проходы и ошибки по клавишам? Вернуть её будет нельзя.")))
+    if (widgets::askYesNo(QStringLiteral("Удалить всю историю: проходы и ошибки по клавишам? Вернуть её будет нельзя.")))
         emit clearConfirmed();
 }
 

@@ -34,7 +34,7 @@ const QString Characters = QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789A
 
 QString pattern(int length) { return Characters.left(length); }
 
-void placeCaret(LineView *view, int line)
+void placeCaret(widgets::LineView *view, int line)
 {
     view->setTextCursor(QTextCursor(view->document()->findBlockByNumber(line)));
 }
@@ -571,7 +571,7 @@ void TstEditor::altKeysTypeNothingInTheEditor()
     QFETCH(QString, before);
     TfmAdd *editor = openEditorToAdd();
     QVERIFY(editor);
-    auto *input = editor->findChild<InputField *>(field);
+    auto *input = editor->findChild<widgets::InputField *>(field);
     QVERIFY(input);
     input->setText(before);
     QTest::keyClick(input, Qt::Key_X, Qt::AltModifier);
@@ -855,7 +855,7 @@ void TstEditor::fieldsLimitTyping()
     QFETCH(QString, expected);
     TfmAdd *editor = openEditorToAdd();
     QVERIFY(editor);
-    auto *input = editor->findChild<InputField *>(field);
+    auto *input = editor->findChild<widgets::InputField *>(field);
     QVERIFY(input);
     typeText(input, typed);
     QCOMPARE(input->text(), expected);
@@ -898,7 +898,7 @@ void TstEditor::refusedCountKeyCopiesTheSelection()
 {
     TfmAdd *editor = openEditorToAdd();
     QVERIFY(editor);
-    InputField *count = editor->edMultCount;
+    widgets::InputField *count = editor->edMultCount;
     typeText(count, QStringLiteral("12"));
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     count->selectAll();

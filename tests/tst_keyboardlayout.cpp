@@ -216,7 +216,7 @@ private slots:
     void ctrlVStillPastes();
 
 private:
-    KeyboardLayoutFilter m_filter;
+    keyboard::KeyboardLayoutFilter m_filter;
 };
 
 void TstKeyboardLayout::initTestCase()

@@ -291,9 +291,9 @@ void TstPractice::soundFollowsTheSwitch()
     QFETCH(int, beeps);
     TfmMain &window = openWindow({QStringLiteral("аб"), QStringLiteral("вг")});
     window.cbBeep->setChecked(soundOn);
-    const int before = ui::beepCount();
+    const int before = widgets::beepCount();
     typeLine(typed);
-    QCOMPARE(ui::beepCount() - before, beeps);
+    QCOMPARE(widgets::beepCount() - before, beeps);
 }
 
 void TstPractice::emptyExerciseLetsKeysPass()

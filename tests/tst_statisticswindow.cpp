@@ -173,7 +173,7 @@ StatisticsWindow *TstStatisticsWindow::showWindow(Statistics &stats)
 
 void TstStatisticsWindow::opensBesideThePracticeWithoutBlockingIt()
 {
-    m_main->setFormColor(colorvalue::fromColor(QColor(0x40, 0x80, 0xc0)));
+    m_main->setFormColor(settings::colorvalue::fromColor(QColor(0x40, 0x80, 0xc0)));
     Statistics &stats = openStatistics();
     StatisticsWindow *window = showWindow(stats);
     QVERIFY(window);

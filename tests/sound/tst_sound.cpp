@@ -54,11 +54,11 @@ void TstSound::finishedLine()
 
     QList<bool> rung;
     const QObject listener;
-    connect(&ui::beepSound(), &ui::EventSound::rung, &listener, [&rung](bool bySoundServer) { rung.append(bySoundServer); });
-    const int before = ui::beepCount();
+    connect(&widgets::beepSound(), &widgets::EventSound::rung, &listener, [&rung](bool bySoundServer) { rung.append(bySoundServer); });
+    const int before = widgets::beepCount();
     typeText(window.edInput, exercise.join(QString()));
     QCOMPARE(answers.texts(), QStringList{QStringLiteral("Молодец, ты не сделал ни одной ошибки")});
-    QCOMPARE(ui::beepCount() - before, beeps);
+    QCOMPARE(widgets::beepCount() - before, beeps);
     if (soundOn) {
         QTRY_VERIFY(!rung.isEmpty());
         QVERIFY2(!rung.contains(false), "the sound server did not take the bell");
