@@ -216,7 +216,7 @@ private slots:
     void ctrlVStillPastes();
 
 private:
-    keyboard::KeyboardLayoutFilter m_filter;
+    widgets::KeyboardLayoutFilter m_filter;
 };
 
 void TstKeyboardLayout::initTestCase()
