@@ -2,8 +2,10 @@
 
 #include "Guard.h"
 #include "Main.h"
+#include "Messages.h"
 #include "Statistics.h"
-#include "StatisticsWindowHost.h"
+#include "StatisticsWindowModule.h"
+#include "WindowHost.h"
 
 #include <QEvent>
 #include <QTimer>
@@ -36,9 +38,50 @@ private:
     QPointer<statistics::Statistics> m_statistics;
 };
 
+// Shows the statistics window, made the first time it is asked for.
+class WindowOpener : public QObject
+{
+public:
+    WindowOpener(TfmMain &window, statistics::Statistics &statistics, StatisticsWindowMaker makeWindow)
+        : QObject(&window)
+        , m_window(window)
+        , m_statistics(statistics)
+        , m_makeWindow(std::move(makeWindow))
+    {
+    }
+
+    void show()
+    {
+        if (!m_host) {
+            QString error;
+            m_host = m_makeWindow(m_statistics, m_window, error);
+            if (!m_host) {
+                widgets::showError(error);
+                return;
+            }
+        }
+        m_host->show();
+    }
+
+private:
+    TfmMain &m_window;
+    statistics::Statistics &m_statistics;
+    StatisticsWindowMaker m_makeWindow;
+    // Belongs to the main window.
+    statistics::WindowHost *m_host = nullptr;
+};
+
 } // namespace
 
-statisticswindow::StatisticsWindowHost &connectStatistics(TfmMain &window, statistics::Statistics &statistics)
+StatisticsWindowMaker statisticsWindowFromModule(const QString &directory)
+{
+    return [directory](statistics::Statistics &statistics, QWidget &mainWindow, QString &error) -> statistics::WindowHost * {
+        const statistics::MakeWindowHost make = loadStatisticsWindowModule(directory, &error);
+        return make ? make(statistics, &mainWindow) : nullptr;
+    };
+}
+
+void connectStatistics(TfmMain &window, statistics::Statistics &statistics, StatisticsWindowMaker makeWindow)
 {
     using statistics::Statistics;
     QObject::connect(&window, &TfmMain::keyChecked, &statistics, &Statistics::keyChecked);
@@ -47,8 +90,8 @@ statisticswindow::StatisticsWindowHost &connectStatistics(TfmMain &window, stati
     QObject::connect(&window, &TfmMain::exerciseReplaced, &statistics, &Statistics::exerciseReplaced);
     QObject::connect(&window, &TfmMain::passRestarted, &statistics, &Statistics::passRestarted);
     QObject::connect(&window, &TfmMain::positionChanged, &statistics, &Statistics::positionChanged);
-    auto *host = new statisticswindow::StatisticsWindowHost(statistics, &window);
-    QObject::connect(&window, &TfmMain::statisticsRequested, host, &statisticswindow::StatisticsWindowHost::show);
+    auto *opener = new WindowOpener(window, statistics, std::move(makeWindow));
+    QObject::connect(&window, &TfmMain::statisticsRequested, opener, [opener] { opener->show(); });
     // Exercises the statistics make or choose take the place of the current one as a load does.
     QObject::connect(&statistics, &Statistics::exerciseOffered, &window, &TfmMain::replaceExercise);
     QObject::connect(&statistics, &Statistics::exerciseFileOffered, &window, [&window](const QString &path) {
@@ -59,5 +102,4 @@ statisticswindow::StatisticsWindowHost &connectStatistics(TfmMain &window, stati
         QTimer::singleShot(0, &statistics, &Statistics::openDatabase);
     else
         new OpenAfterFirstPaint(window, statistics);
-    return *host;
 }

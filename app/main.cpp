@@ -29,7 +29,7 @@ int main(int argc, char *argv[])
 
     const std::unique_ptr<TfmMain> window = createMainWindow(files, executableDirectory, &programfolder::isWritable);
     statistics::Statistics statistics(files.directory);
-    connectStatistics(*window, statistics);
+    connectStatistics(*window, statistics, statisticsWindowFromModule(executableDirectory));
     window->show();
     return application.exec();
 }

@@ -52,7 +52,12 @@ void TstStatisticsLink::cleanup()
 statistics::Statistics &TstStatisticsLink::follow(TfmMain &window, statistics::Clock clock)
 {
     m_statistics = std::make_unique<statistics::Statistics>(m_dir->path(), std::move(clock));
-    m_host = &connectStatistics(window, *m_statistics);
+    // The window linked in, as the tests drive it; the program loads the same from its module.
+    connectStatistics(window, *m_statistics,
+                      [this](statistics::Statistics &statistics, QWidget &mainWindow, QString &) {
+                          m_host = new statisticswindow::StatisticsWindowHost(statistics, &mainWindow);
+                          return m_host;
+                      });
     return *m_statistics;
 }
 

@@ -4,7 +4,6 @@
 #include "Trainer.h"
 
 #include <QRandomGenerator>
-#include <QTimer>
 
 #include <map>
 
@@ -243,8 +242,6 @@ void Statistics::databaseReady(const QString &error, const History &stored, cons
     setProblem(error);
     emit exerciseChanged();
     emit historyChanged();
-    // The dictionary is read now that the start is over, before "Тренировка" needs it.
-    QTimer::singleShot(0, this, &Statistics::prepareTraining);
     emit databaseOpened();
 }
 

@@ -64,7 +64,8 @@ public:
     void offerTraining(QChar pinnedKey = QChar());
     // Offers the first starter exercise whose targets are not met yet.
     void offerNextExercise();
-    // Reads the practised layout's dictionary unless it is read already.
+    // Reads the practised layout's dictionary unless it is read already. Nothing calls it at
+    // start: the dictionary is read when a training exercise first needs it.
     void prepareTraining();
     // Forgets every pass and key, in memory and in the file.
     void clearHistory();
