@@ -79,6 +79,7 @@ private:
     // (a document position computed by the edit) and raises changed().
     template <typename Edit>
     void applyEdit(Edit edit);
+    void settleBeforeShown();
 
     bool m_followsChanges = false;
     bool m_editing = false;
