@@ -335,7 +335,7 @@ void printStatisticsSummary(const TableReporter &table)
 {
     printRatio(table, "statistics: correct key, recorded / not recorded", KeyRecorded, KeyAlone, "target <= 1.1x");
     printRatio(table, "statistics: key + repaint, window open / closed", KeyRepaintOpen, KeyRepaintClosed,
-               "target <= 2x");
+               "target <= 1.2x");
     printTime(table, LineQueued, "no disk wait");
     printTime(table, OpenDatabaseCall, "after the first paint");
     printTime(table, HistoryLoad, "");

@@ -156,7 +156,7 @@ void printSummary(const bench::TableReporter &table, const std::optional<bench::
     const auto bareWindow = table.seconds(bench::BareWindowStartUp);
     if (mainWindow && bareWindow)
         ratio = formatted("%.2fx", *mainWindow / *bareWindow);
-    printFigure("start-up, main window / bare window", ratio, "target <= 1.3x");
+    printFigure("start-up, main window / bare window", ratio, "target <= 1.1x");
     bench::printStatisticsSummary(table);
 
     if (!memory) {
