@@ -270,7 +270,13 @@ void trainingOffered(benchmark::State &state)
     stats.openDatabase();
     opened.wait(OpenTimeoutMs);
     stats.positionChanged(QStringLiteral("проба"), 0);
+    // The dictionary is read on a worker thread; the figure is of the exercise alone.
+    QSignalSpy ready(&stats, &statistics::Statistics::trainingReady);
     stats.prepareTraining();
+    if (!stats.isTrainingReady() && !ready.wait(OpenTimeoutMs)) {
+        state.SkipWithError("the dictionary was not read");
+        return;
+    }
     QSignalSpy offered(&stats, &statistics::Statistics::exerciseOffered);
     StepTimer timer(state);
     for (auto _ : state)

@@ -4,10 +4,11 @@
 #include "StatisticsWindow.h"
 #include "WindowPlacement.h"
 
-#include <QScreen>
-#include "Trainer.h"
+#include "LineGenerator.h"
+#include "VocabularyLoader.h"
 
 #include <QRandomGenerator>
+#include <QScreen>
 #include <QTimer>
 
 #include <map>
@@ -29,10 +30,16 @@ int targetFrom(const QString &text, int fallback)
     return ok && value > 0 ? value : fallback;
 }
 
-QString sourceText(training::WordSource source)
+const QString TrainingWaits = QStringLiteral("Словарь читается: упражнение будет готово через миг.");
+
+// Which words the exercise is made of, and why not the dictionary's when it could not be used.
+QString sourceText(const training::Vocabulary &vocabulary)
 {
-    return source == training::WordSource::Dictionary ? QStringLiteral("Упражнение из слов словаря.")
-                                                      : QStringLiteral("Упражнение из сочетаний букв: словарь не найден.");
+    if (vocabulary.source == training::WordSource::Dictionary)
+        return QStringLiteral("Упражнение из слов словаря.");
+    if (vocabulary.dictionaryMissing)
+        return QStringLiteral("Упражнение из сочетаний букв: словарь не найден.");
+    return QStringLiteral("Упражнение из сочетаний букв: %1.").arg(vocabulary.dictionaryProblem);
 }
 
 // The layout whose letters the line is written in; none for a line without letters.
@@ -70,23 +77,58 @@ Statistics::~Statistics()
 void Statistics::setDictionaryFolder(const QString &folder)
 {
     m_dictionaryFolder = folder;
-    m_trainer.reset();
+    m_vocabularies.reset();
 }
 
-training::Trainer &Statistics::trainer()
+training::VocabularyLoader &Statistics::vocabularies()
 {
-    if (!m_trainer)
-        m_trainer = std::make_unique<training::Trainer>(m_dictionaryFolder);
-    return *m_trainer;
+    if (!m_vocabularies) {
+        m_vocabularies = std::make_unique<training::VocabularyLoader>(m_dictionaryFolder);
+        connect(m_vocabularies.get(), &training::VocabularyLoader::loaded, this, &Statistics::vocabularyLoaded);
+    }
+    return *m_vocabularies;
 }
 
 void Statistics::prepareTraining()
 {
-    trainer().prepare(practisedLayout());
+    vocabularies().load(practisedLayout());
+}
+
+bool Statistics::isTrainingReady() const
+{
+    return m_vocabularies && m_vocabularies->vocabulary(practisedLayout());
+}
+
+void Statistics::vocabularyLoaded(keyboard::Layout layout)
+{
+    if (layout == practisedLayout())
+        emit trainingReady();
+    if (m_trainingWaitsFor != layout)
+        return;
+    m_trainingWaitsFor.reset();
+    offerTraining();
+}
+
+void Statistics::setTrainingSource(const QString &text)
+{
+    m_trainingSource = text;
+    if (m_window)
+        m_window->setTrainingSource(m_trainingSource);
 }
 
 void Statistics::offerTraining()
 {
+    const keyboard::Layout layout = practisedLayout();
+    const training::Vocabulary *words = vocabularies().vocabulary(layout);
+    if (!words) {
+        vocabularies().load(layout);
+        // Nothing for the desktop's own layout; otherwise the offer follows the reading.
+        if (vocabularies().isLoading(layout)) {
+            m_trainingWaitsFor = layout;
+            setTrainingSource(TrainingWaits);
+        }
+        return;
+    }
     // Every character's error rate and median time; characters never timed have no time.
     std::map<QChar, training::KeyFigures> figures;
     for (auto it = m_history.keyCounts().cbegin(); it != m_history.keyCounts().cend(); ++it) {
@@ -101,13 +143,9 @@ void Statistics::offerTraining()
     options.seed = m_trainingSeed ? *m_trainingSeed : QRandomGenerator::global()->generate();
     if (m_window && !m_window->pinnedCharacter().isNull())
         options.pinnedKey = m_window->pinnedCharacter();
-    const std::optional<training::TrainingExercise> exercise = trainer().generate(practisedLayout(), weakness, options);
-    if (!exercise)
-        return;
-    m_trainingSource = sourceText(exercise->source);
-    if (m_window)
-        m_window->setTrainingSource(m_trainingSource);
-    emit exerciseOffered(exercise->lines, exercise->name);
+    const training::TrainingExercise exercise = training::generateLines(*words, weakness, options);
+    setTrainingSource(sourceText(*words));
+    emit exerciseOffered(exercise.lines, exercise.name);
 }
 
 void Statistics::offerNextExercise()

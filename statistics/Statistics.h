@@ -18,7 +18,7 @@
 #include <optional>
 
 namespace training {
-class Trainer;
+class VocabularyLoader;
 }
 
 namespace statistics {
@@ -65,12 +65,16 @@ public:
     // Opens the statistics window, or brings it to the front.
     void showWindow();
     // Makes a training exercise for the practised layout and offers it; the key pinned in the
-    // window, if any, is the one practised.
+    // window, if any, is the one practised. While the layout's dictionary is still being read
+    // the window says so, and the exercise is offered once the words are there.
     void offerTraining();
     // Offers the first starter exercise whose targets are not met yet.
     void offerNextExercise();
-    // Reads the practised layout's dictionary unless it is read already.
+    // Starts reading the practised layout's dictionary on a worker thread unless it is read
+    // already; returns at once.
     void prepareTraining();
+    // Whether the practised layout's words are read.
+    bool isTrainingReady() const;
 
     QString databasePath() const { return m_databasePath; }
     bool isRecording() const { return m_recording; }
@@ -94,6 +98,8 @@ signals:
     void exerciseOffered(const QStringList &lines, const QString &name);
     // An exercise file to load.
     void exerciseFileOffered(const QString &path);
+    // The practised layout's words are read: a training exercise is made without waiting.
+    void trainingReady();
 
 private:
     using Write = std::function<void(BackgroundStore &)>;
@@ -104,7 +110,9 @@ private:
     void clearHistory();
     void rememberGeometry(const QByteArray &geometry);
     void rememberTargets(const PathTargets &targets);
-    training::Trainer &trainer();
+    training::VocabularyLoader &vocabularies();
+    void vocabularyLoaded(keyboard::Layout layout);
+    void setTrainingSource(const QString &text);
     // The first place of the window: beside the main window, covering as little of it as fits.
     void placeBesideMainWindow();
     void showNow();
@@ -131,7 +139,9 @@ private:
     QString m_exerciseFolder;
     PathTargets m_targets;
     QString m_dictionaryFolder;
-    std::unique_ptr<training::Trainer> m_trainer;
+    std::unique_ptr<training::VocabularyLoader> m_vocabularies;
+    // "Тренировка" was asked for while the words of this layout were being read.
+    std::optional<keyboard::Layout> m_trainingWaitsFor;
     std::optional<quint32> m_trainingSeed;
     QString m_trainingSource;
     BackgroundStore *m_store;

@@ -21,6 +21,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <sys/stat.h>
 
 using namespace statistics;
 using keyboard::Layout;
@@ -77,6 +78,9 @@ QStringList csvRows(const QByteArray &csv)
 
 } // namespace
 
+enum class DictionaryFile { System, NamedPipe, OverSizeLimit };
+Q_DECLARE_METATYPE(DictionaryFile)
+
 class TstStatisticsWindow : public QObject
 {
     Q_OBJECT
@@ -102,6 +106,8 @@ private slots:
     void speedMapShowsMedianTimes();
     void trainingIsOffered_data();
     void trainingIsOffered();
+    void trainingWaitsForTheDictionary_data();
+    void trainingWaitsForTheDictionary();
     void clickedKeyIsPinned();
     void pathMarksTheFirstExerciseNotMet();
     void targetsAreKeptInTheFile();
@@ -636,7 +642,8 @@ void TstStatisticsWindow::trainingIsOffered()
     QCOMPARE(training->toolTip(), QStringLiteral("Упражнение из ваших слабых и медленных клавиш"));
     QTest::mouseClick(training, Qt::LeftButton);
 
-    QCOMPARE(offered.count(), 1);
+    // The dictionary may still be being read.
+    QTRY_COMPARE(offered.count(), 1);
     const QStringList lines = offered.first().at(0).toStringList();
     QCOMPARE(offered.first().at(1).toString(), QStringLiteral("Тренировка: ж"));
     QCOMPARE(lines.size(), 10);
@@ -647,6 +654,72 @@ void TstStatisticsWindow::trainingIsOffered()
     auto *note = window->findChild<QLabel *>(QStringLiteral("lbTraining"));
     QVERIFY2(note->text().contains(sourceText), qPrintable(note->text()));
     QCOMPARE(stats.trainingSource(), note->text());
+}
+
+void TstStatisticsWindow::trainingWaitsForTheDictionary_data()
+{
+    QTest::addColumn<DictionaryFile>("dictionary");
+    QTest::addColumn<QString>("sourceText"); // %1 stands for the dictionary's path
+    QTest::newRow("system dictionary") << DictionaryFile::System << QStringLiteral("Упражнение из слов словаря.");
+    QTest::newRow("a named pipe for the dictionary")
+        << DictionaryFile::NamedPipe << QStringLiteral("Упражнение из сочетаний букв: Словарь %1 не является обычным файлом.");
+    QTest::newRow("a dictionary over 64 MB")
+        << DictionaryFile::OverSizeLimit << QStringLiteral("Упражнение из сочетаний букв: Словарь %1 больше 64 МБ.");
+}
+
+// The dictionary is read on a worker thread: "Тренировка" says that it waits for it, and the
+// exercise follows once the words are there. A named pipe, which no writer ever fills, or a
+// huge file is refused without waiting.
+void TstStatisticsWindow::trainingWaitsForTheDictionary()
+{
+    QFETCH(DictionaryFile, dictionary);
+    QFETCH(QString, sourceText);
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QString dictionaryFolder = folder.path();
+    const QString dic = folder.filePath(QStringLiteral("ru_RU.dic"));
+    switch (dictionary) {
+    case DictionaryFile::System:
+        QVERIFY2(QFileInfo::exists(QStringLiteral("/usr/share/hunspell/ru_RU.dic")), "hunspell-ru is installed");
+        dictionaryFolder = QStringLiteral("/usr/share/hunspell");
+        break;
+    case DictionaryFile::NamedPipe:
+        QVERIFY(QFile::copy(QStringLiteral("/usr/share/hunspell/ru_RU.aff"), folder.filePath(QStringLiteral("ru_RU.aff"))));
+        QCOMPARE(::mkfifo(QFile::encodeName(dic).constData(), 0600), 0);
+        break;
+    case DictionaryFile::OverSizeLimit: {
+        QVERIFY(QFile::copy(QStringLiteral("/usr/share/hunspell/ru_RU.aff"), folder.filePath(QStringLiteral("ru_RU.aff"))));
+        QFile file(dic);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write("100\nдом\n") > 0);
+        QVERIFY(file.resize(qint64(64) * 1024 * 1024 + 1));
+        break;
+    }
+    }
+
+    Statistics &stats = openStatistics();
+    stats.setTrainingSeed(5);
+    stats.positionChanged(QStringLiteral("жара"), 0);
+    StatisticsWindow *window = showWindow(stats);
+    QVERIFY(window);
+    auto *training = window->findChild<QPushButton *>(QStringLiteral("bbTraining"));
+    auto *note = window->findChild<QLabel *>(QStringLiteral("lbTraining"));
+    QSignalSpy offered(&stats, &Statistics::exerciseOffered);
+    // Set only now, so that nothing is read before the click.
+    stats.setDictionaryFolder(dictionaryFolder);
+    training->click();
+    QCOMPARE(offered.count(), 0);
+    QCOMPARE(note->text(), QStringLiteral("Словарь читается: упражнение будет готово через миг."));
+    QVERIFY(!stats.isTrainingReady());
+
+    QTRY_COMPARE(offered.count(), 1);
+    QCOMPARE(offered.first().at(0).toStringList().size(), 10);
+    QCOMPARE(note->text(), sourceText.contains(QLatin1String("%1")) ? sourceText.arg(dic) : sourceText);
+    QVERIFY(stats.isTrainingReady());
+    // Read once: the next exercise comes at once.
+    training->click();
+    QCOMPARE(offered.count(), 2);
 }
 
 void TstStatisticsWindow::clickedKeyIsPinned()
@@ -672,7 +745,7 @@ void TstStatisticsWindow::clickedKeyIsPinned()
     // Pinned, it alone is practised, also without any history.
     QSignalSpy offered(&stats, &Statistics::exerciseOffered);
     QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("bbTraining")), Qt::LeftButton);
-    QCOMPARE(offered.count(), 1);
+    QTRY_COMPARE(offered.count(), 1);
     QCOMPARE(offered.first().at(1).toString(), QStringLiteral("Тренировка: щ"));
     int shch = 0;
     int letters = 0;
