@@ -67,6 +67,8 @@ Statistics::Statistics(const QString &programDirectory, QWidget *mainWindow, Clo
     , m_store(new BackgroundStore(this))
 {
     connect(m_store, &BackgroundStore::writeFailed, this, &Statistics::setProblem);
+    // The message says how things are now: the full disk has room again, say.
+    connect(m_store, &BackgroundStore::writesResumed, this, [this] { setProblem(QString()); });
 }
 
 Statistics::~Statistics()
@@ -244,7 +246,7 @@ void Statistics::openDatabase()
         return;
     m_openRequested = true;
     m_store->open(m_databasePath, m_busyTimeoutMs, [this](const OpenResult &result) {
-        databaseReady(result.error, result.history, result.values);
+        databaseReady(result.outcome, result.history, result.values);
     });
     for (const Write &pending : std::as_const(m_pendingWrites))
         pending(*m_store);
@@ -259,10 +261,10 @@ void Statistics::write(Write write)
         write(*m_store);
 }
 
-void Statistics::databaseReady(const QString &error, const History &stored, const QHash<QString, QString> &values)
+void Statistics::databaseReady(const DatabaseResult &outcome, const History &stored, const QHash<QString, QString> &values)
 {
     m_opened = true;
-    m_recording = error.isEmpty();
+    m_recording = outcome.ok();
     if (m_recording) {
         History history = stored;
         for (const PassRecord &pass : m_beforeOpen.passes())
@@ -277,7 +279,7 @@ void Statistics::databaseReady(const QString &error, const History &stored, cons
         m_targets.speed = targetFrom(values.value(TargetSpeedValue), PathTargets::DefaultSpeed);
     }
     m_beforeOpen.clear();
-    setProblem(error);
+    setProblem(outcome.error());
     if (m_window) {
         m_window->setClearable(m_recording);
         m_window->setCurrentExercise(m_recorder.exercise());

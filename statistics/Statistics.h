@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Clock.h"
+#include "DatabaseResult.h"
 #include "History.h"
 #include "KeyboardLayout.h"
 #include "Recorder.h"
@@ -105,7 +106,7 @@ private:
     using Write = std::function<void(BackgroundStore &)>;
     // Writes wait until the file is being opened; once it has failed they are dropped.
     void write(Write write);
-    void databaseReady(const QString &error, const History &stored, const QHash<QString, QString> &values);
+    void databaseReady(const DatabaseResult &outcome, const History &stored, const QHash<QString, QString> &values);
     void setProblem(const QString &problem);
     void clearHistory();
     void rememberGeometry(const QByteArray &geometry);

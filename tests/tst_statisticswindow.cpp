@@ -17,6 +17,8 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -99,7 +101,9 @@ private slots:
     void exportReadsBack();
     void clearAsksFirst_data();
     void clearAsksFirst();
+    void badFileIsNamedAndLeftAlone_data();
     void badFileIsNamedAndLeftAlone();
+    void problemGoesWhenWritesResume();
     void exerciseAndPlaceAreRemembered();
     void heatMapShowsErrorRates();
     void typedBeforeTheFileOpensIsKept();
@@ -453,14 +457,49 @@ void TstStatisticsWindow::clearAsksFirst()
     QCOMPARE(again.history().keyCounts().isEmpty(), cleared);
 }
 
+void TstStatisticsWindow::badFileIsNamedAndLeftAlone_data()
+{
+    QTest::addColumn<QStringList>("statements"); // run on a file of the program's; none for garbage
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("garbage") << QStringList() << QStringLiteral("не является файлом статистики");
+    QTest::newRow("negative schema version") << QStringList{QStringLiteral("PRAGMA user_version = -1")}
+                                             << QStringLiteral("не является файлом статистики");
+    QTest::newRow("another program's application id") << QStringList{QStringLiteral("PRAGMA application_id = 7")}
+                                                      << QStringLiteral("не является файлом статистики");
+    QTest::newRow("its passes table gone") << QStringList{QStringLiteral("DROP TABLE passes")}
+                                           << QStringLiteral("повреждён (нет таблицы passes)");
+}
+
 void TstStatisticsWindow::badFileIsNamedAndLeftAlone()
 {
-    const QByteArray garbage = QByteArray("Paltsekhod statistics? No.\n").repeated(200);
-    m_dir->writeFile(QStringLiteral("statistics.sqlite"), garbage);
+    QFETCH(QStringList, statements);
+    QFETCH(QString, reason);
+    const QString file = m_dir->filePath(QStringLiteral("statistics.sqlite"));
+    if (statements.isEmpty()) {
+        m_dir->writeFile(QStringLiteral("statistics.sqlite"), QByteArray("Paltsekhod statistics? No.\n").repeated(200));
+    } else {
+        {
+            Statistics &first = openStatistics();
+            recordPass(first, {QStringLiteral("абв")}, 500);
+            first.waitForWrites();
+            m_stats.reset();
+        }
+        {
+            QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+            raw.setDatabaseName(file);
+            QVERIFY(raw.open());
+            for (const QString &statement : std::as_const(statements))
+                QVERIFY(QSqlQuery(raw).exec(statement));
+            raw.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+    }
+    const QByteArray before = m_dir->readFile(QStringLiteral("statistics.sqlite"));
     {
         Statistics &stats = openStatistics();
         QVERIFY(!stats.isRecording());
-        QVERIFY(stats.problem().contains(QDir::toNativeSeparators(m_dir->filePath(QStringLiteral("statistics.sqlite")))));
+        QVERIFY(stats.problem().contains(QDir::toNativeSeparators(file)));
+        QVERIFY2(stats.problem().contains(reason), qPrintable(stats.problem()));
         StatisticsWindow *window = showWindow(stats);
         QVERIFY(window);
         auto *problem = window->findChild<QLabel *>(QStringLiteral("lbProblem"));
@@ -474,7 +513,38 @@ void TstStatisticsWindow::badFileIsNamedAndLeftAlone()
         QCOMPARE(window->progressChart()->speedSeries()->count(), 1);
         stats.waitForWrites();
     }
-    QCOMPARE(m_dir->readFile(QStringLiteral("statistics.sqlite")), garbage);
+    QCOMPARE(m_dir->readFile(QStringLiteral("statistics.sqlite")), before);
+}
+
+// A write that fails is said; once the file takes writes again, the window says nothing more
+// of it. Another program's lock stands for any passing trouble, a full disk among them.
+void TstStatisticsWindow::problemGoesWhenWritesResume()
+{
+    Statistics &stats = openStatistics();
+    QVERIFY(stats.isRecording());
+    StatisticsWindow *window = showWindow(stats);
+    QVERIFY(window);
+    auto *problem = window->findChild<QLabel *>(QStringLiteral("lbProblem"));
+    QVERIFY(!problem->isVisible());
+    {
+        QSqlDatabase locker = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("locker"));
+        locker.setDatabaseName(m_dir->filePath(QStringLiteral("statistics.sqlite")));
+        QVERIFY(locker.open());
+        QVERIFY(QSqlQuery(locker).exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        recordPass(stats, {QStringLiteral("абв")}, 500);
+        stats.waitForWrites();
+        QTRY_VERIFY(problem->isVisible());
+        QVERIFY2(stats.problem().contains(QStringLiteral("занят другой программой")), qPrintable(stats.problem()));
+        QCOMPARE(problem->text(), stats.problem());
+        QVERIFY(QSqlQuery(locker).exec(QStringLiteral("COMMIT")));
+        locker.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("locker"));
+    recordPass(stats, {QStringLiteral("где")}, 500);
+    stats.waitForWrites();
+    QTRY_VERIFY(!problem->isVisible());
+    QCOMPARE(stats.problem(), QString());
+    QVERIFY(stats.isRecording());
 }
 
 void TstStatisticsWindow::exerciseAndPlaceAreRemembered()
