@@ -36,7 +36,7 @@ QByteArray toRtf(const QStringList &lines)
     return writeRtf(lines);
 }
 
-LoadResult load(const QString &path)
+ReadResult load(const QString &path)
 {
     const regularfile::ReadResult file = regularfile::read(path, MaxFileSize);
     if (file.status == regularfile::Status::TooLarge)
