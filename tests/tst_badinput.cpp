@@ -16,9 +16,10 @@
 #include <QStorageInfo>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include <memory>
 #include <optional>
-#include <sys/stat.h>
 
 // Files the program did not write, read by the main window, and writes that fail at close or in
 // the editor: every case ends in a clear message or a tolerant reading, and no file is lost.
@@ -304,15 +305,13 @@ void TstBadInput::exerciseFile_data()
         << Delivery::AtStartUp << Obstacle::Folder << QByteArray() << QStringLiteral("Cannot open file %1")
         << QStringList();
     // Neither is read: a pipe would wait for a writer for ever, /dev/zero never ends.
-    QTest::newRow("a named pipe, at start-up")
-        << Delivery::AtStartUp << Obstacle::NamedPipe << QByteArray() << QStringLiteral("Cannot open file %1")
-        << QStringList();
+    QTest::newRow("a named pipe, at start-up") << Delivery::AtStartUp << Obstacle::NamedPipe << QByteArray()
+                                               << QStringLiteral("Cannot open file %1") << QStringList();
     QTest::newRow("a named pipe, loaded: the exercise stays")
         << Delivery::Loaded << Obstacle::NamedPipe << QByteArray() << QStringLiteral("Cannot open file %1")
         << PreviousExercise;
-    QTest::newRow("a link to /dev/zero, at start-up")
-        << Delivery::AtStartUp << Obstacle::LinkToDevZero << QByteArray() << QStringLiteral("Cannot open file %1")
-        << QStringList();
+    QTest::newRow("a link to /dev/zero, at start-up") << Delivery::AtStartUp << Obstacle::LinkToDevZero << QByteArray()
+                                                      << QStringLiteral("Cannot open file %1") << QStringList();
 
     // Word processor documents: read as their paragraphs, or refused as a file that cannot be
     // opened; never read as text, and the file stays as it was.

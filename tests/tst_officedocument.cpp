@@ -375,16 +375,17 @@ void TestOfficeDocument::wordLists_data()
         << QString() << wListItem(15, 0, QStringLiteral("a")) + wListItem(15, 0, QStringLiteral("b"))
         << QStringList{QStringLiteral("32767.\ta"), QStringLiteral("32768.\tb")};
     QTest::newRow("negative start override starts at 0")
-        << wAbstract(16, wLevel(0, QStringLiteral("decimal"), QStringLiteral("%1."))) +
-               wNum(17, 16, QStringLiteral("<w:lvlOverride w:ilvl=\"0\"><w:startOverride w:val=\"-5\"/></w:lvlOverride>"))
-        << QString() << wListItem(17, 0, QStringLiteral("a"))
-        << QStringList{QStringLiteral("0.\ta")};
+        << wAbstract(16, wLevel(0, QStringLiteral("decimal"), QStringLiteral("%1.")))
+               + wNum(17, 16,
+                      QStringLiteral("<w:lvlOverride w:ilvl=\"0\"><w:startOverride w:val=\"-5\"/></w:lvlOverride>"))
+        << QString() << wListItem(17, 0, QStringLiteral("a")) << QStringList{QStringLiteral("0.\ta")};
     QTest::newRow("a level text naming its number twelve times shows ten")
         << wAbstract(18, wLevel(0, QStringLiteral("decimal"), QStringLiteral("%1-").repeated(12))) + wNum(19, 18)
         << QString() << wListItem(19, 0, QStringLiteral("a"))
         << QStringList{QStringLiteral("1-").repeated(10) + QStringLiteral("--\ta")};
     QTest::newRow("a label is cut at 64 characters")
-        << wAbstract(20, wLevel(0, QStringLiteral("decimal"), QStringLiteral("№").repeated(100) + QStringLiteral("%1"))) + wNum(21, 20)
+        << wAbstract(20, wLevel(0, QStringLiteral("decimal"), QStringLiteral("№").repeated(100) + QStringLiteral("%1")))
+               + wNum(21, 20)
         << QString() << wListItem(21, 0, QStringLiteral("a"))
         << QStringList{QStringLiteral("№").repeated(64) + QStringLiteral("\ta")};
     QTest::newRow("list of a paragraph style, through the style it is based on")
@@ -572,22 +573,27 @@ void TestOfficeDocument::openDocumentLists_data()
         << QStringList{QStringLiteral("5.\ta"), QStringLiteral("6.\tb"), QStringLiteral("между"), QStringLiteral("7.\tc"),
                        QStringLiteral("5.\td"), QStringLiteral("20.\te")};
     QTest::newRow("start values beyond the largest count on from the largest")
-        << oListStyle(QStringLiteral("L6"), oNumberLevel(1, QStringLiteral("1"), QStringLiteral("."), QStringLiteral("text:start-value=\"99999999\"")))
+        << oListStyle(QStringLiteral("L6"), oNumberLevel(1, QStringLiteral("1"), QStringLiteral("."),
+                                                         QStringLiteral("text:start-value=\"99999999\"")))
         << QString()
         << oList(QStringLiteral("L6"), oItem(op(QStringLiteral("a"))))
-               + oList(QStringLiteral("L6"), QStringLiteral("<text:list-item text:start-value=\"2147483647\">%1</text:list-item>").arg(op(QStringLiteral("b")))
-                                                  + oItem(op(QStringLiteral("c"))))
+               + oList(QStringLiteral("L6"),
+                       QStringLiteral("<text:list-item text:start-value=\"2147483647\">%1</text:list-item>")
+                               .arg(op(QStringLiteral("b")))
+                           + oItem(op(QStringLiteral("c"))))
         << QStringList{QStringLiteral("32767.\ta"), QStringLiteral("32767.\tb"), QStringLiteral("32768.\tc")};
     QTest::newRow("a prefix of 100 characters is cut at 64")
-        << oListStyle(QStringLiteral("L7"), oNumberLevel(1, QStringLiteral("1"), QStringLiteral("."),
-                                                         QStringLiteral("style:num-prefix=\"%1\"").arg(QStringLiteral("ы").repeated(100))))
+        << oListStyle(QStringLiteral("L7"),
+                      oNumberLevel(1, QStringLiteral("1"), QStringLiteral("."),
+                                   QStringLiteral("style:num-prefix=\"%1\"").arg(QStringLiteral("ы").repeated(100))))
         << QString() << oList(QStringLiteral("L7"), oItem(op(QStringLiteral("a"))))
         << QStringList{QStringLiteral("ы").repeated(64) + QStringLiteral("\ta")};
     // As pandoc writes its bullet lists; LibreOffice shows the bullet alone.
     QTest::newRow("bullet with a suffix and a prefix shows the bullet alone")
-        << oListStyle(QStringLiteral("L8"), QStringLiteral("<text:list-level-style-bullet text:level=\"1\" style:num-prefix=\"(\""
-                                                           " style:num-suffix=\".\" text:bullet-char=\"•\">%1</text:list-level-style-bullet>")
-                                                .arg(oLabelFollowedBy(QStringLiteral("listtab"))))
+        << oListStyle(QStringLiteral("L8"),
+                      QStringLiteral("<text:list-level-style-bullet text:level=\"1\" style:num-prefix=\"(\""
+                                     " style:num-suffix=\".\" text:bullet-char=\"•\">%1</text:list-level-style-bullet>")
+                          .arg(oLabelFollowedBy(QStringLiteral("listtab"))))
         << QString() << oList(QStringLiteral("L8"), oItem(op(QStringLiteral("пункт"))))
         << QStringList{QStringLiteral("•\tпункт")};
     QTest::newRow("list header has no label")

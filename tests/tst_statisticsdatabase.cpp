@@ -84,7 +84,8 @@ public:
     qint64 pragma(const char *name)
     {
         QSqlQuery query(QSqlDatabase::database(m_name));
-        return query.exec(QStringLiteral("PRAGMA ") + QLatin1String(name)) && query.next() ? query.value(0).toLongLong() : -1;
+        return query.exec(QStringLiteral("PRAGMA ") + QLatin1String(name)) && query.next() ? query.value(0).toLongLong()
+                                                                                           : -1;
     }
 
 private:
@@ -394,14 +395,14 @@ void TstStatisticsDatabase::badFileIsLeftAsItWas_data()
     QTest::newRow("text file") << BadFile::Text << "не является файлом статистики";
     QTest::newRow("newer schema") << BadFile::NewerSchema << "записан более новой версией программы";
     QTest::newRow("negative schema version") << BadFile::NegativeSchema << "не является файлом статистики.";
-    QTest::newRow("a version but no tables") << BadFile::VersionWithoutTables
-                                             << "не является файлом статистики (нет таблицы passes).";
-    QTest::newRow("the program's file without a table") << BadFile::OwnFileLackingATable
-                                                        << "повреждён (нет таблицы key_times).";
+    QTest::newRow("a version but no tables")
+        << BadFile::VersionWithoutTables << "не является файлом статистики (нет таблицы passes).";
+    QTest::newRow("the program's file without a table")
+        << BadFile::OwnFileLackingATable << "повреждён (нет таблицы key_times).";
     QTest::newRow("another program's table of the same name")
         << BadFile::ForeignTableOfTheSameName << "не является файлом статистики.";
-    QTest::newRow("another program's database, no names in common") << BadFile::ForeignDatabase
-                                                                     << "не является файлом статистики.";
+    QTest::newRow("another program's database, no names in common")
+        << BadFile::ForeignDatabase << "не является файлом статистики.";
     QTest::newRow("the program's tables under another application id")
         << BadFile::ForeignApplicationId << "не является файлом статистики.";
     QTest::newRow("a folder of that name") << BadFile::Folder << "не является файлом";
@@ -460,9 +461,11 @@ void TstStatisticsDatabase::badFileIsLeftAsItWas()
     case BadFile::ForeignDatabase: {
         // As another program leaves it: in the rollback journal's mode, never touched by us.
         RawConnection raw(path());
-        QVERIFY(raw.exec(badFile == BadFile::ForeignDatabase ? QStringLiteral("CREATE TABLE notes (text TEXT)")
-                                                             : QStringLiteral("CREATE TABLE passes (id INTEGER, who TEXT)")));
-        QVERIFY(raw.exec(QStringLiteral("INSERT INTO %1 VALUES ('x')").arg(badFile == BadFile::ForeignDatabase ? "notes" : "passes (who)")));
+        QVERIFY(raw.exec(badFile == BadFile::ForeignDatabase
+                             ? QStringLiteral("CREATE TABLE notes (text TEXT)")
+                             : QStringLiteral("CREATE TABLE passes (id INTEGER, who TEXT)")));
+        QVERIFY(raw.exec(QStringLiteral("INSERT INTO %1 VALUES ('x')")
+                             .arg(badFile == BadFile::ForeignDatabase ? "notes" : "passes (who)")));
         break;
     }
     case BadFile::Folder:
@@ -595,9 +598,11 @@ void TstStatisticsDatabase::countsAreSummedIn64Bits()
     }
     {
         RawConnection raw(path());
-        QVERIFY(raw.exec(QStringLiteral("INSERT INTO key_counts VALUES ('а', 'а', 2147483647), ('а', 'о', 2147483647)")));
-        QVERIFY(raw.exec(QStringLiteral("INSERT INTO key_times VALUES ('', 'а', 20, 2147483647), ('', 'а', 40, 2147483647),"
-                                        " ('', 'а', 60, 1)")));
+        QVERIFY(
+            raw.exec(QStringLiteral("INSERT INTO key_counts VALUES ('а', 'а', 2147483647), ('а', 'о', 2147483647)")));
+        QVERIFY(
+            raw.exec(QStringLiteral("INSERT INTO key_times VALUES ('', 'а', 20, 2147483647), ('', 'а', 40, 2147483647),"
+                                    " ('', 'а', 60, 1)")));
     }
     Database database(QStringLiteral("reader"));
     QVERIFY(database.open(path(), ShortBusyTimeoutMs));

@@ -1,6 +1,6 @@
-#include "EvdevKeys.h"
 #include "Application.h"
 #include "ColorValue.h"
+#include "EvdevKeys.h"
 #include "KeyboardView.h"
 #include "Main.h"
 #include "ProgressChart.h"
@@ -16,16 +16,17 @@
 #include <QLabel>
 #include <QLineSeries>
 #include <QPushButton>
-#include <QSpinBox>
-#include <QTemporaryDir>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QtTest>
 
-#include <memory>
 #include <sys/stat.h>
+
+#include <memory>
 
 using namespace statistics;
 using namespace statisticswindow;
@@ -454,12 +455,12 @@ void TstStatisticsWindow::badFileIsNamedAndLeftAlone_data()
     QTest::addColumn<QStringList>("statements"); // run on a file of the program's; none for garbage
     QTest::addColumn<QString>("reason");
     QTest::newRow("garbage") << QStringList() << QStringLiteral("не является файлом статистики");
-    QTest::newRow("negative schema version") << QStringList{QStringLiteral("PRAGMA user_version = -1")}
-                                             << QStringLiteral("не является файлом статистики");
-    QTest::newRow("another program's application id") << QStringList{QStringLiteral("PRAGMA application_id = 7")}
-                                                      << QStringLiteral("не является файлом статистики");
-    QTest::newRow("its passes table gone") << QStringList{QStringLiteral("DROP TABLE passes")}
-                                           << QStringLiteral("повреждён (нет таблицы passes)");
+    QTest::newRow("negative schema version")
+        << QStringList{QStringLiteral("PRAGMA user_version = -1")} << QStringLiteral("не является файлом статистики");
+    QTest::newRow("another program's application id")
+        << QStringList{QStringLiteral("PRAGMA application_id = 7")} << QStringLiteral("не является файлом статистики");
+    QTest::newRow("its passes table gone")
+        << QStringList{QStringLiteral("DROP TABLE passes")} << QStringLiteral("повреждён (нет таблицы passes)");
 }
 
 void TstStatisticsWindow::badFileIsNamedAndLeftAlone()
@@ -726,7 +727,8 @@ void TstStatisticsWindow::trainingWaitsForTheDictionary_data()
     QTest::addColumn<QString>("sourceText"); // %1 stands for the dictionary's path
     QTest::newRow("system dictionary") << DictionaryFile::System << QStringLiteral("Упражнение из слов словаря.");
     QTest::newRow("a named pipe for the dictionary")
-        << DictionaryFile::NamedPipe << QStringLiteral("Упражнение из сочетаний букв: Словарь %1 не является обычным файлом.");
+        << DictionaryFile::NamedPipe
+        << QStringLiteral("Упражнение из сочетаний букв: Словарь %1 не является обычным файлом.");
     QTest::newRow("a dictionary over 64 MB")
         << DictionaryFile::OverSizeLimit << QStringLiteral("Упражнение из сочетаний букв: Словарь %1 больше 64 МБ.");
 }
@@ -749,11 +751,13 @@ void TstStatisticsWindow::trainingWaitsForTheDictionary()
         dictionaryFolder = QStringLiteral("/usr/share/hunspell");
         break;
     case DictionaryFile::NamedPipe:
-        QVERIFY(QFile::copy(QStringLiteral("/usr/share/hunspell/ru_RU.aff"), folder.filePath(QStringLiteral("ru_RU.aff"))));
+        QVERIFY(
+            QFile::copy(QStringLiteral("/usr/share/hunspell/ru_RU.aff"), folder.filePath(QStringLiteral("ru_RU.aff"))));
         QCOMPARE(::mkfifo(QFile::encodeName(dic).constData(), 0600), 0);
         break;
     case DictionaryFile::OverSizeLimit: {
-        QVERIFY(QFile::copy(QStringLiteral("/usr/share/hunspell/ru_RU.aff"), folder.filePath(QStringLiteral("ru_RU.aff"))));
+        QVERIFY(
+            QFile::copy(QStringLiteral("/usr/share/hunspell/ru_RU.aff"), folder.filePath(QStringLiteral("ru_RU.aff"))));
         QFile file(dic);
         QVERIFY(file.open(QIODevice::WriteOnly));
         QVERIFY(file.write("100\nдом\n") > 0);

@@ -15,10 +15,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include <map>
 #include <memory>
 #include <optional>
-#include <sys/stat.h>
 
 using keyboard::Layout;
 using training::KeyFigures;
@@ -476,24 +477,27 @@ void TstTraining::fallsBackToTrigrams_data()
                                             << QStringLiteral("Нет файла словаря %1/en_US.aff");
     QTest::newRow("garbage dictionary") << Layout::Russian << utf8 << garbage << InPlace::Nothing
                                         << QStringLiteral("(%1/ru_RU.dic)");
-    QTest::newRow("garbage after a count") << Layout::Russian << utf8 << QByteArray("100\n" + garbage) << InPlace::Nothing
-                                           << QStringLiteral("(%1/ru_RU.dic)");
+    QTest::newRow("garbage after a count") << Layout::Russian << utf8 << QByteArray("100\n" + garbage)
+                                           << InPlace::Nothing << QStringLiteral("(%1/ru_RU.dic)");
     QTest::newRow("no words of the layout") << Layout::Russian << utf8 << englishInRussian << InPlace::Nothing
                                             << QStringLiteral("В словаре нет слов из букв раскладки (%1/ru_RU.dic)");
-    QTest::newRow("encoding Qt lacks") << Layout::Russian << QByteArray("SET X-NO-SUCH-CODE\n") << russian << InPlace::Nothing
-                                       << QStringLiteral("X-NO-SUCH-CODE");
+    QTest::newRow("encoding Qt lacks") << Layout::Russian << QByteArray("SET X-NO-SUCH-CODE\n") << russian
+                                       << InPlace::Nothing << QStringLiteral("X-NO-SUCH-CODE");
     QTest::newRow("dictionary unreadable") << Layout::Russian << utf8 << QByteArray() << InPlace::FolderForDic
                                            << QStringLiteral("Словарь %1/ru_RU.dic не является обычным файлом");
     QTest::newRow("no affix file") << Layout::Russian << QByteArray() << russian << InPlace::Nothing
                                    << QStringLiteral("Нет файла словаря %1/ru_RU.aff");
     // Neither is ever opened for reading: it would wait for a writer that never comes.
-    QTest::newRow("a named pipe for the dictionary") << Layout::Russian << utf8 << QByteArray() << InPlace::NamedPipeForDic
-                                                     << QStringLiteral("Словарь %1/ru_RU.dic не является обычным файлом");
-    QTest::newRow("a named pipe for the affix file") << Layout::Russian << QByteArray() << russian << InPlace::NamedPipeForAff
-                                                     << QStringLiteral("Словарь %1/ru_RU.aff не является обычным файлом");
+    QTest::newRow("a named pipe for the dictionary")
+        << Layout::Russian << utf8 << QByteArray() << InPlace::NamedPipeForDic
+        << QStringLiteral("Словарь %1/ru_RU.dic не является обычным файлом");
+    QTest::newRow("a named pipe for the affix file")
+        << Layout::Russian << QByteArray() << russian << InPlace::NamedPipeForAff
+        << QStringLiteral("Словарь %1/ru_RU.aff не является обычным файлом");
     // It never ends: read, it would fill the memory.
-    QTest::newRow("the dictionary a link to /dev/zero") << Layout::Russian << utf8 << QByteArray() << InPlace::DevZeroForDic
-                                                        << QStringLiteral("Словарь %1/ru_RU.dic не является обычным файлом");
+    QTest::newRow("the dictionary a link to /dev/zero")
+        << Layout::Russian << utf8 << QByteArray() << InPlace::DevZeroForDic
+        << QStringLiteral("Словарь %1/ru_RU.dic не является обычным файлом");
     QTest::newRow("a dictionary over 64 MB") << Layout::Russian << utf8 << QByteArray() << InPlace::HugeDic
                                              << QStringLiteral("Словарь %1/ru_RU.dic больше 64 МБ");
 }

@@ -1,9 +1,10 @@
 #include "ExerciseFile.h"
+
 #include "AtomicWrite.h"
 #include "OfficeDocument.h"
 #include "PlainText.h"
-#include "RtfReader.h"
 #include "RegularFile.h"
+#include "RtfReader.h"
 #include "RtfWriter.h"
 
 namespace exercise {

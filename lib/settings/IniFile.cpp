@@ -1,4 +1,5 @@
 #include "IniFile.h"
+
 #include "AtomicWrite.h"
 #include "RegularFile.h"
 

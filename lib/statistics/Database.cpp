@@ -189,8 +189,8 @@ DatabaseResult Database::open(const QString &path, int busyTimeoutMs)
     // safe there and spares a flush on every transaction. Taking the write lock at once proves
     // that the file can be written, also when there is nothing to migrate.
     const bool ready = recognise(version, needsApplicationId) && exec(QStringLiteral("PRAGMA journal_mode = WAL"))
-        && exec(QStringLiteral("PRAGMA synchronous = NORMAL"))
-        && inTransaction([&] { return migrate(version, needsApplicationId); });
+                       && exec(QStringLiteral("PRAGMA synchronous = NORMAL"))
+                       && inTransaction([&] { return migrate(version, needsApplicationId); });
     if (!ready) {
         close();
         return result(false);

@@ -22,7 +22,9 @@ public:
     const QString &error() const { return m_error; }
 
 private:
-    explicit DatabaseResult(const QString &error) : m_error(error) {}
+    explicit DatabaseResult(const QString &error)
+        : m_error(error)
+    {}
 
     QString m_error;
 };

@@ -246,9 +246,8 @@ void Statistics::openDatabase()
     if (m_openRequested)
         return;
     m_openRequested = true;
-    m_store->open(m_databasePath, m_busyTimeoutMs, [this](const OpenResult &result) {
-        databaseReady(result.outcome, result.history, result.values);
-    });
+    m_store->open(m_databasePath, m_busyTimeoutMs,
+                  [this](const OpenResult &result) { databaseReady(result.outcome, result.history, result.values); });
     for (const Write &pending : std::as_const(m_pendingWrites))
         pending(*m_store);
     m_pendingWrites.clear();
@@ -262,7 +261,8 @@ void Statistics::write(Write write)
         write(*m_store);
 }
 
-void Statistics::databaseReady(const DatabaseResult &outcome, const History &stored, const QHash<QString, QString> &values)
+void Statistics::databaseReady(const DatabaseResult &outcome, const History &stored,
+                               const QHash<QString, QString> &values)
 {
     m_opened = true;
     m_recording = outcome.ok();

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Clock.h"
-#include "DatabaseResult.h"
 #include "Course.h"
+#include "DatabaseResult.h"
 #include "History.h"
 #include "KeyboardLayout.h"
 #include "Recorder.h"

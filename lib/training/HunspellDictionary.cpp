@@ -31,7 +31,8 @@ FileBytes readFile(const QString &path)
     case regularfile::Status::NotAFile:
         return {std::nullopt, QStringLiteral("Словарь %1 не является обычным файлом").arg(shownPath)};
     case regularfile::Status::TooLarge:
-        return {std::nullopt, QStringLiteral("Словарь %1 больше %2 МБ").arg(shownPath).arg(MaxFileSize / (1024 * 1024))};
+        return {std::nullopt,
+                QStringLiteral("Словарь %1 больше %2 МБ").arg(shownPath).arg(MaxFileSize / (1024 * 1024))};
     case regularfile::Status::Unreadable:
         break;
     }

@@ -15,8 +15,7 @@ namespace training {
 VocabularyLoader::VocabularyLoader(const QString &dictionaryFolder, QObject *parent)
     : QObject(parent)
     , m_dictionaryFolder(dictionaryFolder.isEmpty() ? hunspell::systemFolder() : dictionaryFolder)
-{
-}
+{}
 
 void VocabularyLoader::load(keyboard::Layout layout)
 {

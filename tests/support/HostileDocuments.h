@@ -9,7 +9,8 @@
 // fuzzers start from them.
 namespace hostile {
 
-struct Sample {
+struct Sample
+{
     QString name;
     QByteArray bytes;
 };
