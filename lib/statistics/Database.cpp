@@ -182,15 +182,16 @@ DatabaseResult Database::open(const QString &path, int busyTimeoutMs)
         return result(false);
     }
     // Only reading comes first: a file that is not ours, or is of a newer program, is left
-    // exactly as it is.
+    // exactly as it is. Readers and the writer do not block one another in WAL mode; NORMAL
+    // synchronisation is safe there and spares a flush on every transaction. Taking the write
+    // lock at once proves that the file can be written, also when there is nothing to migrate;
+    // under it the file is looked at again, since another copy may have made it meanwhile.
     int version = 0;
     bool needsApplicationId = false;
-    // Readers and the writer do not block one another in WAL mode; NORMAL synchronisation is
-    // safe there and spares a flush on every transaction. Taking the write lock at once proves
-    // that the file can be written, also when there is nothing to migrate.
     const bool ready = recognise(version, needsApplicationId) && exec(QStringLiteral("PRAGMA journal_mode = WAL"))
-                       && exec(QStringLiteral("PRAGMA synchronous = NORMAL"))
-                       && inTransaction([&] { return migrate(version, needsApplicationId); });
+                       && exec(QStringLiteral("PRAGMA synchronous = NORMAL")) && inTransaction([&] {
+                              return recognise(version, needsApplicationId) && migrate(version, needsApplicationId);
+                          });
     if (!ready) {
         close();
         return result(false);

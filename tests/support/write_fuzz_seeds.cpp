@@ -1,5 +1,5 @@
-// Writes the hostile samples into <folder>/fuzz_office and <folder>/fuzz_dictionary, where the
-// fuzzers take them as seeds beside the stored ones.
+// Writes the hostile samples into <folder>/fuzz_office, fuzz_exercise and fuzz_dictionary, where
+// the fuzzers take them as seeds beside the stored ones.
 
 #include "HostileDocuments.h"
 
@@ -32,6 +32,7 @@ int main(int argc, char **argv)
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
     if (!writeAll(folder + QStringLiteral("/fuzz_office"), hostile::documents())
+        || !writeAll(folder + QStringLiteral("/fuzz_exercise"), hostile::documents())
         || !writeAll(folder + QStringLiteral("/fuzz_dictionary"), hostile::dictionaries())) {
         std::fprintf(stderr, "%s: cannot write the seeds into %s\n", argv[0], argv[1]);
         return 1;
