@@ -196,7 +196,7 @@ public:
                 line.keyTimes.insert(statistics::KeyTimeKey{QChar(), QChar(c), bucket + c % 9}, 100);
             line.keyTimes.insert(statistics::KeyTimeKey{QChar(u'о'), QChar(c), 30 + c % 11}, 50);
         }
-        m_ready = database.recordLine(line);
+        m_ready = database.recordLine(line).ok();
     }
 
     bool isReady() const { return m_ready; }
