@@ -272,7 +272,7 @@ int timeKeys(int argc, char **argv)
 {
     if (argc < 3)
         return 2;
-    const exercise::LoadResult exercise = exercise::load(QString::fromLocal8Bit(argv[0]));
+    const exercise::ReadResult exercise = exercise::load(QString::fromLocal8Bit(argv[0]));
     if (!exercise.ok()) {
         std::fprintf(stderr, "%s\n", qPrintable(exercise.error));
         return 2;
