@@ -47,8 +47,7 @@ public:
         , m_window(window)
         , m_statistics(statistics)
         , m_makeWindow(std::move(makeWindow))
-    {
-    }
+    {}
 
     void show()
     {
@@ -75,7 +74,8 @@ private:
 
 StatisticsWindowMaker statisticsWindowFromModule(const QString &directory)
 {
-    return [directory](statistics::Statistics &statistics, QWidget &mainWindow, QString &error) -> statistics::WindowHost * {
+    return [directory](statistics::Statistics &statistics, QWidget &mainWindow,
+                       QString &error) -> statistics::WindowHost * {
         const statistics::MakeWindowHost make = loadStatisticsWindowModule(directory, &error);
         return make ? make(statistics, &mainWindow) : nullptr;
     };

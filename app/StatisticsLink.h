@@ -10,7 +10,7 @@ class TfmMain;
 namespace statistics {
 class Statistics;
 class WindowHost;
-}
+} // namespace statistics
 
 // Makes what shows the statistics window for the main window, or says in error why it cannot.
 using StatisticsWindowMaker =

@@ -15,7 +15,8 @@ namespace {
 
 const QSize WindowSize(706, 474);
 
-struct PlainWidget {
+struct PlainWidget
+{
     enum Kind { Text, Line, Button, Check, Radio, Group, Label } kind;
     const char16_t *text;
     QRect geometry;

@@ -1,7 +1,6 @@
 #include "StartUpBenchmarks.h"
 
 #include "BareWidgets.h"
-
 #include "Exercises.h"
 #include "Main.h"
 #include "TableReporter.h"
@@ -122,11 +121,11 @@ void registerStartUpBenchmarks()
     static const WindowMaker bare = [] { return bareWindow(exercise); };
     static const WindowMaker main = [] { return std::unique_ptr<QWidget>(new TfmMain(folder.path())); };
     static const WindowMaker large = [] { return std::unique_ptr<QWidget>(new TfmMain(largeFolder.path())); };
-    repeated(benchmark::RegisterBenchmark(ComparisonName,
-                                          [](benchmark::State &state) {
-                                              startUpInTurns(state, {BareWindowStartUp, MainWindowStartUp},
-                                                             {&bare, &main});
-                                          }))
+    repeated(
+        benchmark::RegisterBenchmark(ComparisonName,
+                                     [](benchmark::State &state) {
+                                         startUpInTurns(state, {BareWindowStartUp, MainWindowStartUp}, {&bare, &main});
+                                     }))
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->MinWarmUpTime(0.2);

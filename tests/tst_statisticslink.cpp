@@ -4,8 +4,8 @@
 #include "Main.h"
 #include "Statistics.h"
 #include "StatisticsLink.h"
-#include "StatisticsWindowHost.h"
 #include "StatisticsWindow.h"
+#include "StatisticsWindowHost.h"
 #include "TestSupport.h"
 #include "WindowFixture.h"
 

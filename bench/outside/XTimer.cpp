@@ -18,14 +18,16 @@
 #include "ExerciseFile.h"
 #include "KeyboardLayout.h"
 
-#include <xcb/damage.h>
-#include <xcb/xcb.h>
-#include <xcb/xtest.h>
-
 #include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QStringList>
+
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/damage.h>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 #include <algorithm>
 #include <chrono>
@@ -37,9 +39,7 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -50,7 +50,8 @@ double msSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-struct Window {
+struct Window
+{
     xcb_damage_damage_t damage = 0;
     bool mapped = false;
     int width = 0;
@@ -122,7 +123,8 @@ public:
     }
 
     // Waits for a drawing into the window, or into any mapped window when none is named.
-    std::optional<double> waitForDrawing(std::optional<xcb_window_t> window, double timeoutMs, xcb_window_t *which = nullptr)
+    std::optional<double> waitForDrawing(std::optional<xcb_window_t> window, double timeoutMs,
+                                         xcb_window_t *which = nullptr)
     {
         const Clock::time_point start = Clock::now();
         while (msSince(start) < timeoutMs) {
@@ -171,7 +173,8 @@ public:
             m_connection, xcb_translate_coordinates(m_connection, window, m_root, int16_t(x), int16_t(y)), nullptr);
         if (!place)
             return;
-        xcb_test_fake_input(m_connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, m_root, place->dst_x, place->dst_y, 0);
+        xcb_test_fake_input(m_connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, m_root, place->dst_x, place->dst_y,
+                            0);
         xcb_test_fake_input(m_connection, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
         xcb_test_fake_input(m_connection, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
         xcb_flush(m_connection);
@@ -329,8 +332,9 @@ int timeKeys(int argc, char **argv)
     const int windowsAfter = display.mappedWindows();
     const bool charts = procFile(child, "maps").contains("libQt6Charts");
     stop(child);
-    std::printf("cpu_ms_per_key %.4f windows %d new_windows %d charts %d\n", typed ? (cpuAfter - cpuBefore) / typed : 0.0,
-                windowsBefore, windowsAfter - windowsBefore, charts ? 1 : 0);
+    std::printf("cpu_ms_per_key %.4f windows %d new_windows %d charts %d\n",
+                typed ? (cpuAfter - cpuBefore) / typed : 0.0, windowsBefore, windowsAfter - windowsBefore,
+                charts ? 1 : 0);
     return 0;
 }
 
@@ -345,7 +349,10 @@ int writeExercise(const char *path, int count)
     std::sort(letters.begin(), letters.end());
     QStringList lines;
     quint32 state = 12345;
-    const auto next = [&state] { state = state * 1103515245u + 12345u; return (state >> 16) & 0x7fff; };
+    const auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return (state >> 16) & 0x7fff;
+    };
     for (int i = 0; i < count; ++i) {
         QString line;
         const int length = 40 + int(next() % 21);
@@ -375,7 +382,8 @@ int main(int argc, char *argv[])
         return writeExercise(argv[2], std::atoi(argv[3]));
     if (argc >= 5 && std::strcmp(argv[1], "keys") == 0)
         return timeKeys(argc - 2, argv + 2);
-    std::fprintf(stderr, "usage: paltsekhod_xtimer start <program> [arguments]\n"
-                         "       paltsekhod_xtimer keys <exercise file> <lines> [--statistics X Y] <program> [arguments]\n");
+    std::fprintf(stderr,
+                 "usage: paltsekhod_xtimer start <program> [arguments]\n"
+                 "       paltsekhod_xtimer keys <exercise file> <lines> [--statistics X Y] <program> [arguments]\n");
     return 2;
 }

@@ -275,7 +275,8 @@ void Statistics::databaseReady(const DatabaseResult &outcome, const History &sto
         if (!m_exerciseKnown)
             m_recorder.setExercise(values.value(ExerciseValue));
         m_geometry = QByteArray::fromBase64(values.value(GeometryValue).toLatin1());
-        m_targets.accuracy = std::min(100, targetFrom(values.value(TargetAccuracyValue), CourseTargets::DefaultAccuracy));
+        m_targets.accuracy = std::min(100,
+                                      targetFrom(values.value(TargetAccuracyValue), CourseTargets::DefaultAccuracy));
         m_targets.speed = targetFrom(values.value(TargetSpeedValue), CourseTargets::DefaultSpeed);
     }
     m_beforeOpen.clear();

@@ -14,7 +14,9 @@ class LineView;
 class LineList
 {
 public:
-    explicit LineList(LineView &view) : m_view(view) {}
+    explicit LineList(LineView &view)
+        : m_view(view)
+    {}
     LineList(const LineList &) = delete;
     LineList &operator=(const LineList &) = delete;
 
