@@ -30,7 +30,7 @@ int main(int argc, char *argv[])
 
     const std::unique_ptr<TfmMain> window = createMainWindow(files, executableDirectory, &programfolder::isWritable);
     statistics::Statistics statistics(files.directory);
-    connectStatistics(*window, statistics, statisticsWindowFromModule(executableDirectory));
+    connectStatistics(*window, statistics, statisticsWindowFromModule(executableDirectory + QStringLiteral("modules")));
     window->show();
     return application.exec();
 }

@@ -39,9 +39,10 @@ export CANBERRA_DRIVER=none QT_QPA_PLATFORM=xcb
 # A program folder as a first start finds it, with the exercise given as courent.txt.
 fresh_program() {
     rm -rf "$work/program" "$work/home" "$work/runtime"
-    mkdir -p "$work/program/exercises" "$work/home" "$work/runtime"
+    mkdir -p "$work/program/exercises" "$work/program/modules" "$work/home" "$work/runtime"
     chmod 700 "$work/runtime"
-    cp "$build/paltsekhod" "$build/paltsekhod-statistics.so" "$work/program/"
+    cp "$build/paltsekhod" "$work/program/"
+    cp "$build/modules/paltsekhod-statistics.so" "$work/program/modules/"
     cp "$source_dir"/exercises/*.txt "$work/program/exercises/"
     cp "$1" "$work/program/courent.txt"
     export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime

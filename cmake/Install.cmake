@@ -25,9 +25,9 @@ add_custom_target(paltsekhod_exercises DEPENDS ${PALTSEKHOD_BUILT_EXERCISES})
 add_dependencies(paltsekhod paltsekhod_exercises)
 
 install(TARGETS paltsekhod RUNTIME DESTINATION ${PALTSEKHOD_INSTALL_DIR})
-# The statistics window's module, which the program looks for beside itself. It is loaded, not
-# run: no executable bit.
-install(TARGETS statisticswindow_module LIBRARY DESTINATION ${PALTSEKHOD_INSTALL_DIR}
+# The statistics window's module, which the program looks for in modules/ beside itself (a
+# folder of its own: no library folder for ldconfig). It is loaded, not run: no executable bit.
+install(TARGETS statisticswindow_module LIBRARY DESTINATION ${PALTSEKHOD_INSTALL_DIR}/modules
         PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 install(FILES ${PALTSEKHOD_EXERCISES} DESTINATION ${PALTSEKHOD_INSTALL_DIR}/exercises)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/paltsekhod.svg DESTINATION ${PALTSEKHOD_INSTALL_DIR})

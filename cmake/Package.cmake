@@ -13,9 +13,6 @@ set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The one shared object, the statistics window's module, is the program's own and loaded by
-# path: nothing for ldconfig to do at install.
-set(CPACK_ADD_LDCONFIG_IN_DEB OFF)
 # The window system plugin of Qt, and the SQLite driver of Qt SQL for the statistics.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6sql6-sqlite")
 # Qt's dialogs in Russian, the font the windows are drawn for, the sounds and their PulseAudio

@@ -44,7 +44,7 @@ listing=$(dpkg-deb -c "$deb" | awk '{ $1 = $2 = $3 = $4 = $5 = ""; sub(/^ +/, ""
 holds() { grep -qxF "./$1" <<<"$listing"; }
 
 check "the program" holds usr/lib/paltsekhod/paltsekhod
-check "the statistics window's module" holds usr/lib/paltsekhod/paltsekhod-statistics.so
+check "the statistics window's module" holds usr/lib/paltsekhod/modules/paltsekhod-statistics.so
 check "the link that starts it" holds "usr/bin/paltsekhod -> ../lib/paltsekhod/paltsekhod"
 check "the menu entry" holds usr/share/applications/paltsekhod.desktop
 check "the manual page" holds usr/share/man/man1/paltsekhod.1.gz
