@@ -6,6 +6,7 @@
 
 #include <QScreen>
 #include "Trainer.h"
+#include "TrainingFigures.h"
 
 #include <QRandomGenerator>
 #include <QTimer>
@@ -29,10 +30,20 @@ int targetFrom(const QString &text, int fallback)
     return ok && value > 0 ? value : fallback;
 }
 
+// The slowest pairs looked at; those with a space or a mark are left out of the lines.
+constexpr int SlowPairCandidates = 15;
+
 QString sourceText(training::WordSource source)
 {
-    return source == training::WordSource::Dictionary ? QStringLiteral("Упражнение из слов словаря.")
-                                                      : QStringLiteral("Упражнение из сочетаний букв: словарь не найден.");
+    switch (source) {
+    case training::WordSource::FrequencyList:
+        return QStringLiteral("Упражнение из частых слов.");
+    case training::WordSource::Dictionary:
+        return QStringLiteral("Упражнение из слов словаря.");
+    case training::WordSource::TrigramTable:
+        break;
+    }
+    return QStringLiteral("Упражнение из сочетаний букв: словарь не найден.");
 }
 
 // The layout whose letters the line is written in; none for a line without letters.
@@ -87,24 +98,17 @@ void Statistics::prepareTraining()
 
 void Statistics::offerTraining()
 {
-    // Every character's error rate and median time; characters never timed have no time.
-    std::map<QChar, training::KeyFigures> figures;
-    for (auto it = m_history.keyCounts().cbegin(); it != m_history.keyCounts().cend(); ++it) {
-        const QChar character = it.key().first;
-        if (figures.count(character) == 0)
-            figures[character].errorRate = m_history.tally(character).errorRate();
-    }
-    for (const KeySpeed &speed : m_history.keySpeeds())
-        figures[speed.character].medianMs = speed.medianMs;
-    const training::Weakness weakness = training::Weakness::fromFigures(figures);
+    const training::Weakness weakness = training::Weakness::fromFigures(trainingFigures(m_history));
     training::GenerationOptions options;
     options.seed = m_trainingSeed ? *m_trainingSeed : QRandomGenerator::global()->generate();
     if (m_window && !m_window->pinnedCharacter().isNull())
         options.pinnedKey = m_window->pinnedCharacter();
+    options.slowPairs = slowPairs(m_history, SlowPairCandidates);
     const std::optional<training::TrainingExercise> exercise = trainer().generate(practisedLayout(), weakness, options);
     if (!exercise)
         return;
     m_trainingSource = sourceText(exercise->source);
+    m_trainingReasons = exercise->reasons;
     if (m_window)
         m_window->setTrainingSource(m_trainingSource);
     emit exerciseOffered(exercise->lines, exercise->name);

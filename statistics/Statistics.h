@@ -85,6 +85,8 @@ public:
     QString exerciseFolder() const { return m_exerciseFolder; }
     // What the last training exercise was made of, in the window's words; empty before it.
     QString trainingSource() const { return m_trainingSource; }
+    // Why the last training exercise practises its keys, one "ж: 30 % ошибок" a key.
+    QStringList trainingReasons() const { return m_trainingReasons; }
     // Returns once every write queued so far is done.
     void waitForWrites();
 
@@ -134,6 +136,7 @@ private:
     std::unique_ptr<training::Trainer> m_trainer;
     std::optional<quint32> m_trainingSeed;
     QString m_trainingSource;
+    QStringList m_trainingReasons;
     BackgroundStore *m_store;
     QPointer<StatisticsWindow> m_window;
 };

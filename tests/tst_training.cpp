@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <optional>
@@ -21,6 +22,7 @@ using keyboard::Layout;
 using training::KeyFigures;
 using training::Weakness;
 using training::WordSource;
+using training::WordTables;
 using Figures = std::map<QChar, KeyFigures>;
 
 Q_DECLARE_METATYPE(keyboard::Layout)
@@ -164,20 +166,74 @@ void writeDictionary(const QString &folder, Layout layout, const QStringList &en
     writeFile(stemPath + QStringLiteral(".dic"), dic);
 }
 
+constexpr int FixturePresses = 400;
+
+// A key pressed FixturePresses times, errorRate of them wrong, and the correct ones timed evenly
+// from 0.8 to 1.2 times medianMs (untimed for 0).
+KeyFigures keyFigures(double errorRate, double medianMs = 0)
+{
+    KeyFigures figures;
+    figures.presses = FixturePresses;
+    figures.errors = int(std::lround(errorRate * FixturePresses));
+    const int timed = figures.presses - figures.errors;
+    for (int i = 0; medianMs > 0 && i < timed; ++i)
+        ++figures.timesMs[int(std::lround(medianMs * (0.8 + 0.4 * i / (timed - 1))))];
+    return figures;
+}
+
+// The built-in word table as its file lists it: "RANK<TAB>WORD<TAB>COUNT" a line.
+struct TableRow
+{
+    int rank = 0;
+    QString word;
+    qint64 count = 0;
+};
+
+QList<TableRow> tableRows(Layout layout)
+{
+    QFile file(layout == Layout::Russian ? QStringLiteral(":/training/words-ru.tsv") : QStringLiteral(":/training/words-en.tsv"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QList<TableRow> rows;
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        if (line.startsWith(QLatin1Char('#')) || fields.size() != 3)
+            continue;
+        rows.append({fields.at(0).toInt(), fields.at(1), fields.at(2).toLongLong()});
+    }
+    return rows;
+}
+
+QStringList tableWords(Layout layout)
+{
+    QStringList words;
+    for (const TableRow &row : tableRows(layout))
+        words.append(row.word);
+    return words;
+}
+
 Figures evenHistory(const QString &keys, double errorRate, double medianMs = 0)
 {
     Figures figures;
     for (const QChar key : keys)
-        figures[key] = {errorRate, medianMs};
+        figures[key] = keyFigures(errorRate, medianMs);
     return figures;
+}
+
+training::GenerationOptions optionsOf(quint32 seed, std::optional<QChar> pinned = std::nullopt)
+{
+    training::GenerationOptions options;
+    options.seed = seed;
+    options.pinnedKey = pinned;
+    return options;
 }
 
 // "ж" and "щ" missed in 30 % of their presses, every other letter in 2 %.
 Figures missedZhShch()
 {
     Figures figures = evenHistory(RussianLower, 0.02);
-    figures[QChar(u'ж')].errorRate = 0.30;
-    figures[QChar(u'щ')].errorRate = 0.30;
+    figures[QChar(u'ж')] = keyFigures(0.30);
+    figures[QChar(u'щ')] = keyFigures(0.30);
     return figures;
 }
 
@@ -261,7 +317,9 @@ void verifyDictionaryWords(const QStringList &lines, const QStringList &dictiona
     }
 }
 
-enum class Dictionary { Small, System, None };
+// The words a row's lines are made of: a small Hunspell dictionary written by the test, Debian's
+// dictionary, none at all (the trigram table), or the word table built into the program.
+enum class Dictionary { Small, System, None, Frequency };
 
 } // namespace
 
@@ -299,6 +357,7 @@ private slots:
 private:
     // Makes the folder of the row's dictionary; false when the system one is absent.
     bool prepareDictionary(Dictionary dictionary, Layout layout, QStringList *words);
+    training::Trainer trainerFor(Dictionary dictionary) const;
 
     std::unique_ptr<QTemporaryDir> m_folder;
 };
@@ -329,8 +388,18 @@ bool TstTraining::prepareDictionary(Dictionary dictionary, Layout layout, QStrin
     case Dictionary::None:
         words->clear();
         return true;
+    case Dictionary::Frequency:
+        *words = tableWords(layout);
+        return !words->isEmpty();
     }
     return false;
+}
+
+training::Trainer TstTraining::trainerFor(Dictionary dictionary) const
+{
+    if (dictionary == Dictionary::Frequency)
+        return training::Trainer(m_folder->path(), WordTables::BuiltIn);
+    return training::Trainer(dictionary == Dictionary::System ? SystemFolder : m_folder->path(), WordTables::None);
 }
 
 void TstTraining::layoutCharacters_data()
@@ -370,35 +439,35 @@ void TstTraining::weakestKeys_data()
     QTest::newRow("ж and щ missed in 30 %, the rest in 2 %") << missedZhShch() << QStringLiteral("жщ");
 
     auto slow = evenHistory(RussianLower, 0.02, 250);
-    slow[QChar(u'ф')].medianMs = 900;
+    slow[QChar(u'ф')] = keyFigures(0.02, 900);
     QTest::newRow("ф slow, errors even") << slow << QStringLiteral("ф");
 
     auto worse = missedZhShch();
-    worse[QChar(u'щ')].errorRate = 0.40;
+    worse[QChar(u'щ')] = keyFigures(0.40);
     QTest::newRow("щ worse than ж comes first") << worse << QStringLiteral("щж");
 
     auto sevenBad = evenHistory(RussianLower, 0.01);
     const QString bad = QStringLiteral("абвгдеж");
     for (int i = 0; i < bad.size(); ++i)
-        sevenBad[bad.at(i)].errorRate = 0.50 - 0.05 * i;
+        sevenBad[bad.at(i)] = keyFigures(0.50 - 0.05 * i);
     QTest::newRow("seven bad keys, the five worst") << sevenBad << QStringLiteral("абвгд");
 
     auto missedAndSlow = evenHistory(RussianLower, 0.02, 250);
-    missedAndSlow[QChar(u'ж')].errorRate = 0.30;
-    missedAndSlow[QChar(u'ы')].medianMs = 2000;
+    missedAndSlow[QChar(u'ж')] = keyFigures(0.30, 250);
+    missedAndSlow[QChar(u'ы')] = keyFigures(0.02, 2000);
     QTest::newRow("a missed key outweighs a slow one") << missedAndSlow << QStringLiteral("жы");
 
     QTest::newRow("even history") << evenHistory(RussianLower, 0.05, 300) << QString();
     QTest::newRow("no history") << Figures() << QString();
 
     auto foreign = missedZhShch();
-    foreign[QLatin1Char('q')] = {0.9, 0};
-    foreign[QLatin1Char(' ')] = {0.9, 0};
+    foreign[QLatin1Char('q')] = keyFigures(0.9);
+    foreign[QLatin1Char(' ')] = keyFigures(0.9);
     QTest::newRow("Latin letters and the space are not Russian weak keys") << foreign << QStringLiteral("жщ");
 
     auto capital = missedZhShch();
-    capital[QChar(u'Ж')] = {0.5, 0};
-    capital[QLatin1Char(',')] = {0.3, 0};
+    capital[QChar(u'Ж')] = keyFigures(0.5);
+    capital[QLatin1Char(',')] = keyFigures(0.3);
     QTest::newRow("a capital and a comma among them") << capital << QStringLiteral("Ж,жщ");
 }
 
@@ -432,7 +501,7 @@ void TstTraining::readsDictionary()
     const QStringList entries = layout == Layout::Russian ? RussianWords : EnglishWords;
     writeDictionary(m_folder->path(), layout, entries, setName, encoding.constData());
 
-    training::Trainer trainer(m_folder->path());
+    training::Trainer trainer(m_folder->path(), WordTables::None);
     const training::Vocabulary *vocabulary = trainer.vocabulary(layout);
     QVERIFY(vocabulary);
     QCOMPARE(vocabulary->source, WordSource::Dictionary);
@@ -485,8 +554,8 @@ void TstTraining::fallsBackToTrigrams()
     if (dicIsFolder)
         QVERIFY(QDir().mkpath(stemPath + QStringLiteral(".dic")));
 
-    training::Trainer trainer(m_folder->path());
-    const auto exercise = trainer.generate(layout, Weakness::fromFigures(missedZhShch()), {7, std::nullopt});
+    training::Trainer trainer(m_folder->path(), WordTables::None);
+    const auto exercise = trainer.generate(layout, Weakness::fromFigures(missedZhShch()), optionsOf(7));
     QVERIFY(exercise);
     QCOMPARE(exercise->source, WordSource::TrigramTable);
     QVERIFY(!trainer.vocabulary(layout)->dictionaryProblem.isEmpty());
@@ -523,29 +592,29 @@ void TstTraining::weakKeysComeUp_data()
         << Layout::Russian << Dictionary::None << missedZhShch() << QStringLiteral("жщ") << QStringLiteral("Тренировка: ж щ");
 
     auto slowQz = evenHistory(EnglishLower, 0.02, 200);
-    slowQz[QLatin1Char('q')].medianMs = 700;
-    slowQz[QLatin1Char('z')].medianMs = 700;
+    slowQz[QLatin1Char('q')] = keyFigures(0.02, 700);
+    slowQz[QLatin1Char('z')] = keyFigures(0.02, 700);
     QTest::newRow("q z slow, small dictionary")
         << Layout::UsEnglish << Dictionary::Small << slowQz << QStringLiteral("qz") << QStringLiteral("Тренировка: q z");
     QTest::newRow("q z slow, system dictionary")
         << Layout::UsEnglish << Dictionary::System << slowQz << QStringLiteral("qz") << QStringLiteral("Тренировка: q z");
 
     auto marks = evenHistory(RussianLower, 0.02);
-    marks[QChar(u'Ж')] = {0.4, 0};
-    marks[QLatin1Char(',')] = {0.35, 0};
-    marks[QLatin1Char('7')] = {0.3, 0};
-    marks[QLatin1Char('(')] = {0.25, 0};
-    marks[QLatin1Char('-')] = {0.2, 0};
+    marks[QChar(u'Ж')] = keyFigures(0.4);
+    marks[QLatin1Char(',')] = keyFigures(0.35);
+    marks[QLatin1Char('7')] = keyFigures(0.3);
+    marks[QLatin1Char('(')] = keyFigures(0.25);
+    marks[QLatin1Char('-')] = keyFigures(0.2);
     QTest::newRow("a capital, a comma, a digit, a bracket, a hyphen")
         << Layout::Russian << Dictionary::Small << marks << QStringLiteral("Ж,7(-") << QStringLiteral("Тренировка: Ж , 7 ( -");
     QTest::newRow("the same, system dictionary")
         << Layout::Russian << Dictionary::System << marks << QStringLiteral("Ж,7(-") << QStringLiteral("Тренировка: Ж , 7 ( -");
 
     auto english = evenHistory(EnglishLower, 0.02);
-    english[QLatin1Char('Q')] = {0.4, 0};
-    english[QLatin1Char(';')] = {0.4, 0};
-    english[QLatin1Char('0')] = {0.4, 0};
-    english[QLatin1Char('/')] = {0.4, 0};
+    english[QLatin1Char('Q')] = keyFigures(0.4);
+    english[QLatin1Char(';')] = keyFigures(0.4);
+    english[QLatin1Char('0')] = keyFigures(0.4);
+    english[QLatin1Char('/')] = keyFigures(0.4);
     QTest::newRow("English capital, semicolon, zero, slash")
         << Layout::UsEnglish << Dictionary::Small << english << QStringLiteral("/0;Q") << QStringLiteral("Тренировка: / 0 ; Q");
 }
@@ -562,8 +631,8 @@ void TstTraining::weakKeysComeUp()
         QSKIP("Debian's hunspell-ru or hunspell-en-us is not installed");
     const QString lower = layout == Layout::Russian ? RussianLower : EnglishLower;
 
-    training::Trainer trainer(dictionary == Dictionary::System ? SystemFolder : m_folder->path());
-    const auto exercise = trainer.generate(layout, Weakness::fromFigures(figures), {20240601, std::nullopt});
+    training::Trainer trainer = trainerFor(dictionary);
+    const auto exercise = trainer.generate(layout, Weakness::fromFigures(figures), optionsOf(20240601));
     QVERIFY(exercise);
     QCOMPARE(exercise->source, dictionary == Dictionary::None ? WordSource::TrigramTable : WordSource::Dictionary);
     QCOMPARE(keysOf(exercise->weakKeys), weakKeys);
@@ -613,8 +682,8 @@ void TstTraining::warmUp()
         QSKIP("Debian's hunspell-ru or hunspell-en-us is not installed");
     const QString lower = layout == Layout::Russian ? RussianLower : EnglishLower;
 
-    training::Trainer trainer(dictionary == Dictionary::System ? SystemFolder : m_folder->path());
-    const auto exercise = trainer.generate(layout, Weakness::fromFigures(figures), {99, std::nullopt});
+    training::Trainer trainer = trainerFor(dictionary);
+    const auto exercise = trainer.generate(layout, Weakness::fromFigures(figures), optionsOf(99));
     QVERIFY(exercise);
     QVERIFY(exercise->weakKeys.isEmpty());
     QCOMPARE(exercise->name, QStringLiteral("Тренировка"));
@@ -663,8 +732,8 @@ void TstTraining::pinnedKeyDominates()
         QSKIP("Debian's hunspell-ru or hunspell-en-us is not installed");
     const QString lower = layout == Layout::Russian ? RussianLower : EnglishLower;
 
-    training::Trainer trainer(dictionary == Dictionary::System ? SystemFolder : m_folder->path());
-    const auto exercise = trainer.generate(layout, Weakness::fromFigures(figures), {5, pinned});
+    training::Trainer trainer = trainerFor(dictionary);
+    const auto exercise = trainer.generate(layout, Weakness::fromFigures(figures), optionsOf(5, pinned));
     QVERIFY(exercise);
     QCOMPARE(exercise->weakKeys, QList<QChar>{pinned});
     QCOMPARE(exercise->name, QStringLiteral("Тренировка: ") + pinned);
@@ -701,8 +770,8 @@ void TstTraining::pinnedKeyNoWordCarries()
         many += entries;
     writeDictionary(m_folder->path(), Layout::Russian, many, "UTF-8", "UTF-8");
 
-    training::Trainer trainer(m_folder->path());
-    const auto exercise = trainer.generate(Layout::Russian, Weakness::fromFigures(missedZhShch()), {3, pinned});
+    training::Trainer trainer(m_folder->path(), WordTables::None);
+    const auto exercise = trainer.generate(Layout::Russian, Weakness::fromFigures(missedZhShch()), optionsOf(3, pinned));
     QVERIFY(exercise);
     QCOMPARE(exercise->source, WordSource::Dictionary);
     QVERIFY(exercise->weakKeys.isEmpty());
@@ -730,16 +799,15 @@ void TstTraining::seedRepeatsLines()
     QStringList words;
     if (!prepareDictionary(dictionary, layout, &words))
         QSKIP("Debian's hunspell-ru or hunspell-en-us is not installed");
-    const QString folder = dictionary == Dictionary::System ? SystemFolder : m_folder->path();
     const Weakness weakness = Weakness::fromFigures(figures);
 
     // Two trainers, so that nothing the first one kept can make the second one's lines.
-    training::Trainer first(folder);
-    training::Trainer second(folder);
-    const auto once = first.generate(layout, weakness, {42, std::nullopt});
-    const auto again = second.generate(layout, weakness, {42, std::nullopt});
-    const auto otherSeed = first.generate(layout, weakness, {43, std::nullopt});
-    const auto sameTrainer = first.generate(layout, weakness, {42, std::nullopt});
+    training::Trainer first = trainerFor(dictionary);
+    training::Trainer second = trainerFor(dictionary);
+    const auto once = first.generate(layout, weakness, optionsOf(42));
+    const auto again = second.generate(layout, weakness, optionsOf(42));
+    const auto otherSeed = first.generate(layout, weakness, optionsOf(43));
+    const auto sameTrainer = first.generate(layout, weakness, optionsOf(42));
     QVERIFY(once && again && otherSeed && sameTrainer);
     QCOMPARE(once->lines.size(), training::LineCount);
     QCOMPARE(again->lines, once->lines);
