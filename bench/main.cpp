@@ -104,6 +104,8 @@ void printTrainingSummary(const bench::TableReporter &table, const std::optional
     printTime(table, bench::LinesFromDictionary, "target < 20 ms");
     printTime(table, bench::LinesForWarmUp, "target < 20 ms");
     printTime(table, bench::LinesFromPseudoWords, "target < 20 ms");
+    printTime(table, bench::WordTableReading, "target < 300 ms");
+    printTime(table, bench::LinesFromWordTable, "target < 20 ms");
     if (!memory) {
         printFigure("memory held by the read ru_RU dictionary", std::nullopt, "target < 20 MB");
         return;

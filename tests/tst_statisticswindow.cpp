@@ -604,8 +604,9 @@ void TstStatisticsWindow::trainingIsOffered_data()
 {
     QTest::addColumn<bool>("withDictionary");
     QTest::addColumn<QString>("sourceText");
-    QTest::newRow("system dictionary") << true << QStringLiteral("словаря");
-    QTest::newRow("no dictionary") << false << QStringLiteral("сочетаний букв");
+    // The word table built into the program comes before any dictionary.
+    QTest::newRow("system dictionary") << true << QStringLiteral("частых слов");
+    QTest::newRow("no dictionary") << false << QStringLiteral("частых слов");
 }
 
 void TstStatisticsWindow::trainingIsOffered()
@@ -620,12 +621,12 @@ void TstStatisticsWindow::trainingIsOffered()
     if (!withDictionary)
         stats.setDictionaryFolder(empty.path());
     stats.setTrainingSeed(7);
-    // ж missed in a third of its keys, the other letters never.
-    for (int i = 0; i < 3; ++i) {
-        stats.positionChanged(QStringLiteral("жара"), 0);
-        if (i == 0)
+    // ж missed once in every three lines, the other letters never: enough presses to tell.
+    for (int i = 0; i < 150; ++i) {
+        stats.positionChanged(QStringLiteral("жара дом"), 0);
+        if (i % 3 == 0)
             stats.keyChecked(u'ж', u'э', false);
-        typeLine(stats, m_now, QStringLiteral("жара"), 250);
+        typeLine(stats, m_now, QStringLiteral("жара дом"), 250);
     }
     StatisticsWindow *window = showWindow(stats);
     QVERIFY(window);
@@ -647,6 +648,7 @@ void TstStatisticsWindow::trainingIsOffered()
     auto *note = window->findChild<QLabel *>(QStringLiteral("lbTraining"));
     QVERIFY2(note->text().contains(sourceText), qPrintable(note->text()));
     QCOMPARE(stats.trainingSource(), note->text());
+    QCOMPARE(stats.trainingReasons(), QStringList{QStringLiteral("ж: 25 % ошибок")});
 }
 
 void TstStatisticsWindow::clickedKeyIsPinned()

@@ -41,9 +41,9 @@ Weakness Weakness::fromFigures(const std::map<QChar, KeyFigures> &figures)
     for (const auto &[key, figure] : figures) {
         Verdict verdict;
         verdict.errorRate = figure.errorRate();
-        verdict.errorBounds = shareBounds(figure.errors, figure.presses);
+        verdict.errorBounds = shareBounds(figure.errors, figure.presses, VerdictZ);
         verdict.medianMs = medianOf(figure.timesMs);
-        verdict.timeBounds = medianBounds(figure.timesMs);
+        verdict.timeBounds = medianBounds(figure.timesMs, VerdictZ);
         if (figure.presses >= MinimumPresses) {
             rates.push_back(verdict.errorRate);
             rateUppers.push_back(verdict.errorBounds.upper);

@@ -27,7 +27,8 @@ struct KeyFigures
 // typical key's upper bound (the median of the keys' upper bounds) and at least WeakFactor
 // times the typical rate; slow likewise with the bounds of its median time and SlowFactor.
 // A key with fewer than MinimumPresses presses (MinimumTimedPresses times) gets no verdict, so
-// a few unlucky slips make no key weak. The weak keys are ranked by how far their lower bounds
+// a few unlucky slips make no key weak. The bounds hold 99.7 % (VerdictZ): some forty keys are
+// judged at once, and one in twenty of them would pass a 95 % bound by chance. The weak keys are ranked by how far their lower bounds
 // pass those thresholds, errors weighing ErrorWeight times as much as slowness.
 class Weakness
 {
@@ -38,6 +39,7 @@ public:
     static constexpr double WeakFactor = 1.5;
     static constexpr double SlowFactor = 1.25;
     static constexpr double ErrorWeight = 2.0;
+    static constexpr double VerdictZ = 3.0;
 
     // What was found of one key.
     struct Verdict
