@@ -4,6 +4,7 @@
 #include "Main.h"
 #include "Statistics.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QTimer>
 
@@ -35,6 +36,34 @@ private:
     QPointer<statistics::Statistics> m_statistics;
 };
 
+// Tells the statistics of every box, dialog or other window of the program that comes up: the
+// time until the next key is the user's reading, not typing.
+class InterruptionWatch : public QObject
+{
+public:
+    InterruptionWatch(QWidget &window, statistics::Statistics &statistics)
+        : QObject(&window)
+        , m_window(&window)
+        , m_statistics(&statistics)
+    {
+        qApp->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            const auto *widget = static_cast<QWidget *>(watched);
+            if (widget->isWindow() && widget != m_window && widget->windowType() != Qt::ToolTip && m_statistics)
+                m_statistics->practiceInterrupted();
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+    QPointer<statistics::Statistics> m_statistics;
+};
+
 } // namespace
 
 void connectStatistics(TfmMain &window, statistics::Statistics &statistics)
@@ -52,6 +81,7 @@ void connectStatistics(TfmMain &window, statistics::Statistics &statistics)
     QObject::connect(&statistics, &Statistics::exerciseFileOffered, &window, [&window](const QString &path) {
         widgets::runHandler([&window, &path] { window.loadExercise(path); });
     });
+    new InterruptionWatch(window, statistics);
     window.announcePosition();
     if (window.isVisible())
         QTimer::singleShot(0, &statistics, &Statistics::openDatabase);

@@ -20,7 +20,7 @@ Recorder::Recorder(Clock clock) : m_clock(std::move(clock)) {}
 void Recorder::keyChecked(QChar expected, QChar typed, bool correct)
 {
     const qint64 now = m_clock();
-    if (correct && m_line.figures.keys > 0) {
+    if (correct && m_line.figures.keys > 0 && !m_interrupted) {
         const qint64 gap = now - m_line.lastKeyAt;
         if (gap >= 0 && gap <= MaxKeyGapMs) {
             const int bucket = int(gap / KeyTimeBucketMs);
@@ -29,6 +29,7 @@ void Recorder::keyChecked(QChar expected, QChar typed, bool correct)
         }
     }
     m_previousKey = expected;
+    m_interrupted = false;
     m_line.addKey(now, correct);
     m_pass.addKey(now, correct);
     // The practice's own verdict decides; a correct key counts as the expected character.

@@ -186,8 +186,15 @@ void Statistics::passRestarted()
         showNow();
 }
 
+void Statistics::practiceInterrupted()
+{
+    m_recorder.interrupt();
+}
+
 void Statistics::positionChanged(const QString &currentLine, int typed)
 {
+    if (typed == 0)
+        m_recorder.interrupt();
     if (currentLine != m_currentLine) {
         m_currentLine = currentLine;
         if (const std::optional<keyboard::Layout> layout = layoutOfScript(currentLine))

@@ -58,7 +58,10 @@ public:
     void passCompleted(int errors);
     void exerciseReplaced(const QString &source);
     void passRestarted();
+    // typed is 0 also when the line is typed anew: the next key then gets no time.
     void positionChanged(const QString &currentLine, int typed);
+    // A box or dialog of the program came up: the key after it gets no time.
+    void practiceInterrupted();
 
     // Opens statistics.sqlite in the background; databaseOpened() follows.
     void openDatabase();
