@@ -33,7 +33,7 @@ void setUpApplication(QApplication &application)
     // The windows are drawn for this classic sans font; Liberation Sans has its metrics here.
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
                                {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")});
-    application.installEventFilter(new keyboard::KeyboardLayoutFilter(&application));
+    application.installEventFilter(new widgets::KeyboardLayoutFilter(&application));
 
     // Qt's own dialogs and buttons in Russian, where the translation is installed.
     auto *translator = new QTranslator(&application);

@@ -28,7 +28,7 @@ int main(int argc, char *argv[])
     commandLine.process(application);
 
     const std::unique_ptr<TfmMain> window = createMainWindow(files, executableDirectory, &programfolder::isWritable);
-    statistics::Statistics statistics(files.directory, window.get());
+    statistics::Statistics statistics(files.directory);
     connectStatistics(*window, statistics);
     window->show();
     return application.exec();

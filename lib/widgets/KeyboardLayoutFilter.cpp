@@ -10,7 +10,7 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
-namespace keyboard {
+namespace widgets {
 
 namespace {
 
@@ -116,4 +116,4 @@ bool KeyboardLayoutFilter::translate(QObject *receiver, QKeyEvent *event)
     return true;
 }
 
-} // namespace keyboard
+} // namespace widgets

@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cmath>
 
-namespace statistics {
+namespace statisticswindow {
+
+using namespace statistics;
 
 namespace {
 
@@ -389,4 +391,4 @@ void KeyboardView::drawKey(QPainter &painter, const Key &key) const
     }
 }
 
-} // namespace statistics
+} // namespace statisticswindow

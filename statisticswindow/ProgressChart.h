@@ -9,7 +9,7 @@ class QDateTimeAxis;
 class QLineSeries;
 class QValueAxis;
 
-namespace statistics {
+namespace statisticswindow {
 
 // Speed and accuracy of every completed pass over time: each pass a point at the time it
 // was completed, the speed on the left axis, the accuracy on the right.
@@ -20,7 +20,7 @@ class ProgressChart : public QChartView
 public:
     explicit ProgressChart(QWidget *parent = nullptr);
 
-    void setPasses(const QVector<PassRecord> &passes);
+    void setPasses(const QVector<statistics::PassRecord> &passes);
 
     QLineSeries *speedSeries() const { return m_speed; }
     QLineSeries *accuracySeries() const { return m_accuracy; }
@@ -35,4 +35,4 @@ private:
     QValueAxis *m_accuracyAxis;
 };
 
-} // namespace statistics
+} // namespace statisticswindow

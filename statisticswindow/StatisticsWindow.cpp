@@ -3,6 +3,7 @@
 #include "AtomicWrite.h"
 #include "Csv.h"
 #include "History.h"
+#include "Statistics.h"
 #include "KeyboardView.h"
 #include "Messages.h"
 #include "ProgressChart.h"
@@ -24,7 +25,9 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-namespace statistics {
+namespace statisticswindow {
+
+using namespace statistics;
 
 namespace {
 
@@ -138,15 +141,27 @@ QTableWidgetItem *cell(const QString &text, Qt::Alignment alignment = Qt::AlignR
 
 } // namespace
 
-StatisticsWindow::StatisticsWindow(const History &history, QWidget *mainWindow)
+StatisticsWindow::StatisticsWindow(Statistics &statistics, QWidget *mainWindow)
     // A dialog-type window: the desktop keeps it above the main window it is transient for.
-    : QWidget(mainWindow, Qt::Dialog), FHistory(history)
+    : QWidget(mainWindow, Qt::Dialog), FStatistics(statistics)
 {
     setObjectName(QStringLiteral("fmStatistics"));
     setWindowTitle(QStringLiteral("Статистика"));
     createControls();
-    FKeyboard->setHistory(&FHistory);
-    setNow({}, {}, std::nullopt);
+    FKeyboard->setHistory(&FStatistics.history());
+    // Hidden, the window follows nothing: showing it brings every part up to date.
+    const auto whileShown = [this](void (StatisticsWindow::*show)()) {
+        return [this, show] {
+            if (isVisible())
+                (this->*show)();
+        };
+    };
+    connect(&FStatistics, &Statistics::figuresChanged, this, whileShown(&StatisticsWindow::showFigures));
+    connect(&FStatistics, &Statistics::nextKeyChanged, this, whileShown(&StatisticsWindow::showNextKey));
+    connect(&FStatistics, &Statistics::keyCountsChanged, this, whileShown(&StatisticsWindow::showKeyCounts));
+    connect(&FStatistics, &Statistics::historyChanged, this, whileShown(&StatisticsWindow::showHistory));
+    connect(&FStatistics, &Statistics::exerciseChanged, this, whileShown(&StatisticsWindow::showExercise));
+    connect(&FStatistics, &Statistics::stateChanged, this, whileShown(&StatisticsWindow::showState));
 }
 
 void StatisticsWindow::createControls()
@@ -228,7 +243,7 @@ void StatisticsWindow::createControls()
     connect(cbHeatMap, &QCheckBox::toggled, this, [this](bool on) { setMapMode(FKeyboard, cbHeatMap, on); });
     connect(cbSpeedMap, &QCheckBox::toggled, this, [this](bool on) { setMapMode(FKeyboard, cbSpeedMap, on); });
     connect(FKeyboard, &KeyboardView::characterClicked, this, &StatisticsWindow::pinCharacter);
-    connect(bbTraining, &QPushButton::clicked, this, &StatisticsWindow::trainingRequested);
+    connect(bbTraining, &QPushButton::clicked, this, &StatisticsWindow::bbTrainingClick);
 
     auto *weakLayout = new QVBoxLayout;
     tbWeakKeys = newTable({QStringLiteral("Знак"), QStringLiteral("Ошибок"), QStringLiteral("Из нажатий"),
@@ -292,14 +307,14 @@ void StatisticsWindow::createControls()
     sbTargetAccuracy->setAccessibleName(QStringLiteral("Цель: точность"));
     sbTargetAccuracy->setRange(LeastTargetAccuracy, 100);
     sbTargetAccuracy->setSuffix(QStringLiteral(" %"));
-    sbTargetAccuracy->setValue(FTargets.accuracy);
+    sbTargetAccuracy->setValue(FStatistics.targets().accuracy);
     sbTargetSpeed = new QSpinBox;
     sbTargetSpeed->setObjectName(QStringLiteral("sbTargetSpeed"));
     sbTargetSpeed->setAccessibleName(QStringLiteral("Цель: скорость"));
     sbTargetSpeed->setRange(1, GreatestTargetSpeed);
     sbTargetSpeed->setSingleStep(10);
     sbTargetSpeed->setSuffix(QStringLiteral(" зн/мин"));
-    sbTargetSpeed->setValue(FTargets.speed);
+    sbTargetSpeed->setValue(FStatistics.targets().speed);
     connect(sbTargetAccuracy, &QSpinBox::valueChanged, this, &StatisticsWindow::targetChanged);
     connect(sbTargetSpeed, &QSpinBox::valueChanged, this, &StatisticsWindow::targetChanged);
     bbStart = new QPushButton(QStringLiteral("Начать"));
@@ -373,52 +388,72 @@ QSize StatisticsWindow::sizeHint() const
     return DefaultSize.expandedTo(minimumSizeHint());
 }
 
-void StatisticsWindow::setProblem(const QString &text)
+void StatisticsWindow::showEvent(QShowEvent *event)
 {
-    lbProblem->setText(text);
-    lbProblem->setVisible(!text.isEmpty());
+    QWidget::showEvent(event);
+    showState();
+    showFigures();
+    showNextKey();
+    FShownExercise = FStatistics.exercise();
+    showHistory();
 }
 
-void StatisticsWindow::setClearable(bool clearable)
+void StatisticsWindow::showState()
 {
-    bbClear->setEnabled(clearable);
+    const QString problem = FStatistics.problem();
+    lbProblem->setText(problem);
+    lbProblem->setVisible(!problem.isEmpty());
+    bbClear->setEnabled(FStatistics.isRecording());
+    const CourseTargets targets = FStatistics.targets();
+    if (targets.accuracy != sbTargetAccuracy->value() || targets.speed != sbTargetSpeed->value()) {
+        const QSignalBlocker accuracy(sbTargetAccuracy);
+        const QSignalBlocker speed(sbTargetSpeed);
+        sbTargetAccuracy->setValue(targets.accuracy);
+        sbTargetSpeed->setValue(targets.speed);
+        fillPath();
+    }
+    showTrainingNote();
 }
 
-void StatisticsWindow::setNow(const Figures &line, const Figures &pass, const std::optional<PassRecord> &lastPass)
+void StatisticsWindow::showFigures()
 {
+    const Recorder &recorder = FStatistics.recorder();
+    const Figures line = recorder.currentLine();
+    const Figures pass = recorder.currentPass();
+    const std::optional<PassRecord> lastPass = recorder.lastPass();
     setFigures(stLine, line, line.wrong(), line.keys > 0);
     setFigures(stPass, pass, pass.wrong(), pass.keys > 0);
     setFigures(stLastPass, lastPass ? lastPass->figures : Figures(), lastPass ? lastPass->errors : 0,
                lastPass.has_value());
 }
 
-void StatisticsWindow::setNextKey(keyboard::Layout layout, QChar character)
+void StatisticsWindow::showNextKey()
 {
     const keyboard::Layout before = FKeyboard->keyboardLayout();
-    FKeyboard->setKeyboardLayout(layout);
-    FKeyboard->setNextCharacter(character);
+    FKeyboard->setKeyboardLayout(FStatistics.practisedLayout());
+    FKeyboard->setNextCharacter(FStatistics.nextCharacter());
     // The path is the layout's language's.
     if (FKeyboard->keyboardLayout() != before)
         fillPath();
 }
 
-void StatisticsWindow::setCurrentExercise(const QString &exercise)
+void StatisticsWindow::showExercise()
 {
-    if (exercise == FCurrentExercise)
+    if (FStatistics.exercise() == FShownExercise)
         return;
-    FCurrentExercise = exercise;
+    FShownExercise = FStatistics.exercise();
     if (cbExercises->currentIndex() == 1)
         fillPasses();
 }
 
-void StatisticsWindow::historyChanged()
+void StatisticsWindow::showHistory()
 {
     fillPasses();
     fillPath();
-    keyCountsChanged();
+    showKeyCounts();
 }
 
-void StatisticsWindow::keyCountsChanged()
+void StatisticsWindow::showKeyCounts()
 {
     fillWeakKeys();
     fillSpeeds();
@@ -449,61 +484,41 @@ QChar StatisticsWindow::pinnedCharacter() const
     return FKeyboard->pinnedCharacter();
 }
 
-void StatisticsWindow::setTrainingSource(const QString &text)
-{
-    FTrainingSource = text;
-    showTrainingNote();
-}
-
 void StatisticsWindow::showTrainingNote()
 {
     QStringList parts;
     if (!FKeyboard->pinnedCharacter().isNull())
         parts.append(QStringLiteral("Закреплена клавиша «%1».").arg(characterName(FKeyboard->pinnedCharacter())));
-    if (!FTrainingSource.isEmpty())
-        parts.append(FTrainingSource);
+    const QString source = FStatistics.trainingSource();
+    if (!source.isEmpty())
+        parts.append(source);
     lbTraining->setText(parts.join(u' '));
-}
-
-void StatisticsWindow::setExerciseFolder(const QString &folder)
-{
-    FExerciseFolder = folder;
-    fillPath();
-}
-
-void StatisticsWindow::setTargets(const PathTargets &targets)
-{
-    FTargets = targets;
-    {
-        const QSignalBlocker accuracy(sbTargetAccuracy);
-        const QSignalBlocker speed(sbTargetSpeed);
-        sbTargetAccuracy->setValue(targets.accuracy);
-        sbTargetSpeed->setValue(targets.speed);
-    }
-    fillPath();
 }
 
 void StatisticsWindow::targetChanged()
 {
-    FTargets = {sbTargetAccuracy->value(), sbTargetSpeed->value()};
+    FStatistics.setTargets({sbTargetAccuracy->value(), sbTargetSpeed->value()});
     fillPath();
-    emit targetsChanged(FTargets);
+}
+
+void StatisticsWindow::bbTrainingClick()
+{
+    FStatistics.offerTraining(FKeyboard->pinnedCharacter());
 }
 
 void StatisticsWindow::bbStartClick()
 {
-    const int next = firstStepNotMet(FPath);
-    if (next >= 0)
-        emit exerciseChosen(FPath[next].path);
+    FStatistics.offerNextExercise();
 }
 
 QVector<PassRecord> StatisticsWindow::shownPasses() const
 {
+    const History &history = FStatistics.history();
     if (cbExercises->currentIndex() == 0)
-        return FHistory.passes();
+        return history.passes();
     QVector<PassRecord> passes;
-    for (const PassRecord &pass : FHistory.passes()) {
-        if (pass.exercise == FCurrentExercise)
+    for (const PassRecord &pass : history.passes()) {
+        if (pass.exercise == FShownExercise)
             passes.append(pass);
     }
     return passes;
@@ -536,7 +551,7 @@ void StatisticsWindow::fillPasses()
 
 void StatisticsWindow::fillWeakKeys()
 {
-    const QVector<KeyTally> weak = FHistory.weakKeys(WeakKeysShown);
+    const QVector<KeyTally> weak = FStatistics.history().weakKeys(WeakKeysShown);
     tbWeakKeys->setUpdatesEnabled(false);
     tbWeakKeys->clearContents();
     tbWeakKeys->setRowCount(int(weak.size()));
@@ -556,8 +571,8 @@ void StatisticsWindow::fillWeakKeys()
 void StatisticsWindow::fillSpeeds()
 {
     const std::pair<QTableWidget *, QVector<KeySpeed>> tables[] = {
-        {tbSlowKeys, FHistory.slowestKeys(SlowKeysShown, LeastSpeedSamples)},
-        {tbSlowPairs, FHistory.slowestPairs(SlowKeysShown, LeastSpeedSamples)},
+        {tbSlowKeys, FStatistics.history().slowestKeys(SlowKeysShown, LeastSpeedSamples)},
+        {tbSlowPairs, FStatistics.history().slowestPairs(SlowKeysShown, LeastSpeedSamples)},
     };
     for (const auto &[table, speeds] : tables) {
         table->setUpdatesEnabled(false);
@@ -578,16 +593,14 @@ void StatisticsWindow::fillSpeeds()
 
 void StatisticsWindow::fillPath()
 {
-    FPath = FExerciseFolder.isEmpty()
-        ? QVector<PathStep>()
-        : exercisePath(FExerciseFolder, FKeyboard->keyboardLayout(), FHistory.passes(), FTargets);
-    const int next = firstStepNotMet(FPath);
+    const QVector<CourseStep> &course = FStatistics.course();
+    const int next = firstStepNotMet(course);
     tbPath->setUpdatesEnabled(false);
     tbPath->clearContents();
-    tbPath->setRowCount(int(FPath.size()));
+    tbPath->setRowCount(int(course.size()));
     const QString none = QStringLiteral("—");
-    for (int row = 0; row < int(FPath.size()); ++row) {
-        const PathStep &step = FPath[row];
+    for (int row = 0; row < int(course.size()); ++row) {
+        const CourseStep &step = course[row];
         const bool any = step.passes > 0;
         QTableWidgetItem *items[] = {
             cell(step.name, Qt::AlignLeft | Qt::AlignVCenter),
@@ -622,20 +635,20 @@ void StatisticsWindow::bbExportClick()
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString path = dialog.selectedFiles().first();
-    if (!atomicwrite::writeAtomically(path, passesToCsv(FHistory.passes())))
+    if (!atomicwrite::writeAtomically(path, passesToCsv(FStatistics.history().passes())))
         widgets::showError(QStringLiteral("Не удалось записать файл %1").arg(QDir::toNativeSeparators(path)));
 }
 
 void StatisticsWindow::bbClearClick()
 {
     if (widgets::askYesNo(QStringLiteral("Удалить всю историю: проходы и ошибки по клавишам? Вернуть её будет нельзя.")))
-        emit clearConfirmed();
+        FStatistics.clearHistory();
 }
 
 void StatisticsWindow::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
-    emit hidden(saveGeometry());
+    FStatistics.setWindowGeometry(saveGeometry());
 }
 
-} // namespace statistics
+} // namespace statisticswindow

@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <cmath>
 
-namespace statistics {
+namespace statisticswindow {
+
+using namespace statistics;
 
 namespace {
 
@@ -101,4 +103,4 @@ void ProgressChart::fitAxes(qint64 first, qint64 last, double highestSpeed)
     m_speedAxis->setRange(0, std::max(SpeedStep, std::ceil(highestSpeed / SpeedStep) * SpeedStep));
 }
 
-} // namespace statistics
+} // namespace statisticswindow

@@ -2,7 +2,7 @@
 
 #include <QList>
 
-namespace statistics {
+namespace statisticswindow {
 namespace {
 
 // Moves the rectangle into the screen; one larger than the screen keeps its top-left corner on it.
@@ -52,4 +52,4 @@ QRect placeBeside(QSize size, const QRect &mainWindow, const QRect &keepVisible,
     return best;
 }
 
-} // namespace statistics
+} // namespace statisticswindow

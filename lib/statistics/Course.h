@@ -9,7 +9,7 @@
 namespace statistics {
 
 // What a pass must reach for its exercise to count as mastered.
-struct PathTargets
+struct CourseTargets
 {
     static constexpr int DefaultAccuracy = 96;
     static constexpr int DefaultSpeed = 120;
@@ -21,7 +21,7 @@ struct PathTargets
 };
 
 // One starter exercise on the way through the exercises folder.
-struct PathStep
+struct CourseStep
 {
     QString path;
     QString name;
@@ -35,10 +35,10 @@ struct PathStep
 // The exercise files of the folder in their order (sorted by name), with the best the history
 // holds for each: a pass counts for the file of the same name. Files named for the other
 // layout's language ("en-…" while Russian is practised, "ru-…" while English is) are left out.
-QVector<PathStep> exercisePath(const QString &folder, keyboard::Layout layout, const QVector<PassRecord> &passes,
-                               const PathTargets &targets);
+QVector<CourseStep> courseSteps(const QString &folder, keyboard::Layout layout, const QVector<PassRecord> &passes,
+                               const CourseTargets &targets);
 
 // The first step not met yet; -1 when every one is.
-int firstStepNotMet(const QVector<PathStep> &path);
+int firstStepNotMet(const QVector<CourseStep> &path);
 
 } // namespace statistics

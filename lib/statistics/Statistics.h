@@ -1,17 +1,15 @@
 #pragma once
 
 #include "Clock.h"
+#include "Course.h"
 #include "History.h"
 #include "KeyboardLayout.h"
 #include "Recorder.h"
-#include "StatisticsWindow.h"
 
 #include <QHash>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QVector>
-#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -24,15 +22,15 @@ class Trainer;
 namespace statistics {
 
 class BackgroundStore;
-class StatisticsWindow;
 
-// The typing statistics of the program: it listens to the practice's events, keeps the
-// history in statistics.sqlite in the program's folder and shows the statistics window.
-// The practice never waits for it: a key costs no disk access, and the file is written on a
-// thread of its own once per finished line and per completed pass. When the file cannot be
-// used the practice goes on, nothing is recorded in it, and the window says why.
+// The typing statistics of the program: it listens to the practice's events and keeps the
+// history in statistics.sqlite in the program's folder. The practice never waits for it: a
+// key costs no disk access, and the file is written on a thread of its own once per finished
+// line and per completed pass. When the file cannot be used the practice goes on, nothing is
+// recorded in it, and problem() says why.
 // It also makes training exercises of the typist's weak and slow keys and offers the starter
-// exercises in turn; whoever owns the main window puts them in place.
+// exercises in turn; whoever owns the main window puts them in place. Whatever shows the
+// statistics reads them here and follows the change signals.
 class Statistics : public QObject
 {
     Q_OBJECT
@@ -40,9 +38,8 @@ class Statistics : public QObject
 public:
     static constexpr int DefaultBusyTimeoutMs = 5000;
 
-    // programDirectory ends with a separator. The statistics window belongs to mainWindow.
-    explicit Statistics(const QString &programDirectory, QWidget *mainWindow = nullptr, Clock clock = systemClock(),
-               QObject *parent = nullptr);
+    // programDirectory ends with a separator.
+    explicit Statistics(const QString &programDirectory, Clock clock = systemClock(), QObject *parent = nullptr);
     ~Statistics() override;
 
     // How long opening and writing wait for another program that holds the file.
@@ -65,15 +62,15 @@ public:
 
     // Opens statistics.sqlite in the background; databaseOpened() follows.
     void openDatabase();
-    // Opens the statistics window, or brings it to the front.
-    void showWindow();
-    // Makes a training exercise for the practised layout and offers it; the key pinned in the
-    // window, if any, is the one practised.
-    void offerTraining();
+    // Makes a training exercise for the practised layout and offers it; a pinned key, if not
+    // null, is the one practised.
+    void offerTraining(QChar pinnedKey = QChar());
     // Offers the first starter exercise whose targets are not met yet.
     void offerNextExercise();
     // Reads the practised layout's dictionary unless it is read already.
     void prepareTraining();
+    // Forgets every pass and key, in memory and in the file.
+    void clearHistory();
 
     QString databasePath() const { return m_databasePath; }
     bool isRecording() const { return m_recording; }
@@ -81,15 +78,26 @@ public:
     QString problem() const { return m_problem; }
     const History &history() const { return m_history; }
     const Recorder &recorder() const { return m_recorder; }
-    // Null until the window is first shown.
-    StatisticsWindow *window() const { return m_window; }
+    // The exercise being practised, as its source names it.
+    QString exercise() const { return m_recorder.exercise(); }
     keyboard::Layout practisedLayout() const;
-    PathTargets targets() const { return m_targets; }
+    // The character the typist has to type next; null at the end of the line.
+    QChar nextCharacter() const;
+
+    CourseTargets targets() const { return m_targets; }
+    void setTargets(const CourseTargets &targets);
     QString exerciseFolder() const { return m_exerciseFolder; }
+    // The starter exercises of the practised layout with the best the history holds for each.
+    const QVector<CourseStep> &course() const;
+
     // What the last training exercise was made of, in the window's words; empty before it.
     QString trainingSource() const { return m_trainingSource; }
     // Why the last training exercise practises its keys, one "ж: 30 % ошибок" a key.
     QStringList trainingReasons() const { return m_trainingReasons; }
+    // Where the statistics window was last, as saveGeometry() gives it; kept in the file.
+    QByteArray windowGeometry() const { return m_geometry; }
+    void setWindowGeometry(const QByteArray &geometry);
+
     // Returns once every write queued so far is done.
     void waitForWrites();
 
@@ -100,24 +108,29 @@ signals:
     // An exercise file to load.
     void exerciseFileOffered(const QString &path);
 
+    // For whatever shows the statistics:
+    // the figures of the line and the pass changed (a key, a restart);
+    void figuresChanged();
+    // the line or the place in it changed;
+    void nextKeyChanged();
+    // a line was finished: its key counts and times were added;
+    void keyCountsChanged();
+    // a pass was added, or the history was read from the file or cleared;
+    void historyChanged();
+    // another exercise is practised;
+    void exerciseChanged();
+    // the file's state, the targets or the training note changed.
+    void stateChanged();
+
 private:
     using Write = std::function<void(BackgroundStore &)>;
     // Writes wait until the file is being opened; once it has failed they are dropped.
     void write(Write write);
     void databaseReady(const QString &error, const History &stored, const QHash<QString, QString> &values);
     void setProblem(const QString &problem);
-    void clearHistory();
-    void rememberGeometry(const QByteArray &geometry);
-    void rememberTargets(const PathTargets &targets);
     training::Trainer &trainer();
-    // The first place of the window: beside the main window, covering as little of it as fits.
-    void placeBesideMainWindow();
-    void showNow();
-    void showNextKey();
-    bool windowVisible() const;
 
     QString m_databasePath;
-    QWidget *m_mainWindow;
     Recorder m_recorder;
     History m_history;
     // Recorded before the file was read; added to what it holds.
@@ -134,14 +147,16 @@ private:
     int m_typed = 0;
     keyboard::Layout m_lineLayout = keyboard::Layout::Russian;
     QString m_exerciseFolder;
-    PathTargets m_targets;
+    CourseTargets m_targets;
+    // Worked out when first asked for after a change of the history, the targets or the layout.
+    mutable std::optional<QVector<CourseStep>> m_course;
+    mutable keyboard::Layout m_courseLayout = keyboard::Layout::Russian;
     QString m_dictionaryFolder;
     std::unique_ptr<training::Trainer> m_trainer;
     std::optional<quint32> m_trainingSeed;
     QString m_trainingSource;
     QStringList m_trainingReasons;
     BackgroundStore *m_store;
-    QPointer<StatisticsWindow> m_window;
 };
 
 } // namespace statistics

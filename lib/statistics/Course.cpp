@@ -1,4 +1,4 @@
-#include "ExercisePath.h"
+#include "Course.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -26,17 +26,17 @@ QString otherLanguagePrefix(keyboard::Layout layout)
 
 } // namespace
 
-QVector<PathStep> exercisePath(const QString &folder, keyboard::Layout layout, const QVector<PassRecord> &passes,
-                               const PathTargets &targets)
+QVector<CourseStep> courseSteps(const QString &folder, keyboard::Layout layout, const QVector<PassRecord> &passes,
+                               const CourseTargets &targets)
 {
     const QString other = otherLanguagePrefix(layout);
-    QVector<PathStep> path;
+    QVector<CourseStep> path;
     QHash<QString, int> byName;
     const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::Readable, QDir::Name);
     for (const QFileInfo &file : files) {
         if (!other.isEmpty() && file.fileName().startsWith(other, Qt::CaseInsensitive))
             continue;
-        PathStep step;
+        CourseStep step;
         step.path = file.absoluteFilePath();
         step.name = file.fileName();
         byName.insert(step.name, int(path.size()));
@@ -46,7 +46,7 @@ QVector<PathStep> exercisePath(const QString &folder, keyboard::Layout layout, c
         const auto found = byName.constFind(QFileInfo(pass.exercise).fileName());
         if (pass.exercise.isEmpty() || found == byName.constEnd())
             continue;
-        PathStep &step = path[found.value()];
+        CourseStep &step = path[found.value()];
         const double speed = pass.figures.speed();
         const double accuracy = pass.figures.accuracy();
         ++step.passes;
@@ -58,9 +58,9 @@ QVector<PathStep> exercisePath(const QString &folder, keyboard::Layout layout, c
     return path;
 }
 
-int firstStepNotMet(const QVector<PathStep> &path)
+int firstStepNotMet(const QVector<CourseStep> &path)
 {
-    const auto found = std::find_if(path.begin(), path.end(), [](const PathStep &step) { return !step.met; });
+    const auto found = std::find_if(path.begin(), path.end(), [](const CourseStep &step) { return !step.met; });
     return found == path.end() ? -1 : int(found - path.begin());
 }
 

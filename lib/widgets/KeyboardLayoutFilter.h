@@ -4,7 +4,7 @@
 
 class QKeyEvent;
 
-namespace keyboard {
+namespace widgets {
 
 // Installed once on the application: rewrites the text of key events bound for the program's
 // text fields to the active program layout. The fields of dialogs (the file and colour dialogs)
@@ -29,4 +29,4 @@ private:
     QKeyEvent *m_sending = nullptr;
 };
 
-} // namespace keyboard
+} // namespace widgets

@@ -1,10 +1,6 @@
 #include "Statistics.h"
 
 #include "BackgroundStore.h"
-#include "StatisticsWindow.h"
-#include "WindowPlacement.h"
-
-#include <QScreen>
 #include "Trainer.h"
 #include "TrainingFigures.h"
 
@@ -62,10 +58,9 @@ std::optional<keyboard::Layout> layoutOfScript(const QString &line)
 
 } // namespace
 
-Statistics::Statistics(const QString &programDirectory, QWidget *mainWindow, Clock clock, QObject *parent)
+Statistics::Statistics(const QString &programDirectory, Clock clock, QObject *parent)
     : QObject(parent)
     , m_databasePath(programDirectory + DatabaseFileName)
-    , m_mainWindow(mainWindow)
     , m_recorder(std::move(clock))
     , m_exerciseFolder(programDirectory + QStringLiteral("exercises/"))
     , m_store(new BackgroundStore(this))
@@ -73,10 +68,7 @@ Statistics::Statistics(const QString &programDirectory, QWidget *mainWindow, Clo
     connect(m_store, &BackgroundStore::writeFailed, this, &Statistics::setProblem);
 }
 
-Statistics::~Statistics()
-{
-    delete m_window;
-}
+Statistics::~Statistics() = default;
 
 void Statistics::setDictionaryFolder(const QString &folder)
 {
@@ -96,35 +88,46 @@ void Statistics::prepareTraining()
     trainer().prepare(practisedLayout());
 }
 
-void Statistics::offerTraining()
+void Statistics::offerTraining(QChar pinnedKey)
 {
     const training::Weakness weakness = training::Weakness::fromFigures(trainingFigures(m_history));
     training::GenerationOptions options;
     options.seed = m_trainingSeed ? *m_trainingSeed : QRandomGenerator::global()->generate();
-    if (m_window && !m_window->pinnedCharacter().isNull())
-        options.pinnedKey = m_window->pinnedCharacter();
+    if (!pinnedKey.isNull())
+        options.pinnedKey = pinnedKey;
     options.slowPairs = slowPairs(m_history, SlowPairCandidates);
     const std::optional<training::TrainingExercise> exercise = trainer().generate(practisedLayout(), weakness, options);
     if (!exercise)
         return;
     m_trainingSource = sourceText(exercise->source);
     m_trainingReasons = exercise->reasons;
-    if (m_window)
-        m_window->setTrainingSource(m_trainingSource);
+    emit stateChanged();
     emit exerciseOffered(exercise->lines, exercise->name);
 }
 
 void Statistics::offerNextExercise()
 {
-    const QVector<PathStep> path = exercisePath(m_exerciseFolder, practisedLayout(), m_history.passes(), m_targets);
+    const QVector<CourseStep> &path = course();
     const int next = firstStepNotMet(path);
     if (next >= 0)
         emit exerciseFileOffered(path[next].path);
 }
 
-void Statistics::rememberTargets(const PathTargets &targets)
+const QVector<CourseStep> &Statistics::course() const
+{
+    const keyboard::Layout layout = practisedLayout();
+    if (!m_course || layout != m_courseLayout) {
+        m_courseLayout = layout;
+        m_course = courseSteps(m_exerciseFolder, layout, m_history.passes(), m_targets);
+    }
+    return *m_course;
+}
+
+void Statistics::setTargets(const CourseTargets &targets)
 {
     m_targets = targets;
+    m_course.reset();
+    emit stateChanged();
     write([targets](BackgroundStore &store) {
         store.setValue(TargetAccuracyValue, QString::number(targets.accuracy));
         store.setValue(TargetSpeedValue, QString::number(targets.speed));
@@ -134,8 +137,7 @@ void Statistics::rememberTargets(const PathTargets &targets)
 void Statistics::keyChecked(QChar expected, QChar typed, bool correct)
 {
     m_recorder.keyChecked(expected, typed, correct);
-    if (windowVisible())
-        showNow();
+    emit figuresChanged();
 }
 
 void Statistics::lineFinished(const QString &line)
@@ -148,10 +150,8 @@ void Statistics::lineFinished(const QString &line)
         m_beforeOpen.addKeyTimes(record.keyTimes);
     }
     write([record](BackgroundStore &store) { store.recordLine(record); });
-    if (windowVisible()) {
-        showNow();
-        m_window->keyCountsChanged();
-    }
+    emit figuresChanged();
+    emit keyCountsChanged();
 }
 
 void Statistics::passCompleted(int errors)
@@ -161,10 +161,9 @@ void Statistics::passCompleted(int errors)
     if (!m_opened)
         m_beforeOpen.addPass(record);
     write([record](BackgroundStore &store) { store.recordPass(record); });
-    if (windowVisible()) {
-        showNow();
-        m_window->historyChanged();
-    }
+    m_course.reset();
+    emit figuresChanged();
+    emit historyChanged();
 }
 
 void Statistics::exerciseReplaced(const QString &source)
@@ -173,17 +172,14 @@ void Statistics::exerciseReplaced(const QString &source)
     m_recorder.setExercise(source);
     m_exerciseKnown = true;
     write([source](BackgroundStore &store) { store.setValue(ExerciseValue, source); });
-    if (windowVisible()) {
-        showNow();
-        m_window->setCurrentExercise(source);
-    }
+    emit figuresChanged();
+    emit exerciseChanged();
 }
 
 void Statistics::passRestarted()
 {
     m_recorder.restartPass();
-    if (windowVisible())
-        showNow();
+    emit figuresChanged();
 }
 
 void Statistics::practiceInterrupted()
@@ -201,8 +197,12 @@ void Statistics::positionChanged(const QString &currentLine, int typed)
             m_lineLayout = *layout;
     }
     m_typed = typed;
-    if (windowVisible())
-        showNextKey();
+    emit nextKeyChanged();
+}
+
+QChar Statistics::nextCharacter() const
+{
+    return m_typed >= 0 && m_typed < m_currentLine.size() ? m_currentLine.at(m_typed) : QChar();
 }
 
 keyboard::Layout Statistics::practisedLayout() const
@@ -246,18 +246,14 @@ void Statistics::databaseReady(const QString &error, const History &stored, cons
         if (!m_exerciseKnown)
             m_recorder.setExercise(values.value(ExerciseValue));
         m_geometry = QByteArray::fromBase64(values.value(GeometryValue).toLatin1());
-        m_targets.accuracy = std::min(100, targetFrom(values.value(TargetAccuracyValue), PathTargets::DefaultAccuracy));
-        m_targets.speed = targetFrom(values.value(TargetSpeedValue), PathTargets::DefaultSpeed);
+        m_targets.accuracy = std::min(100, targetFrom(values.value(TargetAccuracyValue), CourseTargets::DefaultAccuracy));
+        m_targets.speed = targetFrom(values.value(TargetSpeedValue), CourseTargets::DefaultSpeed);
     }
     m_beforeOpen.clear();
+    m_course.reset();
     setProblem(error);
-    if (m_window) {
-        m_window->setClearable(m_recording);
-        m_window->setCurrentExercise(m_recorder.exercise());
-        m_window->setTargets(m_targets);
-        if (m_window->isVisible())
-            m_window->historyChanged();
-    }
+    emit exerciseChanged();
+    emit historyChanged();
     // The dictionary is read now that the start is over, before "Тренировка" needs it.
     QTimer::singleShot(0, this, &Statistics::prepareTraining);
     emit databaseOpened();
@@ -266,13 +262,7 @@ void Statistics::databaseReady(const QString &error, const History &stored, cons
 void Statistics::setProblem(const QString &problem)
 {
     m_problem = problem;
-    if (m_window)
-        m_window->setProblem(problem);
-}
-
-bool Statistics::windowVisible() const
-{
-    return m_window && m_window->isVisible();
+    emit stateChanged();
 }
 
 void Statistics::waitForWrites()
@@ -280,73 +270,16 @@ void Statistics::waitForWrites()
     m_store->waitUntilIdle();
 }
 
-void Statistics::showWindow()
-{
-    if (!m_window) {
-        m_window = new StatisticsWindow(m_history, m_mainWindow);
-        connect(m_window, &StatisticsWindow::clearConfirmed, this, &Statistics::clearHistory);
-        connect(m_window, &StatisticsWindow::hidden, this, &Statistics::rememberGeometry);
-        connect(m_window, &StatisticsWindow::trainingRequested, this, &Statistics::offerTraining);
-        connect(m_window, &StatisticsWindow::exerciseChosen, this, &Statistics::exerciseFileOffered);
-        connect(m_window, &StatisticsWindow::targetsChanged, this, &Statistics::rememberTargets);
-        m_window->setTargets(m_targets);
-        m_window->setExerciseFolder(m_exerciseFolder);
-        m_window->setTrainingSource(m_trainingSource);
-        m_window->setProblem(m_problem);
-        m_window->setClearable(m_recording);
-        if (m_geometry.isEmpty() || !m_window->restoreGeometry(m_geometry))
-            placeBesideMainWindow();
-    }
-    // The window takes the colour the user chose for the main window.
-    if (m_mainWindow) {
-        QPalette palette = m_window->palette();
-        palette.setColor(QPalette::Window, m_mainWindow->palette().color(QPalette::Window));
-        m_window->setPalette(palette);
-    }
-    m_window->setCurrentExercise(m_recorder.exercise());
-    m_window->historyChanged();
-    showNow();
-    showNextKey();
-    m_window->show();
-    m_window->raise();
-    m_window->activateWindow();
-}
-
-void Statistics::placeBesideMainWindow()
-{
-    m_window->resize(m_window->sizeHint());
-    if (!m_mainWindow)
-        return;
-    const QScreen *screen = m_mainWindow->screen();
-    const QRect main = m_mainWindow->frameGeometry();
-    // The frame is not known before the first showing; the main window's is a fair guess.
-    const QSize frame = main.size() - m_mainWindow->size();
-    const QRect placed = placeBeside(m_window->size() + frame, main, main, screen->availableGeometry());
-    m_window->resize(placed.size() - frame);
-    m_window->move(placed.topLeft());
-}
-
-void Statistics::showNow()
-{
-    m_window->setNow(m_recorder.currentLine(), m_recorder.currentPass(), m_recorder.lastPass());
-}
-
-void Statistics::showNextKey()
-{
-    const QChar next = m_typed >= 0 && m_typed < m_currentLine.size() ? m_currentLine.at(m_typed) : QChar();
-    m_window->setNextKey(practisedLayout(), next);
-}
-
 void Statistics::clearHistory()
 {
     m_history.clear();
     m_beforeOpen.clear();
     write([](BackgroundStore &store) { store.clear(); });
-    if (m_window)
-        m_window->historyChanged();
+    m_course.reset();
+    emit historyChanged();
 }
 
-void Statistics::rememberGeometry(const QByteArray &geometry)
+void Statistics::setWindowGeometry(const QByteArray &geometry)
 {
     m_geometry = geometry;
     write([geometry](BackgroundStore &store) {

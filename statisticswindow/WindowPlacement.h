@@ -3,7 +3,7 @@
 #include <QRect>
 #include <QSize>
 
-namespace statistics {
+namespace statisticswindow {
 
 // Where a window of this size goes on its first showing beside the main window: inside the
 // screen's free area, and covering as little as possible of the part of the main window the
@@ -13,4 +13,4 @@ namespace statistics {
 // All rectangles are frame rectangles in screen coordinates.
 QRect placeBeside(QSize size, const QRect &mainWindow, const QRect &keepVisible, const QRect &screen);
 
-} // namespace statistics
+} // namespace statisticswindow

@@ -10,8 +10,10 @@
 #include <optional>
 
 namespace statistics {
-
 class History;
+}
+
+namespace statisticswindow {
 
 // A drawn PC keyboard of the Russian or the US layout, its characters taken from the
 // program's keyboard-layout tables. Keys are tinted by the finger that strikes them and the
@@ -38,7 +40,7 @@ public:
     void setMode(Mode mode);
     Mode mode() const { return m_mode; }
     // The heat map reads the history given here; it is kept by the caller.
-    void setHistory(const History *history);
+    void setHistory(const statistics::History *history);
     // The history changed: repaints the heat map.
     void historyChanged();
 
@@ -92,7 +94,7 @@ private:
 
     keyboard::Layout m_layout = keyboard::Layout::Russian;
     Mode m_mode = Mode::Fingers;
-    const History *m_history = nullptr;
+    const statistics::History *m_history = nullptr;
     QChar m_next;
     QChar m_pinned;
     // Each character's median time, and the typical one of the keys for the speed map's scale;
@@ -105,4 +107,4 @@ private:
     QVector<quint32> m_marked;
 };
 
-} // namespace statistics
+} // namespace statisticswindow
