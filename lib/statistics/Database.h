@@ -21,7 +21,7 @@ namespace statistics {
 class Database
 {
 public:
-    static constexpr int SchemaVersion = 2;
+    static constexpr int SchemaVersion = 3;
 
     // connectionName must be unique among the process's open databases.
     explicit Database(const QString &connectionName);
@@ -50,6 +50,8 @@ public:
     QStringList historyQueryPlan();
 
 private:
+    // Adds a line's presses and drops each character's presses older than its last ones.
+    bool recordPresses(const QVector<KeyPress> &presses);
     bool exec(QSqlQuery &query);
     bool exec(const QString &statement);
     bool inTransaction(const std::function<bool()> &work);

@@ -48,6 +48,7 @@ private:
     Stretch m_line;
     KeyCounts m_lineKeys;
     KeyTimes m_lineTimes;
+    QVector<KeyPress> m_linePresses;
     QChar m_previousKey;
     bool m_interrupted = false;
     Stretch m_pass;

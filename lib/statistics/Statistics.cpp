@@ -1,6 +1,8 @@
 #include "Statistics.h"
 
 #include "BackgroundStore.h"
+#include "LayoutCharacters.h"
+#include "Mastery.h"
 #include "Trainer.h"
 #include "TrainingFigures.h"
 
@@ -18,6 +20,7 @@ const QString ExerciseValue = QStringLiteral("exercise");
 const QString GeometryValue = QStringLiteral("window_geometry");
 const QString TargetAccuracyValue = QStringLiteral("target_accuracy");
 const QString TargetSpeedValue = QStringLiteral("target_speed");
+const QString TrainingFocusValue = QStringLiteral("training_focus");
 
 int targetFrom(const QString &text, int fallback)
 {
@@ -96,6 +99,15 @@ void Statistics::offerTraining(QChar pinnedKey)
     if (!pinnedKey.isNull())
         options.pinnedKey = pinnedKey;
     options.slowPairs = slowPairs(m_history, SlowPairCandidates);
+    if (const std::optional<training::LayoutCharacters> layout = training::LayoutCharacters::of(practisedLayout())) {
+        const QChar focus = statistics::trainingFocus(m_trainingFocus, weakness.weakestKeys(*layout), layout->letters(), m_history, m_targets);
+        if (!focus.isNull())
+            options.focusKey = focus;
+        if (pinnedKey.isNull() && focus != m_trainingFocus) {
+            m_trainingFocus = focus;
+            write([focus](BackgroundStore &store) { store.setValue(TrainingFocusValue, QString(focus)); });
+        }
+    }
     const std::optional<training::TrainingExercise> exercise = trainer().generate(practisedLayout(), weakness, options);
     if (!exercise)
         return;
@@ -103,6 +115,11 @@ void Statistics::offerTraining(QChar pinnedKey)
     m_trainingReasons = exercise->reasons;
     emit stateChanged();
     emit exerciseOffered(exercise->lines, exercise->name);
+}
+
+QVector<KeyMastery> Statistics::keyMastery() const
+{
+    return statistics::keyMastery(m_history, m_targets);
 }
 
 void Statistics::offerNextExercise()
@@ -145,9 +162,11 @@ void Statistics::lineFinished(const QString &line)
     const LineRecord record = m_recorder.lineFinished(line);
     m_history.addKeyCounts(record.keyCounts);
     m_history.addKeyTimes(record.keyTimes);
+    m_history.addPresses(record.presses);
     if (!m_opened) {
         m_beforeOpen.addKeyCounts(record.keyCounts);
         m_beforeOpen.addKeyTimes(record.keyTimes);
+        m_beforeOpen.addPresses(record.presses);
     }
     write([record](BackgroundStore &store) { store.recordLine(record); });
     emit figuresChanged();
@@ -242,12 +261,16 @@ void Statistics::databaseReady(const QString &error, const History &stored, cons
             history.addPass(pass);
         history.addKeyCounts(m_beforeOpen.keyCounts());
         history.addKeyTimes(m_beforeOpen.keyTimes());
+        for (const QVector<KeyPress> &presses : m_beforeOpen.recentPresses())
+            history.addPresses(presses);
         m_history = std::move(history);
         if (!m_exerciseKnown)
             m_recorder.setExercise(values.value(ExerciseValue));
         m_geometry = QByteArray::fromBase64(values.value(GeometryValue).toLatin1());
         m_targets.accuracy = std::min(100, targetFrom(values.value(TargetAccuracyValue), CourseTargets::DefaultAccuracy));
         m_targets.speed = targetFrom(values.value(TargetSpeedValue), CourseTargets::DefaultSpeed);
+        const QString focus = values.value(TrainingFocusValue);
+        m_trainingFocus = focus.size() == 1 ? focus.at(0) : QChar();
     }
     m_beforeOpen.clear();
     m_course.reset();
@@ -274,7 +297,11 @@ void Statistics::clearHistory()
 {
     m_history.clear();
     m_beforeOpen.clear();
-    write([](BackgroundStore &store) { store.clear(); });
+    m_trainingFocus = QChar();
+    write([](BackgroundStore &store) {
+        store.clear();
+        store.setValue(TrainingFocusValue, QString());
+    });
     m_course.reset();
     emit historyChanged();
 }

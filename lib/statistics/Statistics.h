@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "Course.h"
 #include "History.h"
+#include "Mastery.h"
 #include "KeyboardLayout.h"
 #include "Recorder.h"
 
@@ -94,6 +95,10 @@ public:
     QString trainingSource() const { return m_trainingSource; }
     // Why the last training exercise practises its keys, one "ж: 30 % ошибок" a key.
     QStringList trainingReasons() const { return m_trainingReasons; }
+    // The key the training stays on until it is mastered; null before the first training.
+    QChar trainingFocus() const { return m_trainingFocus; }
+    // How close each key typed lately is to the targets, in character order.
+    QVector<KeyMastery> keyMastery() const;
     // Where the statistics window was last, as saveGeometry() gives it; kept in the file.
     QByteArray windowGeometry() const { return m_geometry; }
     void setWindowGeometry(const QByteArray &geometry);
@@ -156,6 +161,8 @@ private:
     std::optional<quint32> m_trainingSeed;
     QString m_trainingSource;
     QStringList m_trainingReasons;
+    // The key the training stays on until it is mastered.
+    QChar m_trainingFocus;
     BackgroundStore *m_store;
 };
 
