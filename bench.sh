@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the benchmarks in release mode and prints their table.
-# Arguments go to the benchmark program, e.g. --benchmark_filter='correct key'.
+# Arguments go to the benchmark program, e.g. --benchmark_filter='correct key'; --simulated-typist
+# runs only the simulated typist (training against the starter exercises).
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/common.sh

@@ -8,6 +8,7 @@
 #include "StatisticsBenchmarks.h"
 #include "TableReporter.h"
 #include "TrainingBenchmarks.h"
+#include "TypistSimulation.h"
 #include "WindowDriver.h"
 
 #include <benchmark/benchmark.h>
@@ -190,6 +191,12 @@ int main(int argc, char *argv[])
         return bench::runMemoryProbe(argv[2]);
     }
 
+    // The simulated typist alone, without the timings: ./bench.sh --simulated-typist
+    if (argc == 2 && std::strcmp(argv[1], "--simulated-typist") == 0) {
+        bench::printTypistFigures(bench::simulateTypists());
+        return 0;
+    }
+
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -207,6 +214,7 @@ int main(int argc, char *argv[])
     const std::optional<bench::DictionaryMemory> dictionaryMemory = bench::measureDictionaryMemory();
     printSummary(table, memory);
     printTrainingSummary(table, dictionaryMemory);
+    bench::printTypistFigures(bench::simulateTypists());
     benchmark::Shutdown();
     return 0;
 }

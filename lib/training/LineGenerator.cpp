@@ -295,12 +295,13 @@ private:
     qint64 m_total = 0;
 };
 
-double aimFor(QChar key, const WordList &words, bool pinned)
+double aimFor(QChar key, const WordList &words, bool pinned, bool focus)
 {
     // A pinned key is always below an aim of all the text, so every word carries it.
     if (pinned)
         return 1.0;
-    return std::clamp(BoostFactor * words.shareOf(key), LeastAim, GreatestAim);
+    const double aim = std::clamp(BoostFactor * words.shareOf(key), LeastAim, GreatestAim);
+    return focus ? std::max(aim, LeastFocusAim) : aim;
 }
 
 bool isLetterPair(const QString &pair, const LayoutCharacters &layout)
@@ -348,7 +349,8 @@ TrainingExercise generateLines(const Vocabulary &vocabulary, const Weakness &wea
 
     LineBuilder builder(words, options.seed);
     for (const QChar key : keys) {
-        if (builder.addTarget(key, aimFor(key, words, pinned))) {
+        const bool focus = options.focusKey && key == *options.focusKey;
+        if (builder.addTarget(key, aimFor(key, words, pinned, focus))) {
             exercise.weakKeys.append(key);
             const QString reason = pinned ? QString() : weakness.reasonFor(key);
             if (!reason.isEmpty())

@@ -21,6 +21,8 @@ constexpr double BoostFactor = 4.0;
 // Aims for keys the vocabulary's text lacks or holds too much of to multiply.
 constexpr double LeastAim = 0.03;
 constexpr double GreatestAim = 0.30;
+// The focus key comes up at least this often, so that it is mastered in a few exercises.
+constexpr double LeastFocusAim = 0.08;
 // The slowest pairs worked in, and how many times their share of ordinary text each is aimed at
 // (twice is the least wanted).
 constexpr int SlowPairCount = 3;
