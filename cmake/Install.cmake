@@ -27,10 +27,6 @@ add_dependencies(paltsekhod paltsekhod_exercises)
 install(TARGETS paltsekhod RUNTIME DESTINATION ${PALTSEKHOD_INSTALL_DIR})
 install(FILES ${PALTSEKHOD_EXERCISES} DESTINATION ${PALTSEKHOD_INSTALL_DIR}/exercises)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/paltsekhod.svg DESTINATION ${PALTSEKHOD_INSTALL_DIR})
-# The word and trigram tables built into the program are derived from word lists whose licences
-# ask for their notice to go with it (CC BY-SA 4.0 for the word tables).
-install(FILES ${CMAKE_SOURCE_DIR}/lib/training/data/LICENSE.md DESTINATION ${PALTSEKHOD_INSTALL_DIR}
-        RENAME word-tables-licences.md)
 
 # The launcher is a relative link, so the installed tree can be moved as a whole.
 set(PALTSEKHOD_LAUNCHER ${CMAKE_BINARY_DIR}/packaging/bin/paltsekhod)
@@ -100,4 +96,14 @@ if(PALTSEKHOD_DEBIAN_PACKAGE)
     install(FILES ${CMAKE_SOURCE_DIR}/packaging/debian/copyright ${CMAKE_BINARY_DIR}/packaging/changelog.gz
             DESTINATION share/doc/paltsekhod)
 endif()
+# The word and trigram tables built into the program are derived from word lists whose licences
+# ask for their notice to go with it (CC BY-SA 4.0 for the word tables): in the package's
+# documentation, or beside the program.
+if(PALTSEKHOD_DEBIAN_PACKAGE)
+    set(PALTSEKHOD_LICENCES_DIR share/doc/paltsekhod)
+else()
+    set(PALTSEKHOD_LICENCES_DIR ${PALTSEKHOD_INSTALL_DIR})
+endif()
+install(FILES ${CMAKE_SOURCE_DIR}/lib/training/data/LICENSE.md DESTINATION ${PALTSEKHOD_LICENCES_DIR}
+        RENAME word-tables-licences.md)
 add_custom_target(paltsekhod_compressed ALL DEPENDS ${PALTSEKHOD_COMPRESSED})
