@@ -17,10 +17,10 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <map>
-#include <unistd.h>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -118,8 +118,8 @@ void buildPseudoWords(benchmark::State &state)
 
 const training::Vocabulary &dictionaryVocabulary()
 {
-    static const training::Vocabulary vocabulary =
-        training::loadVocabulary(russian(), training::hunspell::systemFolder(), training::WordTables::None);
+    static const training::Vocabulary vocabulary = training::loadVocabulary(
+        russian(), training::hunspell::systemFolder(), training::WordTables::None);
     return vocabulary;
 }
 
@@ -132,7 +132,8 @@ const training::Vocabulary &tableVocabulary()
 const training::Vocabulary &pseudoVocabulary()
 {
     static const QTemporaryDir empty;
-    static const training::Vocabulary vocabulary = training::loadVocabulary(russian(), empty.path(), training::WordTables::None);
+    static const training::Vocabulary vocabulary = training::loadVocabulary(russian(), empty.path(),
+                                                                            training::WordTables::None);
     return vocabulary;
 }
 
@@ -186,11 +187,17 @@ void registerTrainingBenchmarks()
     repeated(benchmark::RegisterBenchmark(LinesForWarmUp, [](benchmark::State &state) {
         buildLines(state, dictionaryVocabulary(), training::Weakness(), training::WordSource::Dictionary);
     }))->UseManualTime()->Unit(benchmark::kMillisecond);
-    repeated(benchmark::RegisterBenchmark(WordTableReading, readWordTable))->UseManualTime()->Unit(benchmark::kMillisecond);
-    repeated(benchmark::RegisterBenchmark(LinesFromWordTable, [](benchmark::State &state) {
-        buildLines(state, tableVocabulary(), missedZhShch(), training::WordSource::FrequencyList,
-                   {QStringLiteral("зв"), QStringLiteral("бл"), QStringLiteral("ую")});
-    }))->UseManualTime()->Unit(benchmark::kMillisecond);
+    repeated(benchmark::RegisterBenchmark(WordTableReading, readWordTable))
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    repeated(benchmark::RegisterBenchmark(
+                 LinesFromWordTable,
+                 [](benchmark::State &state) {
+                     buildLines(state, tableVocabulary(), missedZhShch(), training::WordSource::FrequencyList,
+                                {QStringLiteral("зв"), QStringLiteral("бл"), QStringLiteral("ую")});
+                 }))
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
     repeated(benchmark::RegisterBenchmark(LinesFromPseudoWords, [](benchmark::State &state) {
         buildLines(state, pseudoVocabulary(), missedZhShch(), training::WordSource::TrigramTable);
     }))->UseManualTime()->Unit(benchmark::kMillisecond);

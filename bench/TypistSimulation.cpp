@@ -40,8 +40,7 @@ class Typist
 public:
     explicit Typist(quint32 seed)
         : m_random(seed)
-    {
-    }
+    {}
 
     double timeMs(QChar key)
     {
@@ -160,7 +159,7 @@ Outcome byTraining(quint32 seed, const QString &letters)
 }
 
 Outcome byStarterExercises(quint32 seed, const QString &letters, const QVector<QStringList> &starters,
-                                      const QStringList &names)
+                           const QStringList &names)
 {
     Run run(seed);
     const statistics::CourseTargets targets = run.statistics.targets();
@@ -219,8 +218,8 @@ TypistFigures simulateTypists()
         training.push_back(trained.exercises);
         starter.push_back(started.exercises);
         std::printf("simulated typist %u: %s training exercises (%lld keys), %s starter exercises (%lld keys)\n", seed,
-                    text(trained.exercises).c_str(), static_cast<long long>(trained.keys), text(started.exercises).c_str(),
-                    static_cast<long long>(started.keys));
+                    text(trained.exercises).c_str(), static_cast<long long>(trained.keys),
+                    text(started.exercises).c_str(), static_cast<long long>(started.keys));
     }
     figures.training = median(training);
     figures.starter = median(starter);

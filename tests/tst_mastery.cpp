@@ -48,13 +48,14 @@ void TstMastery::mastery_data()
     QTest::newRow("all right, 300 ms") << presses(Zh, 50, true, 300) << 50 << 1.0 << 1.0 << true;
     QTest::newRow("all right, 1000 ms: half the speed") << presses(Zh, 50, true, 1000) << 50 << 0.5 << 1.0 << false;
     // 10 wrong of 50 is 80 %: the 4 % of errors allowed over the 20 % made.
-    QTest::newRow("a fifth wrong") << presses(Zh, 40, true, 300) + presses(Zh, 10, false, 0) << 50 << 1.0 << 0.2 << false;
+    QTest::newRow("a fifth wrong") << presses(Zh, 40, true, 300) + presses(Zh, 10, false, 0) << 50 << 1.0 << 0.2
+                                   << false;
     QTest::newRow("two wrong of fifty is 96 %")
         << presses(Zh, 2, false, 0) + presses(Zh, 48, true, 300) << 50 << 1.0 << 1.0 << true;
-    QTest::newRow("old mistakes fade")
-        << presses(Zh, 30, false, 0) + presses(Zh, 50, true, 300) << 50 << 1.0 << 1.0 << true;
-    QTest::newRow("old slowness fades")
-        << presses(Zh, 40, true, 2000) + presses(Zh, 50, true, 400) << 50 << 1.0 << 1.0 << true;
+    QTest::newRow("old mistakes fade") << presses(Zh, 30, false, 0) + presses(Zh, 50, true, 300) << 50 << 1.0 << 1.0
+                                       << true;
+    QTest::newRow("old slowness fades") << presses(Zh, 40, true, 2000) + presses(Zh, 50, true, 400) << 50 << 1.0 << 1.0
+                                        << true;
     QTest::newRow("too few presses") << presses(Zh, 9, true, 300) << 9 << 1.0 << 1.0 << false;
     QTest::newRow("never pressed") << QVector<KeyPress>() << 0 << 0.0 << 0.0 << false;
 }
@@ -116,10 +117,13 @@ void TstMastery::focus_data()
     QTest::addColumn<QString>("weakest");
     QTest::addColumn<QString>("focus");
     // In the history: а mastered, б slow (1000 ms), в a fifth wrong; г never pressed.
-    QTest::newRow("the current focus stays until mastered") << QStringLiteral("б") << QStringLiteral("в") << QStringLiteral("б");
-    QTest::newRow("a mastered focus gives way to the weakest") << QStringLiteral("а") << QStringLiteral("вб") << QStringLiteral("в");
+    QTest::newRow("the current focus stays until mastered")
+        << QStringLiteral("б") << QStringLiteral("в") << QStringLiteral("б");
+    QTest::newRow("a mastered focus gives way to the weakest")
+        << QStringLiteral("а") << QStringLiteral("вб") << QStringLiteral("в");
     QTest::newRow("no focus yet") << QString() << QStringLiteral("б") << QStringLiteral("б");
-    QTest::newRow("a weak key already mastered is passed over") << QString() << QStringLiteral("ав") << QStringLiteral("в");
+    QTest::newRow("a weak key already mastered is passed over")
+        << QString() << QStringLiteral("ав") << QStringLiteral("в");
     // г has no presses at all: furthest from mastery.
     QTest::newRow("nothing weak: the letter furthest from mastery") << QString() << QString() << QStringLiteral("г");
 }
@@ -134,8 +138,8 @@ void TstMastery::focus()
     history.addPresses(presses(QChar(u'б'), 50, true, 1000));
     history.addPresses(presses(QChar(u'в'), 40, true, 300) + presses(QChar(u'в'), 10, false, 0));
     const QList<QChar> weak(weakest.cbegin(), weakest.cend());
-    const QChar chosen = trainingFocus(current.isEmpty() ? QChar() : current.at(0), weak, QStringLiteral("абвг"), history,
-                                       CourseTargets());
+    const QChar chosen = trainingFocus(current.isEmpty() ? QChar() : current.at(0), weak, QStringLiteral("абвг"),
+                                       history, CourseTargets());
     QCOMPARE(QString(chosen), focus);
 
     // Before anything was typed there is no focus.

@@ -83,7 +83,8 @@ public:
     int count(const QString &table)
     {
         QSqlQuery query(QSqlDatabase::database(m_name));
-        return query.exec(QStringLiteral("SELECT COUNT(*) FROM ") + table) && query.next() ? query.value(0).toInt() : -1;
+        return query.exec(QStringLiteral("SELECT COUNT(*) FROM ") + table) && query.next() ? query.value(0).toInt()
+                                                                                           : -1;
     }
     int version()
     {

@@ -187,8 +187,8 @@ void TstStatisticsRecorder::keySpeeds_data()
         << Speeds{{{}, u'a', 0, 0}, {{}, u'b', 2, 300}};
     // c follows a box, not b: it has no time and no pair; the keys after it have theirs.
     QTest::newRow("the key after an interruption has no time")
-        << Events{key(0, u'a'), key(200, u'b'), interruption(300), key(2000, u'c'), key(2100, u'b'), key(2500, u'c'),
-                  lineEnd(2500, "abcbc")}
+        << Events{key(0, u'a'),    key(200, u'b'),  interruption(300),     key(2000, u'c'),
+                  key(2100, u'b'), key(2500, u'c'), lineEnd(2500, "abcbc")}
         << Speeds{{{}, u'c', 1, 400}, {u'b', u'c', 1, 400}, {{}, u'b', 2, 150}, {u'c', u'b', 1, 100}};
     QTest::newRow("restarted pass drops the line's times")
         << Events{key(0, u'a'), key(200, u'b'), restart(300), key(400, u'a'), key(900, u'b'), lineEnd(900, "ab")}

@@ -194,7 +194,8 @@ struct TableRow
 
 QList<TableRow> tableRows(Layout layout)
 {
-    QFile file(layout == Layout::Russian ? QStringLiteral(":/training/words-ru.tsv") : QStringLiteral(":/training/words-en.tsv"));
+    QFile file(layout == Layout::Russian ? QStringLiteral(":/training/words-ru.tsv")
+                                         : QStringLiteral(":/training/words-en.tsv"));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     QList<TableRow> rows;
@@ -632,9 +633,8 @@ void TstTraining::weakKeysComeUp_data()
         << QStringLiteral("Тренировка: ж щ");
     QTest::newRow("ж щ missed, no dictionary")
         << Layout::Russian << Dictionary::None << missedZhShch() << QStringLiteral("жщ") << QStringLiteral("Тренировка: ж щ");
-    QTest::newRow("ж щ missed, word table")
-        << Layout::Russian << Dictionary::Frequency << missedZhShch() << QStringLiteral("жщ")
-        << QStringLiteral("Тренировка: ж щ");
+    QTest::newRow("ж щ missed, word table") << Layout::Russian << Dictionary::Frequency << missedZhShch()
+                                            << QStringLiteral("жщ") << QStringLiteral("Тренировка: ж щ");
 
     auto slowQz = evenHistory(EnglishLower, 0.02, 200);
     slowQz[QLatin1Char('q')] = keyFigures(0.02, 700);
@@ -643,8 +643,8 @@ void TstTraining::weakKeysComeUp_data()
         << Layout::UsEnglish << Dictionary::Small << slowQz << QStringLiteral("qz") << QStringLiteral("Тренировка: q z");
     QTest::newRow("q z slow, system dictionary")
         << Layout::UsEnglish << Dictionary::System << slowQz << QStringLiteral("qz") << QStringLiteral("Тренировка: q z");
-    QTest::newRow("q z slow, word table")
-        << Layout::UsEnglish << Dictionary::Frequency << slowQz << QStringLiteral("qz") << QStringLiteral("Тренировка: q z");
+    QTest::newRow("q z slow, word table") << Layout::UsEnglish << Dictionary::Frequency << slowQz
+                                          << QStringLiteral("qz") << QStringLiteral("Тренировка: q z");
 
     auto marks = evenHistory(RussianLower, 0.02);
     marks[QChar(u'Ж')] = keyFigures(0.4);
@@ -656,8 +656,8 @@ void TstTraining::weakKeysComeUp_data()
         << Layout::Russian << Dictionary::Small << marks << QStringLiteral("Ж,7(-") << QStringLiteral("Тренировка: Ж , 7 ( -");
     QTest::newRow("the same, system dictionary")
         << Layout::Russian << Dictionary::System << marks << QStringLiteral("Ж,7(-") << QStringLiteral("Тренировка: Ж , 7 ( -");
-    QTest::newRow("the same, word table")
-        << Layout::Russian << Dictionary::Frequency << marks << QStringLiteral("Ж,7(-") << QStringLiteral("Тренировка: Ж , 7 ( -");
+    QTest::newRow("the same, word table") << Layout::Russian << Dictionary::Frequency << marks
+                                          << QStringLiteral("Ж,7(-") << QStringLiteral("Тренировка: Ж , 7 ( -");
 
     auto english = evenHistory(EnglishLower, 0.02);
     english[QLatin1Char('Q')] = keyFigures(0.4);
@@ -822,7 +822,8 @@ void TstTraining::pinnedKeyNoWordCarries()
     writeDictionary(m_folder->path(), Layout::Russian, many, "UTF-8", "UTF-8");
 
     training::Trainer trainer(m_folder->path(), WordTables::None);
-    const auto exercise = trainer.generate(Layout::Russian, Weakness::fromFigures(missedZhShch()), optionsOf(3, pinned));
+    const auto exercise = trainer.generate(Layout::Russian, Weakness::fromFigures(missedZhShch()),
+                                           optionsOf(3, pinned));
     QVERIFY(exercise);
     QCOMPARE(exercise->source, WordSource::Dictionary);
     QVERIFY(exercise->weakKeys.isEmpty());
@@ -1007,13 +1008,18 @@ void TstTraining::confidentWeakKeys()
         QVERIFY(exercise);
         const QString text = wholeText(exercise->lines);
         for (const QChar key : zhShch) {
-            QVERIFY2(exercise->weakKeys.contains(key), qPrintable(QStringLiteral("seed %1: %2 not practised").arg(seed).arg(key)));
+            QVERIFY2(exercise->weakKeys.contains(key),
+                     qPrintable(QStringLiteral("seed %1: %2 not practised").arg(seed).arg(key)));
             QVERIFY2(shareOf(key, text) >= 3 * shareOf(key, ordinary),
                      qPrintable(QStringLiteral("seed %1: %2 makes %3 of the lines, %4 of ordinary text")
-                                    .arg(seed).arg(key).arg(shareOf(key, text)).arg(shareOf(key, ordinary))));
+                                    .arg(seed)
+                                    .arg(key)
+                                    .arg(shareOf(key, text))
+                                    .arg(shareOf(key, ordinary))));
         }
     }
-    QVERIFY2(exact >= 95, qPrintable(QStringLiteral("%1 of 100 exactly ж щ; otherwise: %2").arg(exact).arg(others.join(u' '))));
+    QVERIFY2(exact >= 95,
+             qPrintable(QStringLiteral("%1 of 100 exactly ж щ; otherwise: %2").arg(exact).arg(others.join(u' '))));
 }
 
 void TstTraining::reasons_data()
@@ -1128,7 +1134,8 @@ void TstTraining::wordsOnceInOneSpelling()
         const QStringList words = allWords(exercise->lines);
         QSet<QString> seen;
         for (const QString &word : words) {
-            QVERIFY2(!seen.contains(sameWord(word)), qPrintable(QStringLiteral("seed %1: \"%2\" twice").arg(seed).arg(word)));
+            QVERIFY2(!seen.contains(sameWord(word)),
+                     qPrintable(QStringLiteral("seed %1: \"%2\" twice").arg(seed).arg(word)));
             seen.insert(sameWord(word));
         }
     }
@@ -1139,8 +1146,8 @@ void TstTraining::fewWordsRepeatInOneSpelling()
     // Only a few words hold "ё", and each is also spelt with "е": the lines must repeat them, in
     // one spelling each.
     QStringList entries = RussianWords;
-    entries += {QStringLiteral("ёж"), QStringLiteral("еж"), QStringLiteral("всё"), QStringLiteral("все"),
-                QStringLiteral("ещё"), QStringLiteral("еще"), QStringLiteral("её"), QStringLiteral("ее")};
+    entries += {QStringLiteral("ёж"),  QStringLiteral("еж"),  QStringLiteral("всё"), QStringLiteral("все"),
+                QStringLiteral("ещё"), QStringLiteral("еще"), QStringLiteral("её"),  QStringLiteral("ее")};
     writeDictionary(m_folder->path(), Layout::Russian, entries, "UTF-8", "UTF-8");
     training::Trainer trainer(m_folder->path(), WordTables::None);
     for (quint32 seed = 1; seed <= 20; ++seed) {
@@ -1150,7 +1157,8 @@ void TstTraining::fewWordsRepeatInOneSpelling()
         QVERIFY2(words.size() > 10, "the lines repeat the few words");
         const auto found = spellings(words);
         for (auto it = found.cbegin(); it != found.cend(); ++it)
-            QVERIFY2(it.value().size() == 1, qPrintable(QStringList(it.value().cbegin(), it.value().cend()).join(u' ')));
+            QVERIFY2(it.value().size() == 1,
+                     qPrintable(QStringList(it.value().cbegin(), it.value().cend()).join(u' ')));
     }
 }
 
@@ -1163,7 +1171,8 @@ void TstTraining::slowPairsComeUp_data()
     QTest::newRow("three slow pairs") << Layout::Russian << Figures() << russian;
     QTest::newRow("three slow pairs and ж щ missed") << Layout::Russian << missedZhShch() << russian;
     QTest::newRow("a common pair among them")
-        << Layout::Russian << Figures() << QStringList{QStringLiteral("ст"), QStringLiteral("жд"), QStringLiteral("ыв")};
+        << Layout::Russian << Figures()
+        << QStringList{QStringLiteral("ст"), QStringLiteral("жд"), QStringLiteral("ыв")};
     QTest::newRow("English") << Layout::UsEnglish << Figures()
                              << QStringList{QStringLiteral("wh"), QStringLiteral("ck"), QStringLiteral("ov")};
 }
@@ -1178,7 +1187,8 @@ void TstTraining::slowPairsComeUp()
     const Weakness weakness = Weakness::fromFigures(figures);
     // A fourth pair, and pairs with a space or a mark, are left out.
     training::GenerationOptions options = optionsOf(5);
-    options.slowPairs = QStringList{QStringLiteral(" а"), QStringLiteral("а,")} + pairs + QStringList{QStringLiteral("ёъ")};
+    options.slowPairs = QStringList{QStringLiteral(" а"), QStringLiteral("а,")} + pairs
+                        + QStringList{QStringLiteral("ёъ")};
     QString text;
     for (quint32 seed = 5; seed < 15; ++seed) {
         options.seed = seed;
@@ -1190,7 +1200,9 @@ void TstTraining::slowPairsComeUp()
     for (const QString &pair : pairs) {
         QVERIFY2(pairShare(pair, text) >= 2 * pairShare(pair, ordinary),
                  qPrintable(QStringLiteral("%1: %2 in the lines, %3 in ordinary text")
-                                .arg(pair).arg(pairShare(pair, text)).arg(pairShare(pair, ordinary))));
+                                .arg(pair)
+                                .arg(pairShare(pair, text))
+                                .arg(pairShare(pair, ordinary))));
     }
     for (const QChar key : weakness.weakestKeys(*training::LayoutCharacters::of(layout)))
         QVERIFY2(shareOf(key, text) >= 3 * shareOf(key, ordinary), qPrintable(QString(key)));
@@ -1228,9 +1240,9 @@ void TstTraining::wordTable_data()
     for (int i = 1; i <= 60; ++i)
         many += QByteArray::number(i) + "\tдом\t" + QByteArray::number(1000 - i) + '\n';
     QTest::newRow("sixty rows") << many << QStringList(60, QStringLiteral("дом")) << QList<quint32>();
-    QTest::newRow("comments and junk left out")
-        << QByteArray("# a comment\nx\tкот\t5\n61\tкот\n62\tкот\t0\n63\tDOG\t5\n64\tкот\t-3\n" + many.replace("60\tдом", "65\tлес"))
-        << QStringList() << QList<quint32>{};
+    QTest::newRow("comments and junk left out") << QByteArray(
+        "# a comment\nx\tкот\t5\n61\tкот\n62\tкот\t0\n63\tDOG\t5\n64\tкот\t-3\n" + many.replace("60\tдом", "65\tлес"))
+                                                << QStringList() << QList<quint32>{};
     QTest::newRow("too few words") << QByteArray("1\tдом\t5\n2\tкот\t4\n") << QStringList() << QList<quint32>();
 }
 

@@ -2,15 +2,15 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSqlError>
 #include <QSet>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
 #include <functional>
 #include <iterator>
-#include <optional>
 #include <limits>
+#include <optional>
 
 namespace statistics {
 
@@ -306,9 +306,10 @@ bool Database::recordPresses(const QVector<KeyPress> &presses)
     }
     // Only the last presses of each character are kept.
     QSqlQuery trim(m_db);
-    trim.prepare(QStringLiteral("DELETE FROM recent_presses WHERE character = ? AND id <= (SELECT id FROM recent_presses"
-                                " WHERE character = ? ORDER BY id DESC LIMIT 1 OFFSET %1)")
-                     .arg(History::RecentPresses));
+    trim.prepare(
+        QStringLiteral("DELETE FROM recent_presses WHERE character = ? AND id <= (SELECT id FROM recent_presses"
+                       " WHERE character = ? ORDER BY id DESC LIMIT 1 OFFSET %1)")
+            .arg(History::RecentPresses));
     for (const QChar character : characters) {
         trim.addBindValue(QString(character));
         trim.addBindValue(QString(character));
@@ -351,8 +352,8 @@ bool Database::clear()
 {
     return inTransaction([&] {
         return exec(QStringLiteral("DELETE FROM passes")) && exec(QStringLiteral("DELETE FROM lines"))
-            && exec(QStringLiteral("DELETE FROM key_counts")) && exec(QStringLiteral("DELETE FROM key_times"))
-            && exec(QStringLiteral("DELETE FROM recent_presses"));
+               && exec(QStringLiteral("DELETE FROM key_counts")) && exec(QStringLiteral("DELETE FROM key_times"))
+               && exec(QStringLiteral("DELETE FROM recent_presses"));
     });
 }
 

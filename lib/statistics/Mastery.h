@@ -3,10 +3,10 @@
 #include "Course.h"
 #include "History.h"
 
-#include <algorithm>
-
 #include <QChar>
 #include <QVector>
+
+#include <algorithm>
 
 namespace statistics {
 

@@ -100,7 +100,8 @@ void Statistics::offerTraining(QChar pinnedKey)
         options.pinnedKey = pinnedKey;
     options.slowPairs = slowPairs(m_history, SlowPairCandidates);
     if (const std::optional<training::LayoutCharacters> layout = training::LayoutCharacters::of(practisedLayout())) {
-        const QChar focus = statistics::trainingFocus(m_trainingFocus, weakness.weakestKeys(*layout), layout->letters(), m_history, m_targets);
+        const QChar focus = statistics::trainingFocus(m_trainingFocus, weakness.weakestKeys(*layout), layout->letters(),
+                                                      m_history, m_targets);
         if (!focus.isNull())
             options.focusKey = focus;
         if (pinnedKey.isNull() && focus != m_trainingFocus) {

@@ -3,8 +3,8 @@
 #include "Clock.h"
 #include "Course.h"
 #include "History.h"
-#include "Mastery.h"
 #include "KeyboardLayout.h"
+#include "Mastery.h"
 #include "Recorder.h"
 
 #include <QHash>

@@ -69,7 +69,7 @@ Pool poolOf(const WordList &list, const std::vector<quint32> &indices)
 }
 
 // The common words that pass, or all that pass when the common ones are too few.
-template<typename Accepts>
+template <typename Accepts>
 Pool carriersOf(const WordList &list, Accepts accepts)
 {
     std::vector<quint32> common;
@@ -236,7 +236,8 @@ private:
     {
         const double pick = pool.cumulative.back() * m_random.fraction();
         const auto found = std::upper_bound(pool.cumulative.cbegin(), pool.cumulative.cend(), pick);
-        const auto position = std::min<std::ptrdiff_t>(found - pool.cumulative.cbegin(), std::ptrdiff_t(pool.words.size()) - 1);
+        const auto position = std::min<std::ptrdiff_t>(found - pool.cumulative.cbegin(),
+                                                       std::ptrdiff_t(pool.words.size()) - 1);
         return pool.words[std::size_t(position)];
     }
 

@@ -54,7 +54,8 @@ Weakness Weakness::fromFigures(const std::map<QChar, KeyFigures> &figures)
         }
         weakness.m_verdicts[key] = verdict;
     }
-    const double errorThreshold = std::max(median(rateUppers), WeakFactor * std::max(median(rates), LeastTypicalErrorRate));
+    const double errorThreshold = std::max(median(rateUppers),
+                                           WeakFactor * std::max(median(rates), LeastTypicalErrorRate));
     const double timeThreshold = std::max(median(medianUppers), SlowFactor * median(medians));
 
     for (auto &[key, verdict] : weakness.m_verdicts) {

@@ -28,8 +28,8 @@ struct KeyFigures
 // times the typical rate; slow likewise with the bounds of its median time and SlowFactor.
 // A key with fewer than MinimumPresses presses (MinimumTimedPresses times) gets no verdict, so
 // a few unlucky slips make no key weak. The bounds hold 99.7 % (VerdictZ): some forty keys are
-// judged at once, and one in twenty of them would pass a 95 % bound by chance. The weak keys are ranked by how far their lower bounds
-// pass those thresholds, errors weighing ErrorWeight times as much as slowness.
+// judged at once, and one in twenty of them would pass a 95 % bound by chance. The weak keys are ranked by how far
+// their lower bounds pass those thresholds, errors weighing ErrorWeight times as much as slowness.
 class Weakness
 {
 public:

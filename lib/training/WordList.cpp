@@ -91,10 +91,10 @@ double WordList::shareOf(QStringView run) const
 qsizetype WordList::memoryBytes() const
 {
     return qsizetype(sizeof *this) + m_text.capacity() * qsizetype(sizeof(QChar))
-        + qsizetype(m_ends.capacity() * sizeof(quint32) + m_masks.capacity() * sizeof(quint64)
-                    + (m_counts.capacity() + m_ranks.capacity()) * sizeof(quint32)
-                    + m_letterCounts.capacity() * sizeof(qint64) + m_weightedLetters.capacity() * sizeof(double))
-        + m_layout.characters().capacity() * qsizetype(sizeof(QChar));
+           + qsizetype(m_ends.capacity() * sizeof(quint32) + m_masks.capacity() * sizeof(quint64)
+                       + (m_counts.capacity() + m_ranks.capacity()) * sizeof(quint32)
+                       + m_letterCounts.capacity() * sizeof(qint64) + m_weightedLetters.capacity() * sizeof(double))
+           + m_layout.characters().capacity() * qsizetype(sizeof(QChar));
 }
 
 } // namespace training
