@@ -14,6 +14,9 @@ PROGRAM_PACKAGES=(build-essential cmake pkg-config qt6-base-dev qt6-translations
 PACKAGE_PACKAGES=(dpkg-dev file)
 # Packages the check of the Debian package needs (test.sh).
 PACKAGE_CHECK_PACKAGES=(lintian appstream desktop-file-utils)
+# Packages scripts/make-word-tables.sh needs to rebuild the training's word tables: Python and the
+# Hunspell library, through which every word form is checked against the dictionaries.
+WORD_TABLE_PACKAGES=(python3 libhunspell-dev hunspell-ru hunspell-en-us)
 
 install_missing() {
     local missing=()

@@ -383,6 +383,9 @@ private slots:
     void trigramTable();
     void names_data();
     void names();
+    void shareBounds_data();
+    void shareBounds();
+    void medianBounds();
     void confidentWeakKeys();
     void reasons_data();
     void reasons();
@@ -986,6 +989,52 @@ double pairShare(const QString &pair, const QString &text)
 }
 
 } // namespace
+
+void TstTraining::shareBounds_data()
+{
+    QTest::addColumn<int>("successes");
+    QTest::addColumn<int>("trials");
+    QTest::addColumn<double>("lower");
+    QTest::addColumn<double>("upper");
+    // Wilson's 95 % interval as the tables give it.
+    QTest::newRow("30 of 100") << 30 << 100 << 0.2189 << 0.3958;
+    QTest::newRow("none of 100") << 0 << 100 << 0.0 << 0.0370;
+    QTest::newRow("all of 20") << 20 << 20 << 0.8389 << 1.0;
+    QTest::newRow("no trials") << 0 << 0 << 0.0 << 1.0;
+}
+
+void TstTraining::shareBounds()
+{
+    QFETCH(int, successes);
+    QFETCH(int, trials);
+    QFETCH(double, lower);
+    QFETCH(double, upper);
+    const training::Bounds bounds = training::shareBounds(successes, trials);
+    QVERIFY2(std::abs(bounds.lower - lower) < 0.0005, qPrintable(QString::number(bounds.lower)));
+    QVERIFY2(std::abs(bounds.upper - upper) < 0.0005, qPrintable(QString::number(bounds.upper)));
+    // Wider at 99.7 %.
+    const training::Bounds wider = training::shareBounds(successes, trials, 3.0);
+    QVERIFY(wider.lower <= bounds.lower && wider.upper >= bounds.upper);
+}
+
+void TstTraining::medianBounds()
+{
+    // The times 1 to 100 ms once each: the median's 95 % interval runs from the 40th to the 61st.
+    std::map<int, int> counts;
+    for (int ms = 1; ms <= 100; ++ms)
+        counts[ms] = 1;
+    const training::Bounds bounds = training::medianBounds(counts);
+    QCOMPARE(bounds.lower, 40.0);
+    QCOMPARE(bounds.upper, 61.0);
+    QCOMPARE(training::medianOf(counts), 50.5);
+    // Counted in buckets, the same: ten times each of 10, 20, ... 100 ms.
+    std::map<int, int> buckets;
+    for (int ms = 10; ms <= 100; ms += 10)
+        buckets[ms] = 10;
+    QCOMPARE(training::medianBounds(buckets).lower, 40.0);
+    QCOMPARE(training::medianBounds(buckets).upper, 70.0);
+    QCOMPARE(training::medianBounds({}).upper, 0.0);
+}
 
 void TstTraining::confidentWeakKeys()
 {
