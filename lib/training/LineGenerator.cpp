@@ -47,13 +47,18 @@ QString sameWordKey(QStringView word)
     return key;
 }
 
-// Indices of words, drawn by weight.
+// Indices of words, drawn by weight: each with the sum of the weights up to it.
 struct Pool
 {
     std::vector<quint32> words;
     std::vector<double> cumulative;
+    // The common words of the list, kept by the list itself: words and cumulative stay empty.
+    const std::vector<double> *common = nullptr;
 
-    bool isEmpty() const { return words.empty(); }
+    const std::vector<double> &sums() const { return common ? *common : cumulative; }
+    std::size_t size() const { return sums().size(); }
+    bool isEmpty() const { return size() == 0; }
+    quint32 at(std::size_t position) const { return common ? quint32(position) : words[position]; }
 };
 
 Pool poolOf(const WordList &list, const std::vector<quint32> &indices)
@@ -101,10 +106,7 @@ public:
         : m_words(words)
         , m_random(seed)
     {
-        std::vector<quint32> common;
-        for (qsizetype i = 0; i < words.commonSize(); ++i)
-            common.push_back(quint32(i));
-        m_common = poolOf(words, common);
+        m_common.common = &words.commonCumulative();
     }
 
     // False when the vocabulary has no word that can carry the key.
@@ -225,20 +227,20 @@ private:
             if (!isUsed(index))
                 return index;
         }
-        for (const quint32 word : pool.words) {
-            if (!isUsed(word))
-                return word;
+        for (std::size_t position = 0; position < pool.size(); ++position) {
+            if (!isUsed(pool.at(position)))
+                return pool.at(position);
         }
         return index;
     }
 
     quint32 drawAny(const Pool &pool)
     {
-        const double pick = pool.cumulative.back() * m_random.fraction();
-        const auto found = std::upper_bound(pool.cumulative.cbegin(), pool.cumulative.cend(), pick);
-        const auto position = std::min<std::ptrdiff_t>(found - pool.cumulative.cbegin(),
-                                                       std::ptrdiff_t(pool.words.size()) - 1);
-        return pool.words[std::size_t(position)];
+        const std::vector<double> &sums = pool.sums();
+        const double pick = sums.back() * m_random.fraction();
+        const auto found = std::upper_bound(sums.cbegin(), sums.cend(), pick);
+        const auto position = std::min<std::ptrdiff_t>(found - sums.cbegin(), std::ptrdiff_t(sums.size()) - 1);
+        return pool.at(std::size_t(position));
     }
 
     // The word as the exercise spells it: a word met before keeps its first spelling.

@@ -46,9 +46,12 @@ void WordList::squeeze()
     m_weightedLetters.assign(m_letterCounts.size(), 0.0);
     m_commonWeight = 0;
     m_weightedTotal = 0;
+    m_commonCumulative.clear();
+    m_commonCumulative.reserve(std::size_t(m_commonSize));
     for (qsizetype i = 0; i < m_commonSize; ++i) {
         const double weight = weightOf(i);
         m_commonWeight += weight;
+        m_commonCumulative.push_back(m_commonWeight);
         for (const QChar character : at(i))
             m_weightedLetters[m_layout.letterIndex(character)] += weight;
         m_weightedTotal += weight * double(at(i).size());
@@ -93,7 +96,8 @@ qsizetype WordList::memoryBytes() const
     return qsizetype(sizeof *this) + m_text.capacity() * qsizetype(sizeof(QChar))
            + qsizetype(m_ends.capacity() * sizeof(quint32) + m_masks.capacity() * sizeof(quint64)
                        + (m_counts.capacity() + m_ranks.capacity()) * sizeof(quint32)
-                       + m_letterCounts.capacity() * sizeof(qint64) + m_weightedLetters.capacity() * sizeof(double))
+                       + m_letterCounts.capacity() * sizeof(qint64)
+                    + (m_weightedLetters.capacity() + m_commonCumulative.capacity()) * sizeof(double))
            + m_layout.characters().capacity() * qsizetype(sizeof(QChar));
 }
 

@@ -61,6 +61,8 @@ public:
     double shareOf(QStringView run) const;
     // Total weight of the common words.
     double commonWeight() const { return m_commonWeight; }
+    // For each common word, the weights of the common words up to it and its own.
+    const std::vector<double> &commonCumulative() const { return m_commonCumulative; }
 
     // Bytes of memory the list holds.
     qsizetype memoryBytes() const;
@@ -76,6 +78,7 @@ private:
     qint64 m_letterTotal = 0;
     qsizetype m_commonSize = 0;
     double m_commonWeight = 0;
+    std::vector<double> m_commonCumulative;
     // Letters of the common words weighed as drawn, and their total.
     std::vector<double> m_weightedLetters;
     double m_weightedTotal = 0;
