@@ -514,6 +514,11 @@ void TstStatisticsDatabase::badRowsAreSkipped_data()
     QTest::newRow("no character") << key.arg("'', 'а', 3");
     QTest::newRow("zero count") << key.arg("'в', 'а', 0");
     QTest::newRow("count as text") << key.arg("'в', 'а', 'много'");
+    const QString press = QStringLiteral("INSERT INTO recent_presses (character, correct, time_ms) VALUES (%1)");
+    QTest::newRow("two characters for one press") << press.arg("'аб', 1, 100");
+    QTest::newRow("right or wrong neither") << press.arg("'а', 2, 100");
+    QTest::newRow("a time past the longest gap") << press.arg("'а', 1, 99999");
+    QTest::newRow("a negative time") << press.arg("'а', 1, -5");
 }
 
 void TstStatisticsDatabase::badRowsAreSkipped()
@@ -524,7 +529,9 @@ void TstStatisticsDatabase::badRowsAreSkipped()
         Database database(QStringLiteral("writer"));
         QVERIFY(database.open(path(), ShortBusyTimeoutMs));
         QVERIFY(database.recordPass(good));
-        QVERIFY(database.recordLine(line({{u'а', u'я', 2}})));
+        LineRecord record = line({{u'а', u'я', 2}});
+        record.presses = {{QChar(u'а'), true, 120}};
+        QVERIFY(database.recordLine(record));
     }
     {
         RawConnection raw(path());
@@ -537,6 +544,11 @@ void TstStatisticsDatabase::badRowsAreSkipped()
     KeyCounts expected;
     expected.insert(qMakePair(QChar(u'а'), QChar(u'я')), 2);
     QCOMPARE(history.keyCounts(), expected);
+    QCOMPARE(history.recentPresses().size(), 1);
+    const QVector<KeyPress> a = history.recentPresses(QChar(u'а'));
+    QCOMPARE(a.size(), 1);
+    QVERIFY(a.first().correct);
+    QCOMPARE(a.first().timeMs, 120);
 }
 
 void TstStatisticsDatabase::twoCopiesBothRecord()
