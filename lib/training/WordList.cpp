@@ -97,7 +97,7 @@ qsizetype WordList::memoryBytes() const
            + qsizetype(m_ends.capacity() * sizeof(quint32) + m_masks.capacity() * sizeof(quint64)
                        + (m_counts.capacity() + m_ranks.capacity()) * sizeof(quint32)
                        + m_letterCounts.capacity() * sizeof(qint64)
-                    + (m_weightedLetters.capacity() + m_commonCumulative.capacity()) * sizeof(double))
+                       + (m_weightedLetters.capacity() + m_commonCumulative.capacity()) * sizeof(double))
            + m_layout.characters().capacity() * qsizetype(sizeof(QChar));
 }
 
