@@ -6,6 +6,7 @@
 #include "Statistics.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -128,6 +129,12 @@ struct Run
         , typist(seed)
     {
         statistics.setTrainingSeed(seed);
+        // The words are read on a worker thread; the typist starts once they are there.
+        QEventLoop loop;
+        QObject::connect(&statistics, &statistics::Statistics::trainingReady, &loop, &QEventLoop::quit);
+        statistics.prepareTraining();
+        if (!statistics.isTrainingReady())
+            loop.exec();
     }
 };
 

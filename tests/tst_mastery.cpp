@@ -152,6 +152,8 @@ void TstMastery::trainingKeepsItsFocus()
     qint64 now = 0;
     Statistics stats(folder.path() + QLatin1Char('/'), [&now] { return now; });
     stats.setTrainingSeed(1);
+    stats.prepareTraining();
+    QTRY_VERIFY(stats.isTrainingReady());
     QSignalSpy offered(&stats, &Statistics::exerciseOffered);
     // ж missed in a third of its 225 presses, а and р never: ж is weak and becomes the focus.
     auto typeLine = [&](const QString &line, bool missZh) {

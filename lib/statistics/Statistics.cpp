@@ -2,9 +2,10 @@
 
 #include "BackgroundStore.h"
 #include "LayoutCharacters.h"
+#include "LineGenerator.h"
 #include "Mastery.h"
-#include "Trainer.h"
 #include "TrainingFigures.h"
+#include "VocabularyLoader.h"
 
 #include <QRandomGenerator>
 #include <QTimer>
@@ -32,17 +33,18 @@ int targetFrom(const QString &text, int fallback)
 // The slowest pairs looked at; those with a space or a mark are left out of the lines.
 constexpr int SlowPairCandidates = 15;
 
-QString sourceText(training::WordSource source)
+const QString TrainingWaits = QStringLiteral("Словарь читается: упражнение будет готово через миг.");
+
+// Which words the exercise is made of, and why not the dictionary's when it could not be used.
+QString sourceText(const training::Vocabulary &vocabulary)
 {
-    switch (source) {
-    case training::WordSource::FrequencyList:
+    if (vocabulary.source == training::WordSource::FrequencyList)
         return QStringLiteral("Упражнение из частых слов.");
-    case training::WordSource::Dictionary:
+    if (vocabulary.source == training::WordSource::Dictionary)
         return QStringLiteral("Упражнение из слов словаря.");
-    case training::WordSource::TrigramTable:
-        break;
-    }
-    return QStringLiteral("Упражнение из сочетаний букв: словарь не найден.");
+    if (vocabulary.dictionaryMissing)
+        return QStringLiteral("Упражнение из сочетаний букв: словарь не найден.");
+    return QStringLiteral("Упражнение из сочетаний букв: %1.").arg(vocabulary.dictionaryProblem);
 }
 
 // The layout whose letters the line is written in; none for a line without letters.
@@ -69,6 +71,8 @@ Statistics::Statistics(const QString &programDirectory, Clock clock, QObject *pa
     , m_store(new BackgroundStore(this))
 {
     connect(m_store, &BackgroundStore::writeFailed, this, &Statistics::setProblem);
+    // The message says how things are now: the full disk has room again, say.
+    connect(m_store, &BackgroundStore::writesResumed, this, [this] { setProblem(QString()); });
 }
 
 Statistics::~Statistics() = default;
@@ -76,46 +80,84 @@ Statistics::~Statistics() = default;
 void Statistics::setDictionaryFolder(const QString &folder)
 {
     m_dictionaryFolder = folder;
-    m_trainer.reset();
+    m_vocabularies.reset();
 }
 
-training::Trainer &Statistics::trainer()
+void Statistics::setWordTablesUsed(bool used)
 {
-    if (!m_trainer)
-        m_trainer = std::make_unique<training::Trainer>(m_dictionaryFolder);
-    return *m_trainer;
+    m_wordTablesUsed = used;
+    m_vocabularies.reset();
+}
+
+training::VocabularyLoader &Statistics::vocabularies()
+{
+    if (!m_vocabularies) {
+        m_vocabularies = std::make_unique<training::VocabularyLoader>(
+            m_dictionaryFolder, m_wordTablesUsed ? training::WordTables::BuiltIn : training::WordTables::None);
+        connect(m_vocabularies.get(), &training::VocabularyLoader::loaded, this, &Statistics::vocabularyLoaded);
+    }
+    return *m_vocabularies;
 }
 
 void Statistics::prepareTraining()
 {
-    trainer().prepare(practisedLayout());
+    vocabularies().load(practisedLayout());
+}
+
+bool Statistics::isTrainingReady() const
+{
+    return m_vocabularies && m_vocabularies->vocabulary(practisedLayout());
+}
+
+void Statistics::vocabularyLoaded(keyboard::Layout layout)
+{
+    if (layout == practisedLayout())
+        emit trainingReady();
+    if (m_trainingWaitsFor != layout)
+        return;
+    m_trainingWaitsFor.reset();
+    offerTraining(m_waitingPinnedKey);
+}
+
+void Statistics::setTrainingSource(const QString &text)
+{
+    m_trainingSource = text;
+    emit stateChanged();
 }
 
 void Statistics::offerTraining(QChar pinnedKey)
 {
+    const keyboard::Layout layout = practisedLayout();
+    const training::Vocabulary *words = vocabularies().vocabulary(layout);
+    if (!words) {
+        vocabularies().load(layout);
+        // Nothing for the desktop's own layout; otherwise the offer follows the reading.
+        if (vocabularies().isLoading(layout)) {
+            m_trainingWaitsFor = layout;
+            m_waitingPinnedKey = pinnedKey;
+            setTrainingSource(TrainingWaits);
+        }
+        return;
+    }
     const training::Weakness weakness = training::Weakness::fromFigures(trainingFigures(m_history));
     training::GenerationOptions options;
     options.seed = m_trainingSeed ? *m_trainingSeed : QRandomGenerator::global()->generate();
     if (!pinnedKey.isNull())
         options.pinnedKey = pinnedKey;
     options.slowPairs = slowPairs(m_history, SlowPairCandidates);
-    if (const std::optional<training::LayoutCharacters> layout = training::LayoutCharacters::of(practisedLayout())) {
-        const QChar focus = statistics::trainingFocus(m_trainingFocus, weakness.weakestKeys(*layout), layout->letters(),
-                                                      m_history, m_targets);
-        if (!focus.isNull())
-            options.focusKey = focus;
-        if (pinnedKey.isNull() && focus != m_trainingFocus) {
-            m_trainingFocus = focus;
-            write([focus](BackgroundStore &store) { store.setValue(TrainingFocusValue, QString(focus)); });
-        }
+    const training::LayoutCharacters &characters = words->words.layout();
+    const QChar focus = statistics::trainingFocus(m_trainingFocus, weakness.weakestKeys(characters),
+                                                  characters.letters(), m_history, m_targets);
+    if (!focus.isNull())
+        options.focusKey = focus;
+    if (pinnedKey.isNull() && focus != m_trainingFocus) {
+        m_trainingFocus = focus;
+        write([focus](BackgroundStore &store) { store.setValue(TrainingFocusValue, QString(focus)); });
     }
-    const std::optional<training::TrainingExercise> exercise = trainer().generate(practisedLayout(), weakness, options);
-    if (!exercise)
-        return;
-    m_trainingSource = sourceText(exercise->source);
-    m_trainingReasons = exercise->reasons;
-    emit stateChanged();
-    emit exerciseOffered(exercise->lines, exercise->name);
+    const training::TrainingExercise exercise = training::generateLines(*words, weakness, options);
+    m_trainingReasons = exercise.reasons;
+    setTrainingSource(sourceText(*words));
+    emit exerciseOffered(exercise.lines, exercise.name);
 }
 
 QVector<KeyMastery> Statistics::keyMastery() const
@@ -236,9 +278,8 @@ void Statistics::openDatabase()
     if (m_openRequested)
         return;
     m_openRequested = true;
-    m_store->open(m_databasePath, m_busyTimeoutMs, [this](const OpenResult &result) {
-        databaseReady(result.error, result.history, result.values);
-    });
+    m_store->open(m_databasePath, m_busyTimeoutMs,
+                  [this](const OpenResult &result) { databaseReady(result.outcome, result.history, result.values); });
     for (const Write &pending : std::as_const(m_pendingWrites))
         pending(*m_store);
     m_pendingWrites.clear();
@@ -252,10 +293,11 @@ void Statistics::write(Write write)
         write(*m_store);
 }
 
-void Statistics::databaseReady(const QString &error, const History &stored, const QHash<QString, QString> &values)
+void Statistics::databaseReady(const DatabaseResult &outcome, const History &stored,
+                               const QHash<QString, QString> &values)
 {
     m_opened = true;
-    m_recording = error.isEmpty();
+    m_recording = outcome.ok();
     if (m_recording) {
         History history = stored;
         for (const PassRecord &pass : m_beforeOpen.passes())
@@ -275,7 +317,7 @@ void Statistics::databaseReady(const QString &error, const History &stored, cons
     }
     m_beforeOpen.clear();
     m_course.reset();
-    setProblem(error);
+    setProblem(outcome.error());
     emit exerciseChanged();
     emit historyChanged();
     // The dictionary is read now that the start is over, before "Тренировка" needs it.
