@@ -444,8 +444,8 @@ DatabaseResult Database::clear()
 {
     return result(inTransaction([&] {
         return exec(QStringLiteral("DELETE FROM passes")) && exec(QStringLiteral("DELETE FROM lines"))
-            && exec(QStringLiteral("DELETE FROM key_counts")) && exec(QStringLiteral("DELETE FROM key_times"))
-            && exec(QStringLiteral("DELETE FROM recent_presses"));
+               && exec(QStringLiteral("DELETE FROM key_counts")) && exec(QStringLiteral("DELETE FROM key_times"))
+               && exec(QStringLiteral("DELETE FROM recent_presses"));
     }));
 }
 

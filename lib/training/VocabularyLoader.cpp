@@ -39,12 +39,12 @@ void VocabularyLoader::load(keyboard::Layout layout)
     watcher->setFuture(promise->future());
     m_loading.insert(layout);
     // The global pool, not one of this object's own: its destructor would wait for the read.
-    QThreadPool::globalInstance()->start([promise, characters = *characters, folder = m_dictionaryFolder,
-                                          tables = m_tables] {
-        promise->start();
-        promise->addResult(loadVocabulary(characters, folder, tables));
-        promise->finish();
-    });
+    QThreadPool::globalInstance()->start(
+        [promise, characters = *characters, folder = m_dictionaryFolder, tables = m_tables] {
+            promise->start();
+            promise->addResult(loadVocabulary(characters, folder, tables));
+            promise->finish();
+        });
 }
 
 const Vocabulary *VocabularyLoader::vocabulary(keyboard::Layout layout) const
