@@ -187,7 +187,11 @@ void TstMastery::trainingKeepsItsFocus()
         typeLine(QStringLiteral("ажар"), false);
     QVERIFY(masteryOf(stats.history(), Zh, stats.targets()).isMastered());
     stats.offerTraining();
-    QVERIFY(stats.trainingFocus() != Zh);
+    const QChar next = stats.trainingFocus();
+    QVERIFY(next != Zh && !next.isNull());
+    QVERIFY(offered.last().at(1).toString().startsWith(QStringLiteral("Тренировка: ") + next));
+    // Not weak, it is practised for its mastery: a letter never typed is mastered to 0 %.
+    QCOMPARE(stats.trainingReasons().first(), QString(next) + QStringLiteral(": освоена на 0 %"));
 }
 
 QTEST_GUILESS_MAIN(TstMastery)

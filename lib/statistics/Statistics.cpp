@@ -10,6 +10,7 @@
 #include <QRandomGenerator>
 #include <QTimer>
 
+#include <cmath>
 #include <map>
 
 namespace statistics {
@@ -156,6 +157,13 @@ void Statistics::offerTraining(QChar pinnedKey)
     }
     const training::TrainingExercise exercise = training::generateLines(*words, weakness, options);
     m_trainingReasons = exercise.reasons;
+    // A focus that no longer counts as weak is practised for its mastery.
+    if (options.focusKey && exercise.weakKeys.contains(focus) && weakness.reasonFor(focus).isEmpty()) {
+        const KeyMastery mastery = masteryOf(m_history, focus, m_targets);
+        m_trainingReasons.prepend(QStringLiteral("%1: освоена на %2 %")
+                                      .arg(focus)
+                                      .arg(std::lround(100 * (mastery.isKnown() ? mastery.share() : 0.0))));
+    }
     setTrainingSource(sourceText(*words));
     emit exerciseOffered(exercise.lines, exercise.name);
 }

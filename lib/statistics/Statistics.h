@@ -102,7 +102,8 @@ public:
 
     // What the last training exercise was made of, in the window's words; empty before it.
     QString trainingSource() const { return m_trainingSource; }
-    // Why the last training exercise practises its keys, one "ж: 30 % ошибок" a key.
+    // Why the last training exercise practises its keys, one "ж: 30 % ошибок" a key; a focus no
+    // longer weak by how far it is mastered ("ф: освоена на 60 %").
     QStringList trainingReasons() const { return m_trainingReasons; }
     // The key the training stays on until it is mastered; null before the first training.
     QChar trainingFocus() const { return m_trainingFocus; }
