@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the benchmarks in release mode and prints their table, then
 # measures the program from outside under Xvfb (bench/outside.sh). Arguments go to the benchmark
-# program, e.g. --benchmark_filter='correct key', and then only its table is printed.
+# program, e.g. --benchmark_filter='correct key', and then only its table is printed;
+# --simulated-typist runs only the simulated typist (training against the starter exercises).
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/common.sh

@@ -7,6 +7,7 @@
 #include "StatisticsWindowModule.h"
 #include "WindowHost.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QTimer>
 
@@ -70,6 +71,34 @@ private:
     statistics::WindowHost *m_host = nullptr;
 };
 
+// Tells the statistics of every box, dialog or other window of the program that comes up: the
+// time until the next key is the user's reading, not typing.
+class InterruptionWatch : public QObject
+{
+public:
+    InterruptionWatch(QWidget &window, statistics::Statistics &statistics)
+        : QObject(&window)
+        , m_window(&window)
+        , m_statistics(&statistics)
+    {
+        qApp->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            const auto *widget = static_cast<QWidget *>(watched);
+            if (widget->isWindow() && widget != m_window && widget->windowType() != Qt::ToolTip && m_statistics)
+                m_statistics->practiceInterrupted();
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+    QPointer<statistics::Statistics> m_statistics;
+};
+
 } // namespace
 
 StatisticsWindowMaker statisticsWindowFromModule(const QString &directory)
@@ -97,6 +126,7 @@ void connectStatistics(TfmMain &window, statistics::Statistics &statistics, Stat
     QObject::connect(&statistics, &Statistics::exerciseFileOffered, &window, [&window](const QString &path) {
         widgets::runHandler([&window, &path] { window.loadExercise(path); });
     });
+    new InterruptionWatch(window, statistics);
     window.announcePosition();
     if (window.isVisible())
         QTimer::singleShot(0, &statistics, &Statistics::openDatabase);

@@ -24,5 +24,6 @@ StatisticsWindowMaker statisticsWindowFromModule(const QString &directory);
 // painted for the first time, so that it never delays the start. The window is made the first
 // time it is asked for; when it cannot be, an error box says why and the practice goes on.
 // Training exercises and the starter exercises the statistics offer are put in place as loaded
-// ones. The main window knows nothing of the statistics.
+// ones. A key typed after any box, dialog or other window of the program has no time of its
+// own. The main window knows nothing of the statistics.
 void connectStatistics(TfmMain &window, statistics::Statistics &statistics, StatisticsWindowMaker makeWindow);

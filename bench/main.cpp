@@ -8,6 +8,7 @@
 #include "StatisticsBenchmarks.h"
 #include "TableReporter.h"
 #include "TrainingBenchmarks.h"
+#include "TypistSimulation.h"
 #include "WindowDriver.h"
 
 #include <benchmark/benchmark.h>
@@ -104,6 +105,8 @@ void printTrainingSummary(const bench::TableReporter &table, const std::optional
     printTime(table, bench::LinesFromDictionary, "target < 20 ms");
     printTime(table, bench::LinesForWarmUp, "target < 20 ms");
     printTime(table, bench::LinesFromPseudoWords, "target < 20 ms");
+    printTime(table, bench::WordTableReading, "target < 300 ms");
+    printTime(table, bench::LinesFromWordTable, "target < 20 ms");
     if (!memory) {
         printFigure("memory held by the read ru_RU dictionary", std::nullopt, "target < 20 MB");
         return;
@@ -189,6 +192,12 @@ int main(int argc, char *argv[])
         return bench::runMemoryProbe(argv[2]);
     }
 
+    // The simulated typist alone, without the timings: ./bench.sh --simulated-typist
+    if (argc == 2 && std::strcmp(argv[1], "--simulated-typist") == 0) {
+        bench::printTypistFigures(bench::simulateTypists());
+        return 0;
+    }
+
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -206,6 +215,7 @@ int main(int argc, char *argv[])
     const std::optional<bench::DictionaryMemory> dictionaryMemory = bench::measureDictionaryMemory();
     printSummary(table, memory);
     printTrainingSummary(table, dictionaryMemory);
+    bench::printTypistFigures(bench::simulateTypists());
     benchmark::Shutdown();
     return 0;
 }

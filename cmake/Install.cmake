@@ -100,4 +100,14 @@ if(PALTSEKHOD_DEBIAN_PACKAGE)
     install(FILES ${CMAKE_SOURCE_DIR}/packaging/debian/copyright ${CMAKE_BINARY_DIR}/packaging/changelog.gz
             DESTINATION share/doc/paltsekhod)
 endif()
+# The word and trigram tables built into the program are derived from word lists whose licences
+# ask for their notice to go with it (CC BY-SA 4.0 for the word tables): in the package's
+# documentation, or beside the program.
+if(PALTSEKHOD_DEBIAN_PACKAGE)
+    set(PALTSEKHOD_LICENCES_DIR share/doc/paltsekhod)
+else()
+    set(PALTSEKHOD_LICENCES_DIR ${PALTSEKHOD_INSTALL_DIR})
+endif()
+install(FILES ${CMAKE_SOURCE_DIR}/lib/training/data/LICENSE.md DESTINATION ${PALTSEKHOD_LICENCES_DIR}
+        RENAME word-tables-licences.md)
 add_custom_target(paltsekhod_compressed ALL DEPENDS ${PALTSEKHOD_COMPRESSED})

@@ -18,6 +18,9 @@ PACKAGE_PACKAGES=(dpkg-dev file)
 BENCH_PACKAGES=(libbenchmark-dev xvfb libxcb1-dev libxcb-xtest0-dev libxcb-damage0-dev)
 # Packages the check of the Debian package needs (test.sh).
 PACKAGE_CHECK_PACKAGES=(lintian appstream desktop-file-utils)
+# Packages scripts/make-word-tables.sh needs to rebuild the training's word tables: Python and the
+# Hunspell library, through which every word form is checked against the dictionaries.
+WORD_TABLE_PACKAGES=(python3 libhunspell-dev hunspell-ru hunspell-en-us)
 
 install_missing() {
     local missing=()
