@@ -30,6 +30,9 @@ private slots:
     void addStringsAppendsInOrder();
     void readOnlyViewTakesTheCaretByClick();
     void programChangesKeepTheScrollPosition();
+    void paintsAndScrollsAsAPlainTextEdit_data();
+    void paintsAndScrollsAsAPlainTextEdit();
+    void longExerciseScrollsThroughEveryLine();
 
     void assigningTheSameTextRaisesNoChange();
     void changeHandlerCanAssignAgain();
@@ -44,10 +47,58 @@ private slots:
 namespace {
 
 // The view as text, lines joined by '|', with the caret's line and column.
-struct Snapshot {
+struct Snapshot
+{
     QStringList lines;
     int caretLine;
 };
+
+// Lines of different lengths, every seventh long enough to wrap in a narrow view.
+QStringList exerciseLines(int count)
+{
+    QStringList lines;
+    lines.reserve(count);
+    const QString word = QStringLiteral("строка ");
+    for (int i = 0; i < count; ++i)
+        lines << QString::number(i) + u' ' + word.repeated(1 + i % 5 + (i % 7 == 0 ? 12 : 0));
+    return lines;
+}
+
+// Edits a plain text edit the way a line view's lines edit it: the caret after the edit, the
+// scroll position kept.
+template <typename Edit>
+void editAsLines(QPlainTextEdit &view, Edit edit)
+{
+    const int scrollPosition = view.verticalScrollBar()->value();
+    QTextCursor cursor(view.document());
+    cursor.beginEditBlock();
+    edit(cursor);
+    cursor.endEditBlock();
+    view.setTextCursor(cursor);
+    view.verticalScrollBar()->setValue(scrollPosition);
+}
+
+// Moves the first line to the bottom, as the practice does with a finished line.
+void finishLine(QPlainTextEdit &view)
+{
+    QString line;
+    editAsLines(view, [&](QTextCursor &cursor) {
+        cursor.setPosition(view.document()->firstBlock().next().position(), QTextCursor::KeepAnchor);
+        line = cursor.selectedText().chopped(1);
+        cursor.removeSelectedText();
+    });
+    editAsLines(view, [&](QTextCursor &cursor) {
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(line + u'\n');
+    });
+}
+
+void prepareForComparison(QPlainTextEdit &view)
+{
+    view.setCursorWidth(0);
+    view.resize(260, 140);
+    view.show();
+}
 
 } // namespace
 
@@ -142,7 +193,8 @@ void TstLineView::eachOperationRaisesOneChange()
     widgets::LineView view;
     QStringList seen;
     // The handler sees the change already made.
-    connect(&view, &widgets::LineView::changed, &view, [&] { seen << view.Lines.toStringList().join(QLatin1Char('|')); });
+    connect(&view, &widgets::LineView::changed, &view,
+            [&] { seen << view.Lines.toStringList().join(QLatin1Char('|')); });
     view.Lines.Add("a");
     view.Lines.Insert(0, "b");
     view.Lines.Delete(1);
@@ -215,6 +267,100 @@ void TstLineView::programChangesKeepTheScrollPosition()
     view.setFollowsChanges(true);
     view.Lines.Add(QStringLiteral("ещё"));
     QVERIFY(view.viewport()->rect().contains(view.cursorRect()));
+}
+
+void TstLineView::paintsAndScrollsAsAPlainTextEdit_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<int>("finishedLines");
+    QTest::newRow("short lines") << QStringList{"а", "бб", "ввв", "г"} << 2;
+    QTest::newRow("lines that wrap, some finished") << exerciseLines(300) << 40;
+    QTest::newRow("widest line finished first") << QStringList{QString(u'ш').repeated(30), "б", "в", "г"} << 3;
+    QTest::newRow("a word too long to wrap") << QStringList{"а", QString(u'ж').repeated(200), "в"} << 1;
+    QTest::newRow("no lines") << QStringList() << 0;
+}
+
+void TstLineView::paintsAndScrollsAsAPlainTextEdit()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(int, finishedLines);
+    widgets::LineView view;
+    QPlainTextEdit plain;
+    prepareForComparison(view);
+    prepareForComparison(plain);
+    view.Lines.Assign(lines);
+    editAsLines(plain, [&](QTextCursor &cursor) {
+        cursor.insertText(lines.isEmpty() ? QString() : lines.join(u'\n') + u'\n');
+        cursor.movePosition(QTextCursor::Start);
+    });
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(QTest::qWaitForWindowExposed(&plain));
+    for (int i = 0; i < finishedLines; ++i) {
+        const QString line = view.Lines[0];
+        view.Lines.Delete(0);
+        view.Lines.Add(line);
+        finishLine(plain);
+        // Painted between the keys, as a typist sees them.
+        QCOMPARE(view.viewport()->grab().toImage(), plain.viewport()->grab().toImage());
+    }
+    QCOMPARE(view.Lines.toStringList(), plain.toPlainText().split(u'\n').mid(0, lines.size()));
+
+    for (QScrollBar *bar : {view.horizontalScrollBar(), view.verticalScrollBar()}) {
+        QScrollBar *plainBar = bar->orientation() == Qt::Vertical ? plain.verticalScrollBar()
+                                                                  : plain.horizontalScrollBar();
+        QCOMPARE(bar->maximum(), plainBar->maximum());
+        QCOMPARE(bar->pageStep(), plainBar->pageStep());
+    }
+    for (int value = 0; value <= view.verticalScrollBar()->maximum(); value += view.verticalScrollBar()->pageStep()) {
+        view.verticalScrollBar()->setValue(value);
+        plain.verticalScrollBar()->setValue(value);
+        QCOMPARE(view.viewport()->grab().toImage(), plain.viewport()->grab().toImage());
+    }
+    view.horizontalScrollBar()->setValue(view.horizontalScrollBar()->maximum());
+    plain.horizontalScrollBar()->setValue(plain.horizontalScrollBar()->maximum());
+    QCOMPARE(view.viewport()->grab().toImage(), plain.viewport()->grab().toImage());
+}
+
+void TstLineView::longExerciseScrollsThroughEveryLine()
+{
+    constexpr int Count = 20000;
+    constexpr int Finished = 150;
+    widgets::LineView view;
+    view.setReadOnly(true);
+    view.resize(400, 200);
+    QStringList lines = exerciseLines(Count);
+    view.Lines.Assign(lines);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    for (int i = 0; i < Finished; ++i) {
+        const QString line = view.Lines[0];
+        view.Lines.Delete(0);
+        view.Lines.Add(line);
+        view.viewport()->repaint();
+    }
+    lines = lines.mid(Finished) + lines.mid(0, Finished);
+    QCOMPARE(view.Lines.toStringList(), lines);
+
+    // Every line shows on some page, at the place of its number, from the top to the bottom.
+    QScrollBar &bar = *view.verticalScrollBar();
+    const int lineHeight = view.fontMetrics().lineSpacing();
+    QList<bool> shown(Count, false);
+    int previousTop = -1;
+    for (int value = 0;; value = qMin(value + bar.pageStep(), bar.maximum())) {
+        bar.setValue(value);
+        view.viewport()->repaint();
+        const int top = view.cursorForPosition(QPoint(4, 4)).blockNumber();
+        QVERIFY2(top > previousTop, qPrintable(QStringLiteral("scrolled to %1").arg(value)));
+        previousTop = top;
+        for (int y = 4; y < view.viewport()->height(); y += lineHeight / 2) {
+            const QTextCursor at = view.cursorForPosition(QPoint(4, y));
+            QCOMPARE(at.block().text(), lines[at.blockNumber()]);
+            shown[at.blockNumber()] = true;
+        }
+        if (value == bar.maximum())
+            break;
+    }
+    QCOMPARE(shown.indexOf(false), -1);
 }
 
 void TstLineView::assigningTheSameTextRaisesNoChange()

@@ -2,6 +2,7 @@
 
 #include "ExerciseFile.h"
 #include "InputField.h"
+#include "LineLayout.h"
 #include "ProgramError.h"
 
 #include <QCoreApplication>
@@ -31,6 +32,11 @@ constexpr qsizetype LargeLoadLines = 10000;
 LineView::LineView(QWidget *parent)
     : QPlainTextEdit(parent)
 {
+    auto *lines = new QTextDocument(this);
+    m_layout = new LineLayout(lines);
+    lines->setDocumentLayout(m_layout);
+    setDocument(lines);
+    m_layout->setWrapWidth(viewport()->width());
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_editing)
             emit changed();
@@ -53,6 +59,14 @@ void LineView::changeEvent(QEvent *event)
         setUndoRedoEnabled(false);
     }
     QPlainTextEdit::changeEvent(event);
+}
+
+void LineView::resizeEvent(QResizeEvent *event)
+{
+    // QPlainTextEdit lays the lines out again at its viewport's width on these same events.
+    if (event->oldSize().width() != event->size().width())
+        m_layout->setWrapWidth(viewport()->width());
+    QPlainTextEdit::resizeEvent(event);
 }
 
 void LineView::keyPressEvent(QKeyEvent *event)

@@ -6,6 +6,7 @@
 
 namespace widgets {
 
+class LineLayout;
 class LineView;
 
 // The lines of a LineView. A line is the text between two line breaks; a long line wraps on
@@ -74,6 +75,7 @@ signals:
 protected:
     void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     friend class LineList;
@@ -83,6 +85,7 @@ private:
     void applyEdit(Edit edit);
     void settleBeforeShown();
 
+    LineLayout *m_layout = nullptr;
     bool m_followsChanges = false;
     bool m_editing = false;
 };
