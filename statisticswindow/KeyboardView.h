@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QHash>
+#include <QPixmap>
 #include <QVector>
 #include <QWidget>
 
@@ -71,6 +72,7 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
@@ -89,6 +91,9 @@ private:
     QVector<quint32> keysFor(QChar character) const;
     void updateKeys(const QVector<quint32> &keys);
     void drawKey(QPainter &painter, const Key &key) const;
+    // The key as drawn now, from the pictures kept unless its marks changed.
+    const QPixmap &keyPicture(const Key &key) const;
+    void forgetPictures() { m_pictures.clear(); }
     void updateDescription();
     void measureTimes();
 
@@ -105,6 +110,10 @@ private:
     QHash<quint32, int> m_keyIndex;
     QHash<quint32, QRect> m_rects;
     QVector<quint32> m_marked;
+    // Each key's pictures, marked and not, pinned and not: a key drawn anew for every key
+    // typed would cost more than the rest of the window's repaint. Forgotten whenever
+    // anything else a key's look depends on changes.
+    mutable QHash<quint64, QPixmap> m_pictures;
 };
 
 } // namespace statisticswindow

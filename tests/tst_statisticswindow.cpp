@@ -59,7 +59,8 @@ void typeLine(Statistics &stats, qint64 &now, const QString &line, qint64 interv
 
 QStringList csvRows(const QByteArray &csv)
 {
-    QStringList rows = QString::fromUtf8(csv.startsWith("\xEF\xBB\xBF") ? csv.mid(3) : csv).split(QStringLiteral("\r\n"));
+    QStringList rows =
+        QString::fromUtf8(csv.startsWith("\xEF\xBB\xBF") ? csv.mid(3) : csv).split(QStringLiteral("\r\n"));
     if (!rows.isEmpty() && rows.last().isEmpty())
         rows.removeLast();
     return rows;
@@ -76,6 +77,7 @@ class TstStatisticsWindow : public QObject
 
 private slots:
     void initTestCase() { setUpApplication(*qApp); }
+    void keyboardDrawnAfterChangesAsDrawnAfresh();
     void init();
     void cleanup();
 
@@ -212,23 +214,25 @@ void TstStatisticsWindow::marksTheNextKey_data()
     QTest::addColumn<QVector<ScanCodes>>("marked");
 
     // Russian а is on the F key, б on the comma key; capitals take the other hand's Shift.
-    QTest::newRow("Russian")
-        << Layout::Russian << QStringLiteral("аБ о")
-        << QVector<ScanCodes>{{scan(evdev::KeyF)}, {scan(evdev::KeyComma), scan(evdev::KeyLeftShift)},
-                              {scan(evdev::KeySpace)}, {scan(evdev::KeyJ)}, {}};
-    QTest::newRow("US English")
-        << Layout::UsEnglish << QStringLiteral("A;f")
-        << QVector<ScanCodes>{{scan(evdev::KeyA), scan(evdev::KeyRightShift)}, {scan(evdev::KeySemicolon)},
-                              {scan(evdev::KeyF)}, {}};
+    QTest::newRow("Russian") << Layout::Russian << QStringLiteral("аБ о")
+                             << QVector<ScanCodes>{{scan(evdev::KeyF)},
+                                                   {scan(evdev::KeyComma), scan(evdev::KeyLeftShift)},
+                                                   {scan(evdev::KeySpace)},
+                                                   {scan(evdev::KeyJ)},
+                                                   {}};
+    QTest::newRow("US English") << Layout::UsEnglish << QStringLiteral("A;f")
+                                << QVector<ScanCodes>{{scan(evdev::KeyA), scan(evdev::KeyRightShift)},
+                                                      {scan(evdev::KeySemicolon)},
+                                                      {scan(evdev::KeyF)},
+                                                      {}};
     // The line's letters choose the layout, also for its other characters: the Russian ; is
     // Shift and 4.
     QTest::newRow("desktop layout, Russian line")
         << Layout::Desktop << QStringLiteral("; а")
-        << QVector<ScanCodes>{{scan(evdev::Key4), scan(evdev::KeyRightShift)}, {scan(evdev::KeySpace)},
-                              {scan(evdev::KeyF)}, {}};
+        << QVector<ScanCodes>{
+               {scan(evdev::Key4), scan(evdev::KeyRightShift)}, {scan(evdev::KeySpace)}, {scan(evdev::KeyF)}, {}};
     QTest::newRow("desktop layout, English line")
-        << Layout::Desktop << QStringLiteral("fa")
-        << QVector<ScanCodes>{{scan(evdev::KeyF)}, {scan(evdev::KeyA)}, {}};
+        << Layout::Desktop << QStringLiteral("fa") << QVector<ScanCodes>{{scan(evdev::KeyF)}, {scan(evdev::KeyA)}, {}};
 }
 
 void TstStatisticsWindow::marksTheNextKey()
@@ -803,14 +807,16 @@ void TstStatisticsWindow::clickedKeyIsPinned()
     KeyboardView *keyboardView = window->keyboardView();
     const QRect keyOfShch = keyboardView->keyRect(scan(evdev::KeyO));
     QVERIFY(!keyOfShch.isEmpty());
-    const QColor frameBefore = keyboardView->grab().toImage().pixelColor(keyOfShch.topLeft() + QPoint(keyOfShch.width() / 2, 2));
+    const QColor frameBefore = keyboardView->grab().toImage().pixelColor(keyOfShch.topLeft()
+                                                                         + QPoint(keyOfShch.width() / 2, 2));
 
     QTest::mouseClick(keyboardView, Qt::LeftButton, {}, keyOfShch.center());
     QCOMPARE(window->pinnedCharacter(), QChar(u'щ'));
     auto *note = window->findChild<QLabel *>(QStringLiteral("lbTraining"));
     QVERIFY2(note->text().contains(QStringLiteral("щ")), qPrintable(note->text()));
     // The pinned key is drawn otherwise.
-    const QColor frameAfter = keyboardView->grab().toImage().pixelColor(keyOfShch.topLeft() + QPoint(keyOfShch.width() / 2, 2));
+    const QColor frameAfter = keyboardView->grab().toImage().pixelColor(keyOfShch.topLeft()
+                                                                        + QPoint(keyOfShch.width() / 2, 2));
     QVERIFY(frameAfter != frameBefore);
 
     // Pinned, it alone is practised, also without any history.
@@ -951,6 +957,47 @@ void TstStatisticsWindow::textsFit()
         if (button->isVisible())
             QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->text()));
     }
+}
+
+void TstStatisticsWindow::keyboardDrawnAfterChangesAsDrawnAfresh()
+{
+    const QSize size(578, 171);
+    KeyboardView changed;
+    changed.resize(size);
+    // Shown: a view not shown is laid out anew for every picture taken of it.
+    changed.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&changed));
+    // Looks as a new view with the same next key, after each change and its undoing.
+    const auto looksFresh = [&](QChar next) {
+        changed.setNextCharacter(next);
+        KeyboardView fresh;
+        fresh.resize(size);
+        fresh.setNextCharacter(next);
+        fresh.show();
+        return QTest::qWaitForWindowExposed(&fresh) && changed.grab().toImage() == fresh.grab().toImage();
+    };
+    QVERIFY(looksFresh(u'а'));
+    changed.setPinnedCharacter(u'ж');
+    changed.setNextCharacter(u'Ж');
+    changed.grab();
+    changed.setPinnedCharacter(QChar());
+    QVERIFY(looksFresh(u'о'));
+    QVERIFY(looksFresh(u'а'));
+
+    changed.setMode(KeyboardView::Mode::Errors);
+    changed.grab();
+    changed.setMode(KeyboardView::Mode::Fingers);
+    QVERIFY(looksFresh(u'а'));
+
+    changed.setKeyboardLayout(Layout::UsEnglish);
+    changed.grab();
+    changed.setKeyboardLayout(Layout::Russian);
+    QVERIFY(looksFresh(u'а'));
+
+    changed.resize(size + QSize(40, 20));
+    changed.grab();
+    changed.resize(size);
+    QVERIFY(looksFresh(u'а'));
 }
 
 QTEST_MAIN(TstStatisticsWindow)
