@@ -66,16 +66,24 @@ void BackgroundStore::open(const QString &path, int busyTimeoutMs, std::function
 void BackgroundStore::recordLine(const LineRecord &line)
 {
     post([this, line](Database &database) {
-        if (database.isOpen() && !database.recordLine(line))
+        if (!database.isOpen())
+            return;
+        if (!database.recordLine(line))
             emit writeFailed(database.error());
+        else if (database.isQueueingForClass())
+            emit queuedForClass();
     });
 }
 
 void BackgroundStore::recordPass(const PassRecord &pass)
 {
     post([this, pass](Database &database) {
-        if (database.isOpen() && !database.recordPass(pass))
+        if (!database.isOpen())
+            return;
+        if (!database.recordPass(pass))
             emit writeFailed(database.error());
+        else if (database.isQueueingForClass())
+            emit queuedForClass();
     });
 }
 
@@ -93,6 +101,11 @@ void BackgroundStore::clear()
         if (database.isOpen() && !database.clear())
             emit writeFailed(database.error());
     });
+}
+
+void BackgroundStore::setQueueingForClass(bool on)
+{
+    post([on](Database &database) { database.setQueueingForClass(on); });
 }
 
 void BackgroundStore::waitUntilIdle()

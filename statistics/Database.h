@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class QJsonObject;
 class QSqlQuery;
 
 namespace statistics {
@@ -21,7 +22,7 @@ namespace statistics {
 class Database
 {
 public:
-    static constexpr int SchemaVersion = 2;
+    static constexpr int SchemaVersion = 3;
 
     // connectionName must be unique among the process's open databases.
     explicit Database(const QString &connectionName);
@@ -35,6 +36,11 @@ public:
     void close();
     QString error() const { return m_error; }
     int schemaVersion();
+
+    // While on, every recorded line and pass is also put in the outbox for the class's server,
+    // in the same transaction, with a UUID made here.
+    void setQueueingForClass(bool on) { m_queueing = on; }
+    bool isQueueingForClass() const { return m_queueing; }
 
     // One transaction each.
     bool recordLine(const LineRecord &line);
@@ -54,6 +60,7 @@ private:
     bool exec(const QString &statement);
     bool inTransaction(const std::function<bool()> &work);
     bool migrate(int fromVersion);
+    bool enqueue(const char *kind, const QJsonObject &record);
     void fail(const QSqlError &error);
     void failWith(const QString &reason);
 
@@ -62,6 +69,7 @@ private:
     QString m_path;
     QString m_error;
     bool m_open = false;
+    bool m_queueing = false;
 };
 
 } // namespace statistics

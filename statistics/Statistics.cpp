@@ -60,6 +60,7 @@ Statistics::Statistics(const QString &programDirectory, QWidget *mainWindow, Clo
     , m_store(new BackgroundStore(this))
 {
     connect(m_store, &BackgroundStore::writeFailed, this, &Statistics::setProblem);
+    connect(m_store, &BackgroundStore::queuedForClass, this, &Statistics::classRecordQueued);
 }
 
 Statistics::~Statistics()
@@ -262,6 +263,12 @@ void Statistics::setProblem(const QString &problem)
 bool Statistics::windowVisible() const
 {
     return m_window && m_window->isVisible();
+}
+
+void Statistics::setClassJoined(bool joined)
+{
+    // Before the file is open too: the store does its work in order.
+    m_store->setQueueingForClass(joined);
 }
 
 void Statistics::waitForWrites()

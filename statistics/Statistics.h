@@ -87,6 +87,9 @@ public:
     QString trainingSource() const { return m_trainingSource; }
     // Returns once every write queued so far is done.
     void waitForWrites();
+    // While joined to a class, every line and pass recorded from now on also goes into the
+    // outbox for the class's server, in the same transaction that records it here.
+    void setClassJoined(bool joined);
 
 signals:
     void databaseOpened();
@@ -94,6 +97,8 @@ signals:
     void exerciseOffered(const QStringList &lines, const QString &name);
     // An exercise file to load.
     void exerciseFileOffered(const QString &path);
+    // A line or a pass was put in the outbox for the class's server.
+    void classRecordQueued();
 
 private:
     using Write = std::function<void(BackgroundStore &)>;
