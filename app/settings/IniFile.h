@@ -24,6 +24,10 @@ public:
     // section, or adds the section at the end of the file. The value is written as one line.
     void writeString(const QString &section, const QString &key, const QString &value);
 
+    // Removes every section of that name with its keys and comments; the blank lines that
+    // separated it from the next section and everything else stay as they were.
+    void removeSection(const QString &section);
+
     struct LoadResult;
     // A missing file reads as empty. Errors ("Cannot open file <path>") only come from files
     // that exist and cannot be read.

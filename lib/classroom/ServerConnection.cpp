@@ -196,7 +196,7 @@ void ServerConnection::failWith(const QSqlError &error, bool connecting)
     } else if (connecting || error.type() == QSqlError::ConnectionError
                || mentions(text, {"server closed the connection", "connection to server", "no connection to the server",
                                   "сервер неожиданно закрыл", "соединение с сервером"})) {
-        fail(Problem::Unreachable, QStringLiteral("Связь с сервером класса %1 прервалась: %2").arg(place, m_serverText));
+        fail(Problem::Unreachable, QStringLiteral("Связь с сервером класса %1 прервалась.").arg(place));
     } else {
         fail(Problem::Other, QStringLiteral("Сервер класса %1 ответил ошибкой: %2").arg(place, m_serverText));
     }
