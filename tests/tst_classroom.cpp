@@ -94,6 +94,7 @@ private slots:
     void passesReachTheServer();
     void passesRecordedWhileTheServerIsDownArriveOnce();
     void lostAnswerSendsAgainWithoutDuplicates();
+    void closeDoesNotWaitForAHangingServer();
     void problemsAreSaidAndTheOutboxKept_data();
     void problemsAreSaidAndTheOutboxKept();
     void reportOfTheClass();
@@ -546,6 +547,24 @@ void TstClassroom::lostAnswerSendsAgainWithoutDuplicates()
     LocalOutbox outbox(QStringLiteral("check"));
     QVERIFY(outbox.open(statisticsPath(), 5000));
     QCOMPARE(outbox.waiting(10).size(), 0);
+}
+
+void TstClassroom::closeDoesNotWaitForAHangingServer()
+{
+    recordPasses(QStringLiteral("kept.txt"), 1);
+    DroppingRelay relay(g_server->port());
+    QVERIFY(relay.listen());
+    relay.hang();
+    {
+        Uploader uploader(statisticsPath(), address(m_people.admin, relay.port()), {}, fastTiming());
+        uploader.start();
+        QTRY_COMPARE_WITH_TIMEOUT(relay.openClients(), 1, ArrivalTimeoutMs);
+    }
+    // The uploader is gone while its connection still waits for the server's first answer.
+    QCOMPARE(relay.openClients(), 1);
+    LocalOutbox outbox(QStringLiteral("check"));
+    QVERIFY(outbox.open(statisticsPath(), 5000));
+    QCOMPARE(outbox.waiting(10).size(), 1);
 }
 
 void TstClassroom::problemsAreSaidAndTheOutboxKept_data()

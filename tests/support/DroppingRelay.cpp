@@ -15,6 +15,12 @@ bool DroppingRelay::listen()
 void DroppingRelay::accept()
 {
     while (QTcpSocket *client = m_server.nextPendingConnection()) {
+        ++m_openClients;
+        connect(client, &QObject::destroyed, this, [this] { --m_openClients; });
+        if (m_hanging) {
+            connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
+            continue;
+        }
         auto *upstream = new QTcpSocket(client);
         // Set once a marked request went up: the next bytes from the server are its answer.
         auto *answerToDrop = new bool(false);

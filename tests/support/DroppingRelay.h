@@ -20,6 +20,10 @@ public:
     // The next request that contains marker loses its answer.
     void dropAnswerAfter(const QByteArray &marker) { m_marker = marker; }
     int drops() const { return m_drops; }
+    // From now on connections are taken and never answered, as by a server that hangs.
+    void hang() { m_hanging = true; }
+    // Connections of clients that are still open.
+    int openClients() const { return m_openClients; }
 
 private:
     void accept();
@@ -28,4 +32,6 @@ private:
     int m_serverPort;
     QByteArray m_marker;
     int m_drops = 0;
+    bool m_hanging = false;
+    int m_openClients = 0;
 };
