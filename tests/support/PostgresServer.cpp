@@ -35,7 +35,7 @@ int freePort()
 
 } // namespace
 
-PostgresServer::PostgresServer() : m_bin(binaryFolder())
+PostgresServer::PostgresServer(Use use) : m_use(use), m_bin(binaryFolder())
 {
     m_password = QUuid::createUuid().toString(QUuid::Id128);
 }
@@ -133,10 +133,11 @@ bool PostgresServer::start()
     }
     if (!m_initialised && !initialise())
         return false;
-    const QString options = QStringLiteral("-p %1 -c listen_addresses=127.0.0.1 -c unix_socket_directories=%2"
-                                           " -c fsync=off -c log_statement=all -c lc_messages=C")
-                                .arg(m_port)
-                                .arg(m_folder->path());
+    QString options = QStringLiteral("-p %1 -c listen_addresses=127.0.0.1 -c unix_socket_directories=%2 -c lc_messages=C")
+                          .arg(m_port)
+                          .arg(m_folder->path());
+    if (m_use == Use::Tests)
+        options += QStringLiteral(" -c fsync=off -c log_statement=all");
     if (!run(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), m_folder->filePath(QStringLiteral("data")), QStringLiteral("-l"),
                                         m_folder->filePath(QStringLiteral("server.log")), QStringLiteral("-w"),
                                         QStringLiteral("-t"), QStringLiteral("60"), QStringLiteral("-o"), options,

@@ -8,14 +8,16 @@
 
 // A PostgreSQL server of the test's own: initdb and pg_ctl in a temporary folder, on a free
 // port of 127.0.0.1, with password (SCRAM) authentication over TCP only. When the tests run as
-// root it runs as the user nobody, who owns its folder. Every statement is logged, so that a
-// test can read what reached the server.
+// root it runs as the user nobody, who owns its folder. For the tests every statement is logged,
+// so that a test can read what reached the server, and nothing waits for the disk; the
+// benchmarks run it as a real server would.
 class PostgresServer
 {
 public:
     static constexpr char Superuser[] = "postgres";
+    enum class Use { Tests, Benchmarks };
 
-    PostgresServer();
+    explicit PostgresServer(Use use = Use::Tests);
     ~PostgresServer();
     PostgresServer(const PostgresServer &) = delete;
     PostgresServer &operator=(const PostgresServer &) = delete;
@@ -42,6 +44,7 @@ private:
     bool initialise();
 
     std::unique_ptr<QTemporaryDir> m_folder;
+    Use m_use;
     QString m_bin;
     int m_port = 0;
     QString m_password;
