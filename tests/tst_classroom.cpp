@@ -372,6 +372,8 @@ void TstClassroom::policies_data()
     QTest::newRow("student reads another's lines") << "a1" << "SELECT * FROM paltsekhod.lines WHERE login = '{b1}'" << Expected::NoRows;
     QTest::newRow("student writes key counts") << "a1" << "INSERT INTO paltsekhod.key_counts VALUES (current_user, 'a', 'a', 5)" << Expected::Denied;
     QTest::newRow("student reads another's key counts") << "a1" << "SELECT * FROM paltsekhod.key_counts WHERE login = '{b1}'" << Expected::NoRows;
+    QTest::newRow("student reads another's totals") << "a1" << "SELECT * FROM paltsekhod.student_totals WHERE login = '{b1}'" << Expected::NoRows;
+    QTest::newRow("student writes own totals") << "a1" << "UPDATE paltsekhod.student_totals SET best_speed = 1000" << Expected::Denied;
     QTest::newRow("student reads own class") << "a1" << "SELECT * FROM paltsekhod.classes" << Expected::Allowed;
     QTest::newRow("student reads another class") << "a1" << "SELECT * FROM paltsekhod.classes WHERE teacher = '{teacherB}'" << Expected::NoRows;
     QTest::newRow("student reads others' enrolments") << "a1" << "SELECT * FROM paltsekhod.enrolments WHERE login <> current_user" << Expected::NoRows;
@@ -387,6 +389,8 @@ void TstClassroom::policies_data()
     QTest::newRow("teacher reads own student's passes") << "teacherA" << "SELECT * FROM paltsekhod.passes WHERE login = '{a1}'" << Expected::Allowed;
     QTest::newRow("teacher reads another teacher's student's passes") << "teacherA" << "SELECT * FROM paltsekhod.passes WHERE login = '{b1}'" << Expected::NoRows;
     QTest::newRow("teacher reads another teacher's student's lines") << "teacherA" << "SELECT * FROM paltsekhod.lines WHERE login = '{b1}'" << Expected::NoRows;
+    QTest::newRow("teacher reads own student's totals") << "teacherA" << "SELECT * FROM paltsekhod.student_totals WHERE login = '{a1}'" << Expected::Allowed;
+    QTest::newRow("teacher reads another teacher's student's totals") << "teacherA" << "SELECT * FROM paltsekhod.student_totals WHERE login = '{b1}'" << Expected::NoRows;
     QTest::newRow("teacher reads another teacher's class") << "teacherA" << "SELECT * FROM paltsekhod.classes WHERE teacher = '{teacherB}'" << Expected::NoRows;
     QTest::newRow("teacher reads another teacher's enrolments") << "teacherA" << "SELECT * FROM paltsekhod.enrolments WHERE login = '{b1}'" << Expected::NoRows;
     QTest::newRow("teacher takes another teacher's class") << "teacherA" << "UPDATE paltsekhod.classes SET teacher = current_user" << Expected::Denied;
@@ -544,6 +548,7 @@ void TstClassroom::lostAnswerSendsAgainWithoutDuplicates()
     // The server did take the first sending: it saw the passes twice and keeps them once.
     QVERIFY(g_server->log().count("lost-answer.txt") >= 2);
     QCOMPARE(superValue(QStringLiteral("SELECT count(*) FROM paltsekhod.passes WHERE exercise = 'lost-answer.txt'")).toInt(), 3);
+    QCOMPARE(superValue(QStringLiteral("SELECT passes FROM paltsekhod.student_totals WHERE login = '%1'").arg(m_people.a1)).toInt(), 3);
     LocalOutbox outbox(QStringLiteral("check"));
     QVERIFY(outbox.open(statisticsPath(), 5000));
     QCOMPARE(outbox.waiting(10).size(), 0);

@@ -11,31 +11,22 @@ namespace classroom {
 
 namespace {
 
-// The class's roster with each student's figures. Totals are one pass over the class's rows
-// through passes_by_login; the last pass, the assignment and the weak keys are index lookups
-// per student.
+// The class's roster with each student's figures: the totals are one row a student, kept by
+// the server as passes arrive; the last seven days, the assignment and the weak keys are
+// index lookups per student (passes_by_login, key_counts' key).
 const char ClassTableQuery[] =
     "WITH roster AS (SELECT login FROM paltsekhod.enrolments WHERE class_id = ?),"
-    " task AS (SELECT exercise, target_speed, target_accuracy, set_at FROM paltsekhod.assignments WHERE class_id = ?),"
-    " totals AS (SELECT p.login, count(*) AS passes,"
-    "   count(*) FILTER (WHERE p.finished_at >= now() - interval '7 days') AS passes_7d,"
-    "   sum(p.time_ms) AS time_ms,"
-    "   coalesce(sum(p.time_ms) FILTER (WHERE p.finished_at >= now() - interval '7 days'), 0) AS time_ms_7d,"
-    "   max(p.finished_at) AS last_practice,"
-    "   coalesce(max(p.correct * 60000.0 / nullif(p.time_ms, 0)), 0) AS best_speed,"
-    "   coalesce(max(100.0 * p.correct / nullif(p.keys, 0)), 0) AS best_accuracy"
-    "   FROM paltsekhod.passes p WHERE p.login IN (SELECT login FROM roster) GROUP BY p.login)"
-    " SELECT r.login::text, coalesce(t.passes, 0), coalesce(t.passes_7d, 0), coalesce(t.time_ms, 0),"
-    "  coalesce(t.time_ms_7d, 0), extract(epoch FROM t.last_practice) * 1000, coalesce(t.best_speed, 0),"
-    "  coalesce(last.speed, 0), coalesce(t.best_accuracy, 0), coalesce(last.accuracy, 0),"
+    " task AS (SELECT exercise, target_speed, target_accuracy, set_at FROM paltsekhod.assignments WHERE class_id = ?)"
+    " SELECT r.login::text, coalesce(t.passes, 0), coalesce(week.passes, 0), coalesce(t.time_ms, 0),"
+    "  coalesce(week.time_ms, 0), extract(epoch FROM t.last_finished_at) * 1000, coalesce(t.best_speed, 0),"
+    "  coalesce(t.last_speed, 0), coalesce(t.best_accuracy, 0), coalesce(t.last_accuracy, 0),"
     "  (SELECT EXISTS (SELECT 1 FROM paltsekhod.passes p WHERE p.login = r.login AND p.finished_at >= task.set_at"
     "    AND p.exercise = task.exercise AND p.correct * 60000.0 >= task.target_speed * p.time_ms"
     "    AND p.correct * 100.0 >= task.target_accuracy * p.keys AND p.time_ms > 0) FROM task),"
     "  coalesce(weak.keys, '')"
-    " FROM roster r LEFT JOIN totals t ON t.login = r.login"
-    " LEFT JOIN LATERAL (SELECT p.correct * 60000.0 / nullif(p.time_ms, 0) AS speed,"
-    "   100.0 * p.correct / nullif(p.keys, 0) AS accuracy FROM paltsekhod.passes p WHERE p.login = r.login"
-    "   ORDER BY p.finished_at DESC LIMIT 1) last ON true"
+    " FROM roster r LEFT JOIN paltsekhod.student_totals t ON t.login = r.login"
+    " LEFT JOIN LATERAL (SELECT count(*) AS passes, sum(p.time_ms) AS time_ms FROM paltsekhod.passes p"
+    "   WHERE p.login = r.login AND p.finished_at >= now() - interval '7 days') week ON true"
     " LEFT JOIN LATERAL (SELECT string_agg(w.expected, '' ORDER BY w.rate DESC, w.errors DESC, w.expected) AS keys"
     "   FROM (SELECT k.expected, sum(k.count) FILTER (WHERE k.typed <> k.expected) AS errors,"
     "     sum(k.count) FILTER (WHERE k.typed <> k.expected)::float8 / sum(k.count) AS rate"

@@ -76,6 +76,12 @@ bool ServerConnection::open()
         close();
         return false;
     }
+    // Logins are made with SCRAM verifiers only, whatever the server's default. The program's
+    // queries are short index lookups, for which compiling them (JIT) costs far more than it saves.
+    if (!execute(QStringLiteral("SET password_encryption = 'scram-sha-256'")) || !execute(QStringLiteral("SET jit = off"))) {
+        close();
+        return false;
+    }
     return true;
 }
 

@@ -45,6 +45,12 @@ const char *const SchemaVersion1[] = {
     "CREATE TABLE paltsekhod.key_times (login name NOT NULL, previous text NOT NULL CHECK (length(previous) <= 1),"
     " character text NOT NULL CHECK (length(character) = 1), bucket integer NOT NULL CHECK (bucket >= 0),"
     " count bigint NOT NULL CHECK (count > 0), PRIMARY KEY (login, previous, character, bucket))",
+    // Each student's totals, kept up to date as passes arrive, so that the class table reads one
+    // row a student instead of all their passes.
+    "CREATE TABLE paltsekhod.student_totals (login name PRIMARY KEY, passes bigint NOT NULL, time_ms bigint NOT NULL,"
+    " best_speed double precision NOT NULL, best_accuracy double precision NOT NULL,"
+    " last_finished_at timestamptz NOT NULL, last_speed double precision NOT NULL,"
+    " last_accuracy double precision NOT NULL)",
     "CREATE TABLE paltsekhod.assignments (class_id bigint PRIMARY KEY REFERENCES paltsekhod.classes ON DELETE CASCADE,"
     " exercise text NOT NULL, lines jsonb NOT NULL, target_speed integer NOT NULL CHECK (target_speed >= 0),"
     " target_accuracy integer NOT NULL CHECK (target_accuracy BETWEEN 0 AND 100),"
@@ -72,6 +78,27 @@ const char *const SchemaVersion1[] = {
     " RETURN NULL; END $$",
     "CREATE TRIGGER lines_add_keys AFTER INSERT ON paltsekhod.lines FOR EACH ROW"
     " EXECUTE FUNCTION paltsekhod.add_line_keys()",
+    // Once per statement over the rows it added: a pass the server had already is not among them.
+    "CREATE FUNCTION paltsekhod.add_pass_totals() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER"
+    " SET search_path = pg_catalog, pg_temp AS $$ BEGIN"
+    " INSERT INTO paltsekhod.student_totals AS t (login, passes, time_ms, best_speed, best_accuracy, last_finished_at,"
+    "  last_speed, last_accuracy)"
+    "  SELECT login, count(*), sum(time_ms), max(speed), max(accuracy), max(finished_at),"
+    "   (array_agg(speed ORDER BY finished_at DESC))[1], (array_agg(accuracy ORDER BY finished_at DESC))[1]"
+    "  FROM (SELECT login, finished_at, time_ms,"
+    "   CASE WHEN time_ms > 0 THEN correct * 60000.0 / time_ms ELSE 0 END AS speed,"
+    "   CASE WHEN keys > 0 THEN 100.0 * correct / keys ELSE 0 END AS accuracy FROM added) AS a GROUP BY login"
+    "  ON CONFLICT (login) DO UPDATE SET passes = t.passes + excluded.passes, time_ms = t.time_ms + excluded.time_ms,"
+    "   best_speed = greatest(t.best_speed, excluded.best_speed),"
+    "   best_accuracy = greatest(t.best_accuracy, excluded.best_accuracy),"
+    "   last_speed = CASE WHEN excluded.last_finished_at >= t.last_finished_at THEN excluded.last_speed"
+    "    ELSE t.last_speed END,"
+    "   last_accuracy = CASE WHEN excluded.last_finished_at >= t.last_finished_at THEN excluded.last_accuracy"
+    "    ELSE t.last_accuracy END,"
+    "   last_finished_at = greatest(t.last_finished_at, excluded.last_finished_at);"
+    " RETURN NULL; END $$",
+    "CREATE TRIGGER passes_add_totals AFTER INSERT ON paltsekhod.passes REFERENCING NEW TABLE AS added"
+    " FOR EACH STATEMENT EXECUTE FUNCTION paltsekhod.add_pass_totals()",
 
     // A teacher holds no CREATEROLE: this function, with its owner's rights, makes student
     // logins and nothing else, and only in the calling teacher's own classes. The password
@@ -176,6 +203,13 @@ const char *const SchemaVersion1[] = {
     "CREATE POLICY teacher_reads_students ON paltsekhod.key_times FOR SELECT TO paltsekhod_teachers"
     " USING (login IN (SELECT paltsekhod.taught_logins()))",
     "GRANT SELECT ON paltsekhod.key_times TO paltsekhod_teachers, paltsekhod_students",
+
+    "ALTER TABLE paltsekhod.student_totals ENABLE ROW LEVEL SECURITY",
+    "CREATE POLICY student_reads_own ON paltsekhod.student_totals FOR SELECT TO paltsekhod_students"
+    " USING (login = current_user)",
+    "CREATE POLICY teacher_reads_students ON paltsekhod.student_totals FOR SELECT TO paltsekhod_teachers"
+    " USING (login IN (SELECT paltsekhod.taught_logins()))",
+    "GRANT SELECT ON paltsekhod.student_totals TO paltsekhod_teachers, paltsekhod_students",
 
     "ALTER TABLE paltsekhod.assignments ENABLE ROW LEVEL SECURITY",
     "CREATE POLICY teacher_keeps_own ON paltsekhod.assignments FOR ALL TO paltsekhod_teachers"
