@@ -7,7 +7,7 @@
 #include <QGuiApplication>
 #include <QPixmap>
 
-TfmAbout *fmAbout = nullptr;
+QPointer<TfmAbout> fmAbout;
 
 namespace {
 
@@ -17,7 +17,7 @@ const QString ProgramIconResource = QStringLiteral(":/about/paltsekhod.png");
 } // namespace
 
 TfmAbout::TfmAbout(QWidget *parent)
-    : QWidget(parent, ui::OwnedDialogFrame)
+    : QWidget(parent, widgets::OwnedDialogFrame)
 {
     setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -28,16 +28,12 @@ TfmAbout::TfmAbout(QWidget *parent)
     Version->adjustSize();
     Copyright->adjustSize();
 
-    ui::connectHandler(bbClose, &QPushButton::clicked, this, &TfmAbout::bbCloseClick);
+    widgets::connectHandler(bbClose, &QPushButton::clicked, this, &TfmAbout::bbCloseClick);
 
-    ui::centreOnScreen(this);
+    widgets::centreOnScreen(this);
 }
 
-TfmAbout::~TfmAbout()
-{
-    if (fmAbout == this)
-        fmAbout = nullptr;
-}
+TfmAbout::~TfmAbout() = default;
 
 void TfmAbout::showProgramIcon()
 {

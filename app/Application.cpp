@@ -18,10 +18,10 @@ bool Application::notify(QObject *receiver, QEvent *event)
 {
     try {
         return QApplication::notify(receiver, event);
-    } catch (const ProgramError &error) {
-        ui::showError(error.message());
+    } catch (const widgets::ProgramError &error) {
+        widgets::showError(error.message());
     } catch (const std::exception &error) {
-        ui::showError(QString::fromLocal8Bit(error.what()));
+        widgets::showError(QString::fromLocal8Bit(error.what()));
     }
     return false;
 }
@@ -33,7 +33,7 @@ void setUpApplication(QApplication &application)
     // The windows are drawn for this classic sans font; Liberation Sans has its metrics here.
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
                                {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")});
-    application.installEventFilter(new KeyboardLayoutFilter(&application));
+    application.installEventFilter(new widgets::KeyboardLayoutFilter(&application));
 
     // Qt's own dialogs and buttons in Russian, where the translation is installed.
     auto *translator = new QTranslator(&application);

@@ -5,6 +5,7 @@
 #include "ColorValue.h"
 #include "Guard.h"
 #include "KeyboardLayout.h"
+#include "Beep.h"
 #include "Messages.h"
 #include "PracticeTexts.h"
 #include "ProgramError.h"
@@ -33,9 +34,9 @@ const qint64 FirstLine = 1;
 } // namespace
 
 TfmMain::TfmMain(const QString &programDirectory, QWidget *parent)
-    : QWidget(parent, ui::FixedDialogFrame)
+    : QWidget(parent, widgets::FixedDialogFrame)
     , m_programDirectory(programDirectory)
-    , m_formColor(colorvalue::ButtonFace)
+    , m_formColor(settings::colorvalue::ButtonFace)
     , m_openDialog({QStringLiteral("odOpen"),
                     QFileDialog::AcceptOpen,
                     {QStringLiteral("Текстовые файлы (*.txt)"), QStringLiteral("Все файлы (*)")},
@@ -43,28 +44,28 @@ TfmMain::TfmMain(const QString &programDirectory, QWidget *parent)
 {
     setupUi(this);
     fmMain = this;
-    ui::centreOnScreen(this);
+    widgets::centreOnScreen(this);
 
     // Plain labels fit their text, whatever font stands in for the one the window names.
     lbTape->adjustSize();
 
     edInput->setKeyPressHandler([this](QChar &key) { edInputKeyPress(key); });
-    ui::connectHandler(edInput, &InputField::changed, this, &TfmMain::edInputChange);
-    ui::connectHandler(reResult, &LineView::changed, this, &TfmMain::reResultChange);
-    ui::connectHandler(reErz, &LineView::changed, this, &TfmMain::reErzChange);
+    widgets::connectHandler(edInput, &widgets::InputField::changed, this, &TfmMain::edInputChange);
+    widgets::connectHandler(reResult, &widgets::LineView::changed, this, &TfmMain::reResultChange);
+    widgets::connectHandler(reErz, &widgets::LineView::changed, this, &TfmMain::reErzChange);
 
-    ui::connectHandler(bbAdd, &QPushButton::clicked, this, &TfmMain::bbAddClick);
-    ui::connectHandler(bbEdit, &QPushButton::clicked, this, &TfmMain::bbEditClick);
-    ui::connectHandler(bbLoadFromFile, &QPushButton::clicked, this, &TfmMain::bbLoadFromFileClick);
-    ui::connectHandler(bbDelete, &QPushButton::clicked, this, &TfmMain::bbDeleteClick);
-    ui::connectHandler(bbDeleteAll, &QPushButton::clicked, this, &TfmMain::bbDeleteAllClick);
-    ui::connectHandler(bbColor, &QPushButton::clicked, this, &TfmMain::bbColorClick);
-    ui::connectHandler(bbAbout, &QPushButton::clicked, this, &TfmMain::bbAboutClick);
-    ui::connectHandler(bbNew, &QPushButton::clicked, this, &TfmMain::bbNewClick);
-    ui::connectHandler(cbHint, &QCheckBox::clicked, this, &TfmMain::cbHintClick);
-    ui::connectHandler(bbClose, &QPushButton::clicked, this, &TfmMain::bbCloseClick);
-    ui::connectHandler(rbRus, &QRadioButton::clicked, this, &TfmMain::rbRusClick);
-    ui::connectHandler(rbEng, &QRadioButton::clicked, this, &TfmMain::rbEngClick);
+    widgets::connectHandler(bbAdd, &QPushButton::clicked, this, &TfmMain::bbAddClick);
+    widgets::connectHandler(bbEdit, &QPushButton::clicked, this, &TfmMain::bbEditClick);
+    widgets::connectHandler(bbLoadFromFile, &QPushButton::clicked, this, &TfmMain::bbLoadFromFileClick);
+    widgets::connectHandler(bbDelete, &QPushButton::clicked, this, &TfmMain::bbDeleteClick);
+    widgets::connectHandler(bbDeleteAll, &QPushButton::clicked, this, &TfmMain::bbDeleteAllClick);
+    widgets::connectHandler(bbColor, &QPushButton::clicked, this, &TfmMain::bbColorClick);
+    widgets::connectHandler(bbAbout, &QPushButton::clicked, this, &TfmMain::bbAboutClick);
+    widgets::connectHandler(bbNew, &QPushButton::clicked, this, &TfmMain::bbNewClick);
+    widgets::connectHandler(cbHint, &QCheckBox::clicked, this, &TfmMain::cbHintClick);
+    widgets::connectHandler(bbClose, &QPushButton::clicked, this, &TfmMain::bbCloseClick);
+    widgets::connectHandler(rbRus, &QRadioButton::clicked, this, &TfmMain::rbRusClick);
+    widgets::connectHandler(rbEng, &QRadioButton::clicked, this, &TfmMain::rbEngClick);
     connect(bbStatistics, &QPushButton::clicked, this, &TfmMain::statisticsRequested);
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &TfmMain::focusWindowChanged);
 
@@ -72,7 +73,7 @@ TfmMain::TfmMain(const QString &programDirectory, QWidget *parent)
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this] {
         try {
             saveProgramFiles();
-        } catch (const ProgramError &) {
+        } catch (const widgets::ProgramError &) {
             // Nobody is left to tell: the session is ending.
         }
     });
@@ -97,7 +98,7 @@ int TfmMain::errorCount() const
     bool ok = false;
     const int count = stErrors->text().toInt(&ok);
     if (!ok)
-        throw ProgramError(QStringLiteral("'%1' is not a valid integer value").arg(stErrors->text()));
+        throw widgets::ProgramError(QStringLiteral("'%1' is not a valid integer value").arg(stErrors->text()));
     return count;
 }
 
@@ -113,13 +114,13 @@ void TfmMain::setErrorCount(int count)
 
 void TfmMain::FormCreate()
 {
-    ui::runHandler([this] {
+    widgets::runHandler([this] {
         readSettings();
         FResultChanges = 0;
         FClearResults = false;
         FErrorMade = false;
         setErrorCount(0);
-        ui::setToolTipColor(HintColor);
+        widgets::setToolTipColor(HintColor);
         m_openDialog.setInitialDirectory(m_programDirectory + QStringLiteral("exercises"));
         if (QFileInfo::exists(currentExercisePath())) {
             m_keepUnreadExercise = true;
@@ -203,10 +204,10 @@ void TfmMain::closeEvent(QCloseEvent *event)
     }
     try {
         saveProgramFiles();
-    } catch (const ProgramError &error) {
-        ui::showError(error.message());
+    } catch (const widgets::ProgramError &error) {
+        widgets::showError(error.message());
         // A folder the program cannot write to must not keep the user from quitting.
-        if (!ui::askYesNo(QStringLiteral("Выйти без сохранения?"))) {
+        if (!widgets::askYesNo(QStringLiteral("Выйти без сохранения?"))) {
             event->ignore();
             return;
         }
@@ -228,8 +229,8 @@ void TfmMain::edInputKeyPress(QChar &Key)
         if (Key == expected)
             return;
         if (cbBeep->isChecked())
-            ui::beep();
-        ui::showMessage(practice::typingErrorMessage(Key, expected));
+            sound::beep();
+        widgets::showMessage(practice::typingErrorMessage(Key, expected));
         FErrorMade = true;
         setErrorCount(errorCount() + 1);
     } catch (...) {
@@ -247,7 +248,7 @@ void TfmMain::edInputChange()
         reErz->Lines.Delete(0);
         reErz->Lines.Add(finished);
         if (cbBeep->isChecked())
-            ui::beep();
+            sound::beep();
         lbCurrentLine->setCaption(practice::currentLineCaption(qint64(reResult->Lines.Count()) + 1));
     }
     if (FClearResults) {
@@ -278,9 +279,9 @@ void TfmMain::reResultChange()
         return;
     emit passCompleted(errorCount());
     if (cbBeep->isChecked())
-        ui::beep();
+        sound::beep();
     lbCurrentLine->setCaption(practice::currentLineCaption(FirstLine));
-    ui::showMessage(practice::completionMessage(stErrors->text()));
+    widgets::showMessage(practice::completionMessage(stErrors->text()));
     FResultChanges = 0;
     FClearResults = true;
     setErrorCount(0);
@@ -378,7 +379,7 @@ void TfmMain::setFormColor(qint32 value)
 {
     m_formColor = value;
     QPalette windowPalette = palette();
-    windowPalette.setColor(QPalette::Window, colorvalue::toColor(value, QApplication::palette()));
+    windowPalette.setColor(QPalette::Window, settings::colorvalue::toColor(value, QApplication::palette()));
     setPalette(windowPalette);
     QPalette errorsPalette = stErrors->palette();
     errorsPalette.setColor(QPalette::Window, windowPalette.color(QPalette::Window));
@@ -393,12 +394,12 @@ void TfmMain::bbColorClick()
     if (dialog.exec() != QDialog::Accepted)
         return;
     m_lastChosenColor = dialog.currentColor();
-    setFormColor(colorvalue::fromColor(m_lastChosenColor));
+    setFormColor(settings::colorvalue::fromColor(m_lastChosenColor));
 }
 
 void TfmMain::cbHintClick()
 {
-    ui::setToolTipsEnabled(cbHint->isChecked());
+    widgets::setToolTipsEnabled(cbHint->isChecked());
 }
 
 void TfmMain::rbRusClick()
@@ -421,17 +422,17 @@ void TfmMain::activateSelectedLayout()
 
 void TfmMain::readSettings()
 {
-    IniFile::LoadResult loaded = IniFile::load(settingsPath());
+    settings::IniFile::LoadResult loaded = settings::IniFile::load(settingsPath());
     if (!loaded.ok()) {
         // The preferences fall back to their defaults for this run; the file keeps the rest.
         m_keepUnreadSettings = true;
-        ui::showError(loaded.error);
+        widgets::showError(loaded.error);
     }
     FIniFile.emplace(std::move(loaded.file));
     setFormColor(qint32(FIniFile->readInteger(GeneralSection, QStringLiteral("FormColor"), m_formColor)));
     cbBeep->setChecked(FIniFile->readInteger(GeneralSection, QStringLiteral("Beep"), 1) != 0);
     cbHint->setChecked(FIniFile->readInteger(GeneralSection, QStringLiteral("Hint"), 1) != 0);
-    ui::setToolTipsEnabled(cbHint->isChecked());
+    widgets::setToolTipsEnabled(cbHint->isChecked());
     const QString language = QStringLiteral("Language");
     if (FIniFile->readString(GeneralSection, language).value_or(QStringLiteral("Rus")) == QLatin1String("Rus")) {
         rbRus->setChecked(true);
@@ -448,10 +449,10 @@ void TfmMain::writeSettings()
 {
     const QString unableToWrite = QStringLiteral("Unable to write to %1").arg(settingsPath());
     if (m_keepUnreadSettings)
-        throw ProgramError(unableToWrite);
-    IniFile::LoadResult loaded = IniFile::load(settingsPath());
+        throw widgets::ProgramError(unableToWrite);
+    settings::IniFile::LoadResult loaded = settings::IniFile::load(settingsPath());
     if (!loaded.ok())
-        throw ProgramError(unableToWrite);
+        throw widgets::ProgramError(unableToWrite);
     FIniFile.emplace(std::move(loaded.file));
     FIniFile->writeString(GeneralSection, QStringLiteral("FormColor"), QString::number(m_formColor));
     FIniFile->writeString(GeneralSection, QStringLiteral("Beep"), cbBeep->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
@@ -463,7 +464,7 @@ void TfmMain::writeSettings()
     const QString error = FIniFile->save(settingsPath());
     FIniFile.reset();
     if (!error.isEmpty())
-        throw ProgramError(error);
+        throw widgets::ProgramError(error);
 }
 
 // The editor and the About box have no owner, so that they stay enabled while this window is
@@ -488,16 +489,16 @@ void TfmMain::ShowEditor()
     setEnabled(false);
     fmAdd = new TfmAdd(m_programDirectory);
     connect(fmAdd, &TfmAdd::linesHandedBack, this, [this](TfmAdd::CloseMode mode, const QStringList &lines) {
-        ui::runHandler([&] { takeEditorLines(mode, lines); });
+        widgets::runHandler([&] { takeEditorLines(mode, lines); });
     });
     keepAbove(fmAdd, this);
     fmAdd->show();
-    fmAdd->setFormColor(colorvalue::toColor(m_formColor, QApplication::palette()));
+    fmAdd->setFormColor(settings::colorvalue::toColor(m_formColor, QApplication::palette()));
 }
 
 void TfmMain::takeEditorLines(TfmAdd::CloseMode mode, const QStringList &lines)
 {
-    LineList &exercise = reErz->Lines;
+    widgets::LineList &exercise = reErz->Lines;
     for (int i = exercise.Count() - 1; i >= 0; --i) {
         if (exercise[i].isEmpty())
             exercise.Delete(i);

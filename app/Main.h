@@ -36,7 +36,7 @@ public:
     // Activates the program keyboard layout of the selected language button, if any.
     void activateSelectedLayout();
 
-    // Writes courent.txt and Settings.ini; throws ProgramError on the first failure.
+    // Writes courent.txt and Settings.ini; throws widgets::ProgramError on the first failure.
     void saveProgramFiles();
 
     // Announces the current line and what is typed of it again, for a listener that has just
@@ -45,7 +45,7 @@ public:
 
     // Another exercise in place of the current one, as a confirmed "Загрузить" puts it there:
     // the lines, the focus in the input, no errors, the results and the input cleared.
-    // loadExercise throws ProgramError when the file cannot be read, and then changes nothing.
+    // loadExercise throws widgets::ProgramError when the file cannot be read, and then changes nothing.
     void loadExercise(const QString &path);
     // source names the exercise for the listeners to the practice events.
     void replaceExercise(const QStringList &lines, const QString &source);
@@ -53,7 +53,7 @@ public:
     bool FClearResults = false;
     qint32 FResultChanges = 0;
     bool FErrorMade = false;
-    std::optional<IniFile> FIniFile;
+    std::optional<settings::IniFile> FIniFile;
 
 signals:
     // Every key the practice checks against the current line, before a wrong one is announced.
@@ -121,7 +121,7 @@ private:
     QString m_programDirectory;
     qint32 m_formColor;
     QColor m_lastChosenColor = Qt::black;
-    RememberedFileDialog m_openDialog;
+    widgets::RememberedFileDialog m_openDialog;
     QPointer<QWindow> m_previousFocusWindow;
     // The main window gives the input the focus when it becomes active at start-up or when
     // the user comes back to it from the editor or the About box.

@@ -8,6 +8,6 @@ std::unique_ptr<TfmMain> createMainWindow(const programfolder::Choice &files, co
 {
     const QString error = programfolder::makeReady(files, executableDirectory, isWritable);
     if (!error.isEmpty())
-        ui::showError(error);
+        widgets::showError(error);
     return std::make_unique<TfmMain>(files.directory);
 }

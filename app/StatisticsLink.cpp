@@ -3,6 +3,7 @@
 #include "Guard.h"
 #include "Main.h"
 #include "Statistics.h"
+#include "StatisticsWindowHost.h"
 
 #include <QEvent>
 #include <QTimer>
@@ -37,7 +38,7 @@ private:
 
 } // namespace
 
-void connectStatistics(TfmMain &window, statistics::Statistics &statistics)
+statisticswindow::StatisticsWindowHost &connectStatistics(TfmMain &window, statistics::Statistics &statistics)
 {
     using statistics::Statistics;
     QObject::connect(&window, &TfmMain::keyChecked, &statistics, &Statistics::keyChecked);
@@ -46,15 +47,17 @@ void connectStatistics(TfmMain &window, statistics::Statistics &statistics)
     QObject::connect(&window, &TfmMain::exerciseReplaced, &statistics, &Statistics::exerciseReplaced);
     QObject::connect(&window, &TfmMain::passRestarted, &statistics, &Statistics::passRestarted);
     QObject::connect(&window, &TfmMain::positionChanged, &statistics, &Statistics::positionChanged);
-    QObject::connect(&window, &TfmMain::statisticsRequested, &statistics, &Statistics::showWindow);
+    auto *host = new statisticswindow::StatisticsWindowHost(statistics, &window);
+    QObject::connect(&window, &TfmMain::statisticsRequested, host, &statisticswindow::StatisticsWindowHost::show);
     // Exercises the statistics make or choose take the place of the current one as a load does.
     QObject::connect(&statistics, &Statistics::exerciseOffered, &window, &TfmMain::replaceExercise);
     QObject::connect(&statistics, &Statistics::exerciseFileOffered, &window, [&window](const QString &path) {
-        ui::runHandler([&window, &path] { window.loadExercise(path); });
+        widgets::runHandler([&window, &path] { window.loadExercise(path); });
     });
     window.announcePosition();
     if (window.isVisible())
         QTimer::singleShot(0, &statistics, &Statistics::openDatabase);
     else
         new OpenAfterFirstPaint(window, statistics);
+    return *host;
 }

@@ -76,7 +76,7 @@ int main(int argc, char *argv[])
     commandLine.process(application);
 
     const std::unique_ptr<TfmMain> window = createMainWindow(files, executableDirectory, &programfolder::isWritable);
-    statistics::Statistics statistics(files.directory, window.get());
+    statistics::Statistics statistics(files.directory);
     connectStatistics(*window, statistics);
     // Before the window shows, so that the first line typed is queued; it waits for nothing.
     const std::unique_ptr<classroom::Uploader> classUpload = startClassUpload(files.directory + SettingsFileName, statistics);

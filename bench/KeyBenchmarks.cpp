@@ -211,7 +211,7 @@ void messageBoxAlone(benchmark::State &state)
     for (auto _ : state) {
         settle();
         const int boxes = answers.answered();
-        timer.time([&] { ui::showMessage(text); });
+        timer.time([&] { widgets::showMessage(text); });
         if (answers.answered() != boxes + 1) {
             state.SkipWithError("the box was not shown");
             break;

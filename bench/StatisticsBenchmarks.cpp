@@ -4,6 +4,7 @@
 #include "Exercises.h"
 #include "Main.h"
 #include "Statistics.h"
+#include "StatisticsWindowHost.h"
 #include "StatisticsWindow.h"
 #include "TableReporter.h"
 #include "WindowDriver.h"
@@ -47,7 +48,9 @@ enum class Repaint { No, Yes };
 class RecordedPractice
 {
 public:
-    explicit RecordedPractice(TfmMain &window) : m_stats(m_folder.path() + QLatin1Char('/'), &window)
+    explicit RecordedPractice(TfmMain &window)
+        : m_stats(m_folder.path() + QLatin1Char('/'))
+        , m_host(m_stats, &window)
     {
         QSignalSpy opened(&m_stats, &statistics::Statistics::databaseOpened);
         m_stats.openDatabase();
@@ -55,10 +58,12 @@ public:
     }
 
     statistics::Statistics &stats() { return m_stats; }
+    statisticswindow::StatisticsWindowHost &host() { return m_host; }
 
 private:
     QTemporaryDir m_folder;
     statistics::Statistics m_stats;
+    statisticswindow::StatisticsWindowHost m_host;
 };
 
 // One correct key into the practice window; with stats, the events the window hands on for
@@ -96,8 +101,8 @@ void keysInTurns(benchmark::State &state)
     practice.startHalfway();
     RecordedPractice closed(practice.window());
     RecordedPractice open(practice.window());
-    open.stats().showWindow();
-    showUntilPainted(*open.stats().window());
+    open.host().show();
+    showUntilPainted(*open.host().window());
     practice.activate();
 
     using Step = std::function<std::optional<double>()>;
@@ -126,7 +131,7 @@ void keysInTurns(benchmark::State &state)
         state.SetIterationTime(iteration);
         first = (first + 1) % cases.size();
     }
-    open.stats().window()->close();
+    open.host().window()->close();
     settle();
     for (std::size_t i = 0; i < cases.size(); ++i) {
         state.counters[std::string(RowSecondsPrefix) + cases[i].first] = totals[i] / double(state.iterations());
@@ -151,11 +156,10 @@ void lineQueued(benchmark::State &state)
 
 void openDatabaseCall(benchmark::State &state)
 {
-    PracticeWindow &practice = PracticeWindow::forLines(SmallExercise);
     StepTimer timer(state);
     for (auto _ : state) {
         QTemporaryDir folder;
-        auto stats = std::make_unique<statistics::Statistics>(folder.path() + QLatin1Char('/'), &practice.window());
+        auto stats = std::make_unique<statistics::Statistics>(folder.path() + QLatin1Char('/'));
         QSignalSpy opened(stats.get(), &statistics::Statistics::databaseOpened);
         timer.time([&] { stats->openDatabase(); });
         opened.wait(OpenTimeoutMs);
@@ -215,10 +219,9 @@ void historyLoad(benchmark::State &state)
         state.SkipWithError("the history could not be written");
         return;
     }
-    PracticeWindow &practice = PracticeWindow::forLines(SmallExercise);
     StepTimer timer(state);
     for (auto _ : state) {
-        statistics::Statistics stats(longHistory().path(), &practice.window());
+        statistics::Statistics stats(longHistory().path());
         QSignalSpy opened(&stats, &statistics::Statistics::databaseOpened);
         timer.time([&] {
             stats.openDatabase();
@@ -240,20 +243,21 @@ void windowOpen(benchmark::State &state)
     PracticeWindow &practice = PracticeWindow::forLines(SmallExercise);
     StepTimer timer(state);
     for (auto _ : state) {
-        statistics::Statistics stats(longHistory().path(), &practice.window());
+        statistics::Statistics stats(longHistory().path());
+        statisticswindow::StatisticsWindowHost host(stats, &practice.window());
         QSignalSpy opened(&stats, &statistics::Statistics::databaseOpened);
         stats.openDatabase();
         opened.wait(OpenTimeoutMs);
         bool painted = false;
         timer.time([&] {
-            stats.showWindow();
-            painted = showUntilPainted(*stats.window());
+            host.show();
+            painted = showUntilPainted(*host.window());
         });
-        if (!painted || stats.window()->shownPasses().size() != HistoryPasses) {
+        if (!painted || host.window()->shownPasses().size() != HistoryPasses) {
             state.SkipWithError("the window did not show the history");
             return;
         }
-        stats.window()->close();
+        host.window()->close();
         settle();
     }
 }
@@ -264,8 +268,7 @@ void trainingOffered(benchmark::State &state)
         state.SkipWithError("the history could not be written");
         return;
     }
-    PracticeWindow &practice = PracticeWindow::forLines(SmallExercise);
-    statistics::Statistics stats(longHistory().path(), &practice.window());
+    statistics::Statistics stats(longHistory().path());
     QSignalSpy opened(&stats, &statistics::Statistics::databaseOpened);
     stats.openDatabase();
     opened.wait(OpenTimeoutMs);

@@ -9,7 +9,7 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 
-TfmAdd *fmAdd = nullptr;
+QPointer<TfmAdd> fmAdd;
 
 namespace {
 
@@ -23,7 +23,7 @@ bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 void keepCountCharacter(QChar &key)
 {
     if (key == Space || key > LastDigit)
-        key = QChar(InputField::Copy);
+        key = QChar(widgets::InputField::Copy);
 }
 
 int integerValue(const QString &text)
@@ -31,14 +31,14 @@ int integerValue(const QString &text)
     bool ok = false;
     const int value = text.toInt(&ok);
     if (!ok)
-        throw ProgramError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+        throw widgets::ProgramError(QStringLiteral("'%1' is not a valid integer value").arg(text));
     return value;
 }
 
 } // namespace
 
 TfmAdd::TfmAdd(const QString &programDirectory, QWidget *parent)
-    : QWidget(parent, ui::OwnedDialogFrame)
+    : QWidget(parent, widgets::OwnedDialogFrame)
     , m_saveDialog({QStringLiteral("sdSave"),
                     QFileDialog::AcceptSave,
                     {QStringLiteral("Текстовой файл (*.txt)"), QStringLiteral("Все файлы (*)")},
@@ -46,7 +46,7 @@ TfmAdd::TfmAdd(const QString &programDirectory, QWidget *parent)
 {
     setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
-    ui::centreOnScreen(this);
+    widgets::centreOnScreen(this);
 
     // Plain labels fit their text, whatever font stands in for the one the window names.
     lbLineDefNote->adjustSize();
@@ -54,15 +54,15 @@ TfmAdd::TfmAdd(const QString &programDirectory, QWidget *parent)
     numberPalette.setColor(QPalette::WindowText, Qt::black);
     bbLineDefNumber->setPalette(numberPalette);
 
-    ui::connectHandler(reAdd, &LineView::changed, this, &TfmAdd::reAddChange);
-    ui::connectHandler(bbAdd, &QPushButton::clicked, this, &TfmAdd::bbAddClick);
-    ui::connectHandler(bbMultiple, &QPushButton::clicked, this, &TfmAdd::bbMultipleClick);
-    ui::connectHandler(Button1, &QPushButton::clicked, this, &TfmAdd::Button1Click);
-    ui::connectHandler(bbInsert, &QPushButton::clicked, this, &TfmAdd::bbInsertClick);
-    ui::connectHandler(bbDelete, &QPushButton::clicked, this, &TfmAdd::bbDeleteClick);
-    ui::connectHandler(bbDeleteAll, &QPushButton::clicked, this, &TfmAdd::bbDeleteAllClick);
-    ui::connectHandler(bbSaveToFile, &QPushButton::clicked, this, &TfmAdd::bbSaveToFileClick);
-    ui::connectHandler(bbClose, &QPushButton::clicked, this, &TfmAdd::bbCancelClick);
+    widgets::connectHandler(reAdd, &widgets::LineView::changed, this, &TfmAdd::reAddChange);
+    widgets::connectHandler(bbAdd, &QPushButton::clicked, this, &TfmAdd::bbAddClick);
+    widgets::connectHandler(bbMultiple, &QPushButton::clicked, this, &TfmAdd::bbMultipleClick);
+    widgets::connectHandler(Button1, &QPushButton::clicked, this, &TfmAdd::Button1Click);
+    widgets::connectHandler(bbInsert, &QPushButton::clicked, this, &TfmAdd::bbInsertClick);
+    widgets::connectHandler(bbDelete, &QPushButton::clicked, this, &TfmAdd::bbDeleteClick);
+    widgets::connectHandler(bbDeleteAll, &QPushButton::clicked, this, &TfmAdd::bbDeleteAllClick);
+    widgets::connectHandler(bbSaveToFile, &QPushButton::clicked, this, &TfmAdd::bbSaveToFileClick);
+    widgets::connectHandler(bbClose, &QPushButton::clicked, this, &TfmAdd::bbCancelClick);
 
     connectKeyDown(edAdd, &TfmAdd::edAddKeyDown);
     connectKeyDown(edLinesCount, &TfmAdd::edLinesCountKeyDown);
@@ -91,11 +91,7 @@ TfmAdd::TfmAdd(const QString &programDirectory, QWidget *parent)
     FormCreate(programDirectory);
 }
 
-TfmAdd::~TfmAdd()
-{
-    if (fmAdd == this)
-        fmAdd = nullptr;
-}
+TfmAdd::~TfmAdd() = default;
 
 void TfmAdd::composeLinesToAdd()
 {
@@ -115,16 +111,16 @@ void TfmAdd::setFormColor(const QColor &color)
     setPalette(windowPalette);
 }
 
-void TfmAdd::connectKeyDown(InputField *field, KeyDownHandler handler)
+void TfmAdd::connectKeyDown(widgets::InputField *field, KeyDownHandler handler)
 {
-    connect(field, &InputField::keyDown, this, [this, handler](int key, Qt::KeyboardModifiers modifiers) {
-        ui::runHandler([&] { (this->*handler)(key, modifiers); });
+    connect(field, &widgets::InputField::keyDown, this, [this, handler](int key, Qt::KeyboardModifiers modifiers) {
+        widgets::runHandler([&] { (this->*handler)(key, modifiers); });
     });
 }
 
 void TfmAdd::runKeyDown(KeyDownHandler handler, const QKeyEvent &event)
 {
-    ui::runHandler([&] { (this->*handler)(event.key(), event.modifiers()); });
+    widgets::runHandler([&] { (this->*handler)(event.key(), event.modifiers()); });
 }
 
 bool TfmAdd::eventFilter(QObject *watched, QEvent *event)
@@ -154,7 +150,7 @@ void TfmAdd::showEvent(QShowEvent *event)
 
 void TfmAdd::closeEvent(QCloseEvent *event)
 {
-    ui::runHandler([this] { FormClose(); });
+    widgets::runHandler([this] { FormClose(); });
     event->accept();
 }
 

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QStringList>
+#include <QPointer>
 #include <QWidget>
 
 class QKeyEvent;
@@ -80,14 +81,15 @@ private:
     void edLinesCountKeyPress(QChar &Key);
     void edMultCountKeyPress(QChar &Key);
 
-    void connectKeyDown(InputField *field, KeyDownHandler handler);
+    void connectKeyDown(widgets::InputField *field, KeyDownHandler handler);
     void runKeyDown(KeyDownHandler handler, const QKeyEvent &event);
     void showLineCount();
     // The input's text with copies of the pattern appended one at a time.
     void appendCopies(const QString &pattern, int copies);
 
-    RememberedFileDialog m_saveDialog;
+    widgets::RememberedFileDialog m_saveDialog;
     QHash<const QObject *, KeyDownHandler> m_buttonKeyDown;
 };
 
-extern TfmAdd *fmAdd;
+// The editor while one is open; empty otherwise, also once the window is gone.
+extern QPointer<TfmAdd> fmAdd;

@@ -494,14 +494,14 @@ void TstBadInput::settingsUpdateReadsBackFromTheSavedFile()
     QFETCH(QString, otherKey);
     QFETCH(QString, otherValue);
 
-    IniFile ini = IniFile::fromBytes(file);
+    settings::IniFile ini = settings::IniFile::fromBytes(file);
     ini.writeString(section, key, value);
     QCOMPARE(ini.readString(section, key), std::optional<QString>(value));
-    const IniFile saved = IniFile::fromBytes(ini.toBytes());
+    const settings::IniFile saved = settings::IniFile::fromBytes(ini.toBytes());
     QCOMPARE(saved.readString(section, key), std::optional<QString>(value));
     QVERIFY(ini.toBytes().startsWith(file));
     if (!otherKey.isEmpty()) {
-        QCOMPARE(IniFile::fromBytes(file).readString(section, otherKey), std::optional<QString>(otherValue));
+        QCOMPARE(settings::IniFile::fromBytes(file).readString(section, otherKey), std::optional<QString>(otherValue));
         QCOMPARE(saved.readString(section, otherKey), std::optional<QString>(otherValue));
     }
 }
@@ -623,7 +623,7 @@ void TstBadInput::failedWriteKeepsThePreviousFile()
     QVERIFY(window.close());
     QCOMPARE(m_answers->texts(), QStringList());
     QCOMPARE(exercise::load(path(CurrentExercise)).lines, NewExercise);
-    const IniFile saved = IniFile::fromBytes(m_dir->readFile(SettingsFile));
+    const settings::IniFile saved = settings::IniFile::fromBytes(m_dir->readFile(SettingsFile));
     QCOMPARE(saved.readString(QStringLiteral("General"), QStringLiteral("Beep")), std::optional<QString>(QStringLiteral("0")));
     // A folder in the way replaced the old settings file; otherwise its comments are still there.
     if (!(target == Target::Settings && failure == WriteFailure::FolderInTheWay))

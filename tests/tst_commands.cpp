@@ -18,7 +18,7 @@ namespace {
 
 const QStringList Exercise{QStringLiteral("раз"), QStringLiteral("два"), QStringLiteral("три")};
 
-void placeCaret(LineView *view, int line)
+void placeCaret(widgets::LineView *view, int line)
 {
     QTextCursor cursor(view->document()->findBlockByNumber(line));
     view->setTextCursor(cursor);

@@ -34,7 +34,7 @@ const QString Characters = QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789A
 
 QString pattern(int length) { return Characters.left(length); }
 
-void placeCaret(LineView *view, int line)
+void placeCaret(widgets::LineView *view, int line)
 {
     view->setTextCursor(QTextCursor(view->document()->findBlockByNumber(line)));
 }
@@ -443,7 +443,7 @@ void TstEditor::mainWindowCloseDiscardsTheEditor()
     QVERIFY(!fmAdd);
     QCOMPARE(window.reErz->Lines.toStringList(), TwoLines);
     QCOMPARE(window.stErrors->text(), QStringLiteral("2"));
-    const exercise::LoadResult kept = exercise::load(m_dir->filePath(QStringLiteral("courent.txt")));
+    const exercise::ReadResult kept = exercise::load(m_dir->filePath(QStringLiteral("courent.txt")));
     QVERIFY2(kept.ok(), qPrintable(kept.error));
     QCOMPARE(kept.lines, TwoLines);
 }
@@ -571,7 +571,7 @@ void TstEditor::altKeysTypeNothingInTheEditor()
     QFETCH(QString, before);
     TfmAdd *editor = openEditorToAdd();
     QVERIFY(editor);
-    auto *input = editor->findChild<InputField *>(field);
+    auto *input = editor->findChild<widgets::InputField *>(field);
     QVERIFY(input);
     input->setText(before);
     QTest::keyClick(input, Qt::Key_X, Qt::AltModifier);
@@ -855,7 +855,7 @@ void TstEditor::fieldsLimitTyping()
     QFETCH(QString, expected);
     TfmAdd *editor = openEditorToAdd();
     QVERIFY(editor);
-    auto *input = editor->findChild<InputField *>(field);
+    auto *input = editor->findChild<widgets::InputField *>(field);
     QVERIFY(input);
     typeText(input, typed);
     QCOMPARE(input->text(), expected);
@@ -898,7 +898,7 @@ void TstEditor::refusedCountKeyCopiesTheSelection()
 {
     TfmAdd *editor = openEditorToAdd();
     QVERIFY(editor);
-    InputField *count = editor->edMultCount;
+    widgets::InputField *count = editor->edMultCount;
     typeText(count, QStringLiteral("12"));
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     count->selectAll();
@@ -1029,7 +1029,7 @@ void TstEditor::saveWritesAnExerciseFile()
     QVERIFY(m_dir->readFile(name).startsWith("{\\rtf"));
     if (!name.endsWith(QLatin1String(".txt")))
         QVERIFY(!QFileInfo::exists(path + QStringLiteral(".txt")));
-    const exercise::LoadResult saved = exercise::load(path);
+    const exercise::ReadResult saved = exercise::load(path);
     QVERIFY2(saved.ok(), qPrintable(saved.error));
     QCOMPARE(saved.lines, ThreeLines);
     QCOMPARE(editor->focusWidget(), editor->edAdd);
@@ -1180,7 +1180,7 @@ void TstEditor::saveOverAnExistingFileAsksFirst()
     QCOMPARE(questions.size(), 1);
     QVERIFY2(questions.first().contains(QLatin1String("old.txt")), qPrintable(questions.first()));
     if (replace) {
-        const exercise::LoadResult saved = exercise::load(m_dir->filePath(name));
+        const exercise::ReadResult saved = exercise::load(m_dir->filePath(name));
         QVERIFY2(saved.ok(), qPrintable(saved.error));
         QCOMPARE(saved.lines, QStringList{QStringLiteral("новое")});
     } else {

@@ -97,7 +97,7 @@ void TstIniFile::roundTrip_data()
 void TstIniFile::roundTrip()
 {
     QFETCH(QByteArray, data);
-    QCOMPARE(IniFile::fromBytes(data).toBytes(), data);
+    QCOMPARE(settings::IniFile::fromBytes(data).toBytes(), data);
 }
 
 void TstIniFile::readString_data()
@@ -164,7 +164,7 @@ void TstIniFile::readString()
     QFETCH(bool, found);
     QFETCH(QString, value);
 
-    const std::optional<QString> result = IniFile::fromBytes(data).readString(section, key);
+    const std::optional<QString> result = settings::IniFile::fromBytes(data).readString(section, key);
     QCOMPARE(result.has_value(), found);
     if (found)
         QCOMPARE(*result, value);
@@ -211,7 +211,7 @@ void TstIniFile::readInteger()
     QFETCH(QByteArray, value);
     QFETCH(qint64, expected);
 
-    const IniFile file = IniFile::fromBytes("[General]\r\nValue=" + value + "\r\n");
+    const settings::IniFile file = settings::IniFile::fromBytes("[General]\r\nValue=" + value + "\r\n");
     QCOMPARE(file.readInteger(General, "Value", DefaultInteger), expected);
     QCOMPARE(file.readInteger(General, "Missing", DefaultInteger), DefaultInteger);
 }
@@ -302,7 +302,7 @@ void TstIniFile::writeString()
     QFETCH(QString, value);
     QFETCH(QByteArray, after);
 
-    IniFile file = IniFile::fromBytes(before);
+    settings::IniFile file = settings::IniFile::fromBytes(before);
     file.writeString(section, key, value);
     QCOMPARE(file.toBytes(), after);
 }
@@ -336,21 +336,21 @@ void TstIniFile::removeSection()
 
 void TstIniFile::firstRunWritesTheFourSettings()
 {
-    IniFile file;
-    file.writeString(General, "FormColor", QString::number(colorvalue::ButtonFace));
+    settings::IniFile file;
+    file.writeString(General, "FormColor", QString::number(settings::colorvalue::ButtonFace));
     file.writeString(General, "Beep", "1");
     file.writeString(General, "Hint", "1");
     file.writeString(General, "Language", "Rus");
 
     QCOMPARE(file.toBytes(), QByteArray("[General]\r\nFormColor=-2147483633\r\nBeep=1\r\nHint=1\r\nLanguage=Rus\r\n"));
-    QCOMPARE(file.readInteger(General, "FormColor", 0), qint64(colorvalue::ButtonFace));
+    QCOMPARE(file.readInteger(General, "FormColor", 0), qint64(settings::colorvalue::ButtonFace));
     QCOMPARE(file.readString(General, "Language").value_or(QString()), QString("Rus"));
 }
 
 void TstIniFile::rewritingTheSameValueChangesNothing()
 {
     const QByteArray data = "; top\n[General]\nFormColor=15255626\nBeep=1\n\n[Other]\nBeep=0";
-    IniFile file = IniFile::fromBytes(data);
+    settings::IniFile file = settings::IniFile::fromBytes(data);
     file.writeString(General, "FormColor", "15255626");
     file.writeString(General, "Beep", "1");
     QCOMPARE(file.toBytes(), data);
@@ -360,7 +360,7 @@ void TstIniFile::loadMissingFileIsEmptyWithoutError()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const IniFile::LoadResult loaded = IniFile::load(dir.filePath("Settings.ini"));
+    const settings::IniFile::LoadResult loaded = settings::IniFile::load(dir.filePath("Settings.ini"));
     QCOMPARE(loaded.error, QString());
     QCOMPARE(loaded.file.toBytes(), QByteArray());
 }
@@ -372,7 +372,7 @@ void TstIniFile::loadDirectoryReportsError()
     const QString path = dir.filePath("Settings.ini");
     QVERIFY(QDir(dir.path()).mkdir("Settings.ini"));
 
-    const IniFile::LoadResult loaded = IniFile::load(path);
+    const settings::IniFile::LoadResult loaded = settings::IniFile::load(path);
     QCOMPARE(loaded.error, QString("Cannot open file " + path));
     QCOMPARE(loaded.file.toBytes(), QByteArray());
 }
@@ -385,7 +385,7 @@ void TstIniFile::loadReadsFileBytes()
     const QByteArray data = bytes("[General]\nBeep=0\n\0tail");
     QVERIFY(filebytes::write(path, data));
 
-    const IniFile::LoadResult loaded = IniFile::load(path);
+    const settings::IniFile::LoadResult loaded = settings::IniFile::load(path);
     QCOMPARE(loaded.error, QString());
     QCOMPARE(loaded.file.toBytes(), data);
     QCOMPARE(loaded.file.readInteger(General, "Beep", 1), qint64(0));
@@ -399,7 +399,7 @@ void TstIniFile::saveReplacesOldFile()
     QVERIFY(filebytes::write(path, "[General]\r\nLanguage=Eng\r\n; a long comment that the new file does not have\r\n"));
 
     const QByteArray data = "[General]\r\nLanguage=Rus\r\n";
-    QCOMPARE(IniFile::fromBytes(data).save(path), QString());
+    QCOMPARE(settings::IniFile::fromBytes(data).save(path), QString());
     QCOMPARE(filebytes::read(path), data);
 }
 
@@ -427,7 +427,7 @@ void TstIniFile::saveFailure()
         QVERIFY(filebytes::write(inner, innerData));
     }
 
-    const QString error = IniFile::fromBytes("[General]\r\nBeep=1\r\n").save(path);
+    const QString error = settings::IniFile::fromBytes("[General]\r\nBeep=1\r\n").save(path);
     QCOMPARE(error, QString("Unable to write to " + path));
 
     if (targetIsDirectory) {
@@ -454,7 +454,7 @@ void TstIniFile::toColor_data()
     QTest::newRow("blue") << qint32(0xFF0000) << QColor(0, 0, 255);
     QTest::newRow("black") << qint32(0) << QColor(0, 0, 0);
     QTest::newRow("mixed") << qint32(15255626) << QColor(74, 200, 232);
-    QTest::newRow("button face") << colorvalue::ButtonFace << current(QPalette::Button);
+    QTest::newRow("button face") << settings::colorvalue::ButtonFace << current(QPalette::Button);
     QTest::newRow("button face with other high bits") << qint32(0xFF00000Fu) << current(QPalette::Button);
     QTest::newRow("scroll bar") << qint32(0x80000000u) << current(QPalette::Button);
     QTest::newRow("desktop") << qint32(0x80000001u) << current(QPalette::Window);
@@ -489,7 +489,7 @@ void TstIniFile::toColor()
 {
     QFETCH(qint32, value);
     QFETCH(QColor, expected);
-    QCOMPARE(colorvalue::toColor(value, distinctPalette()), expected);
+    QCOMPARE(settings::colorvalue::toColor(value, distinctPalette()), expected);
 }
 
 void TstIniFile::fromColor_data()
@@ -508,8 +508,8 @@ void TstIniFile::fromColor()
 {
     QFETCH(QColor, color);
     QFETCH(qint32, expected);
-    QCOMPARE(colorvalue::fromColor(color), expected);
-    QCOMPARE(colorvalue::toColor(expected, QPalette()), QColor(color.rgb()));
+    QCOMPARE(settings::colorvalue::fromColor(color), expected);
+    QCOMPARE(settings::colorvalue::toColor(expected, QPalette()), QColor(color.rgb()));
 }
 
 QTEST_MAIN(TstIniFile)

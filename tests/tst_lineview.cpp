@@ -67,7 +67,7 @@ void TstLineView::countLeavesOutTheEmptyLineAfterTheLastBreak()
 {
     QFETCH(QString, text);
     QFETCH(QStringList, lines);
-    LineView view;
+    widgets::LineView view;
     view.setPlainText(text);
     QCOMPARE(view.Lines.Count(), lines.size());
     QCOMPARE(view.Lines.toStringList(), lines);
@@ -79,7 +79,7 @@ void TstLineView::countLeavesOutTheEmptyLineAfterTheLastBreak()
 
 void TstLineView::longLinesWrapOnScreenOnly()
 {
-    LineView view;
+    widgets::LineView view;
     view.resize(120, 200);
     view.show();
     const QString longLine = QString(QStringLiteral("слово ")).repeated(20);
@@ -116,7 +116,7 @@ void TstLineView::operationsEditLinesAndPlaceTheCaret()
     QFETCH(QString, text);
     QFETCH(QStringList, lines);
     QFETCH(int, caretLine);
-    LineView view;
+    widgets::LineView view;
     view.Lines.Assign({"a", "b", "c"});
     switch (operation) {
     case Operation::Add:
@@ -139,10 +139,10 @@ void TstLineView::operationsEditLinesAndPlaceTheCaret()
 
 void TstLineView::eachOperationRaisesOneChange()
 {
-    LineView view;
+    widgets::LineView view;
     QStringList seen;
     // The handler sees the change already made.
-    connect(&view, &LineView::changed, &view, [&] { seen << view.Lines.toStringList().join(QLatin1Char('|')); });
+    connect(&view, &widgets::LineView::changed, &view, [&] { seen << view.Lines.toStringList().join(QLatin1Char('|')); });
     view.Lines.Add("a");
     view.Lines.Insert(0, "b");
     view.Lines.Delete(1);
@@ -153,10 +153,10 @@ void TstLineView::eachOperationRaisesOneChange()
 
 void TstLineView::outOfRangeDeleteAndEmptyClearChangeNothing()
 {
-    LineView view;
+    widgets::LineView view;
     view.Lines.Clear();
     view.Lines.Assign({"a"});
-    QSignalSpy changes(&view, &LineView::changed);
+    QSignalSpy changes(&view, &widgets::LineView::changed);
     view.Lines.Delete(-1);
     view.Lines.Delete(1);
     QCOMPARE(view.Lines.toStringList(), QStringList{"a"});
@@ -167,18 +167,18 @@ void TstLineView::outOfRangeDeleteAndEmptyClearChangeNothing()
 
 void TstLineView::insertBeyondTheLinesFails()
 {
-    LineView view;
+    widgets::LineView view;
     view.Lines.Assign({"a"});
-    QVERIFY_THROWS_EXCEPTION(ProgramError, view.Lines.Insert(5, "x"));
-    QVERIFY_THROWS_EXCEPTION(ProgramError, view.Lines.Insert(-1, "x"));
+    QVERIFY_THROWS_EXCEPTION(widgets::ProgramError, view.Lines.Insert(5, "x"));
+    QVERIFY_THROWS_EXCEPTION(widgets::ProgramError, view.Lines.Insert(-1, "x"));
     QCOMPARE(view.Lines.toStringList(), QStringList{"a"});
 }
 
 void TstLineView::addStringsAppendsInOrder()
 {
-    LineView source;
+    widgets::LineView source;
     source.Lines.Assign({"один", "", "три"});
-    LineView target;
+    widgets::LineView target;
     target.setPlainText("начало"); // typed without a final line break
     target.Lines.AddStrings(source.Lines);
     QCOMPARE(target.Lines.toStringList(), (QStringList{"начало", "один", "", "три"}));
@@ -186,7 +186,7 @@ void TstLineView::addStringsAppendsInOrder()
 
 void TstLineView::readOnlyViewTakesTheCaretByClick()
 {
-    LineView view;
+    widgets::LineView view;
     view.setReadOnly(true);
     view.resize(300, 200);
     view.Lines.Assign({"первая", "вторая", "третья"});
@@ -200,7 +200,7 @@ void TstLineView::readOnlyViewTakesTheCaretByClick()
 
 void TstLineView::programChangesKeepTheScrollPosition()
 {
-    LineView view;
+    widgets::LineView view;
     view.resize(200, 80);
     QStringList many;
     for (int i = 0; i < 50; ++i)
@@ -219,8 +219,8 @@ void TstLineView::programChangesKeepTheScrollPosition()
 
 void TstLineView::assigningTheSameTextRaisesNoChange()
 {
-    InputField field;
-    QSignalSpy changes(&field, &InputField::changed);
+    widgets::InputField field;
+    QSignalSpy changes(&field, &widgets::InputField::changed);
     field.setText(QString());
     QCOMPARE(changes.count(), 0);
     field.setText("а");
@@ -230,9 +230,9 @@ void TstLineView::assigningTheSameTextRaisesNoChange()
 
 void TstLineView::changeHandlerCanAssignAgain()
 {
-    InputField field;
+    widgets::InputField field;
     QStringList seen;
-    connect(&field, &InputField::changed, &field, [&] {
+    connect(&field, &widgets::InputField::changed, &field, [&] {
         seen << field.text();
         if (field.text() == QStringLiteral("аб"))
             field.setText(QString()); // runs this handler again before returning
@@ -264,9 +264,9 @@ void TstLineView::keyPressHandlerSeesAndReplacesKeys()
     QFETCH(int, modifiers);
     QFETCH(QString, text);
     QFETCH(int, code);
-    InputField field;
+    widgets::InputField field;
     QList<int> order;
-    connect(&field, &InputField::keyDown, &field, [&](int downKey, Qt::KeyboardModifiers) {
+    connect(&field, &widgets::InputField::keyDown, &field, [&](int downKey, Qt::KeyboardModifiers) {
         if (downKey != Qt::Key_Control)
             order << -downKey;
     });
@@ -281,7 +281,7 @@ void TstLineView::keyPressHandlerSeesAndReplacesKeys()
 
 void TstLineView::typingLimitStopsTypingAndPastingNotAssignment()
 {
-    InputField field;
+    widgets::InputField field;
     field.setTypingLimit(3);
     typeText(&field, QStringLiteral("абвг"));
     QCOMPARE(field.text(), QStringLiteral("абв"));
@@ -296,7 +296,7 @@ void TstLineView::typingLimitStopsTypingAndPastingNotAssignment()
 
 void TstLineView::typedKeysOnlyKeepsTheCaretAtTheEnd()
 {
-    InputField field;
+    widgets::InputField field;
     field.setTypedKeysOnly(true);
     typeText(&field, QStringLiteral("абв"));
     QTest::keyClick(&field, Qt::Key_Home);
@@ -326,8 +326,8 @@ void TstLineView::shortcutKeysTypeNothing()
 {
     QFETCH(Qt::KeyboardModifiers, modifiers);
     QFETCH(QString, typed);
-    InputField field;
-    QSignalSpy changes(&field, &InputField::changed);
+    widgets::InputField field;
+    QSignalSpy changes(&field, &widgets::InputField::changed);
     QStringList seen;
     field.setKeyPressHandler([&](QChar &key) { seen << QString(key); });
     QKeyEvent press(QEvent::KeyPress, Qt::Key_E, modifiers, modifiers ? QStringLiteral("e") : QStringLiteral("€"));

@@ -19,7 +19,7 @@ namespace {
 
 const QString SettingsFile = QStringLiteral("Settings.ini");
 
-QByteArray settings(const QByteArray &general) { return "[General]\r\n" + general; }
+QByteArray generalSection(const QByteArray &general) { return "[General]\r\n" + general; }
 
 } // namespace
 
@@ -54,7 +54,7 @@ private:
 void TstSettings::init()
 {
     setUpWindowTest();
-    ui::setToolTipsEnabled(true);
+    widgets::setToolTipsEnabled(true);
 }
 
 void TstSettings::cleanup() { tearDownWindowTest(); }
@@ -64,13 +64,13 @@ void TstSettings::firstRunUsesDefaultsAndWritesThem()
     TfmMain &window = openWindow();
     QVERIFY(window.cbBeep->isChecked());
     QVERIFY(window.cbHint->isChecked());
-    QVERIFY(ui::toolTipsEnabled());
+    QVERIFY(widgets::toolTipsEnabled());
     QVERIFY(window.rbRus->isChecked());
     QVERIFY(!window.rbEng->isChecked());
     QCOMPARE(keyboard::active(), keyboard::Layout::Russian);
-    QCOMPARE(window.formColor(), colorvalue::ButtonFace);
+    QCOMPARE(window.formColor(), settings::colorvalue::ButtonFace);
     QVERIFY(window.close());
-    QCOMPARE(m_dir->readFile(SettingsFile), settings("FormColor=-2147483633\r\nBeep=1\r\nHint=1\r\nLanguage=Rus\r\n"));
+    QCOMPARE(m_dir->readFile(SettingsFile), generalSection("FormColor=-2147483633\r\nBeep=1\r\nHint=1\r\nLanguage=Rus\r\n"));
 }
 
 void TstSettings::otherContentSurvivesAClose()
@@ -99,7 +99,7 @@ void TstSettings::formColorIsRead()
 {
     QFETCH(QByteArray, value);
     QFETCH(QColor, color);
-    m_dir->writeFile(SettingsFile, settings("FormColor=" + value + "\r\n"));
+    m_dir->writeFile(SettingsFile, generalSection("FormColor=" + value + "\r\n"));
     TfmMain &window = openWindow();
     QCOMPARE(window.palette().color(QPalette::Window), color);
     QCOMPARE(window.stErrors->palette().color(QPalette::Window), color);
@@ -122,22 +122,22 @@ void TstSettings::switchesAreRead()
 {
     QFETCH(QByteArray, value);
     QFETCH(bool, on);
-    m_dir->writeFile(SettingsFile, settings("Beep=" + value + "\r\nHint=" + value + "\r\n"));
+    m_dir->writeFile(SettingsFile, generalSection("Beep=" + value + "\r\nHint=" + value + "\r\n"));
     TfmMain &window = openWindow();
     QCOMPARE(window.cbBeep->isChecked(), on);
     QCOMPARE(window.cbHint->isChecked(), on);
-    QCOMPARE(ui::toolTipsEnabled(), on);
+    QCOMPARE(widgets::toolTipsEnabled(), on);
 }
 
 void TstSettings::unknownLanguageSelectsNothingAndIsKept()
 {
-    m_dir->writeFile(SettingsFile, settings("Language=rus\r\n"));
+    m_dir->writeFile(SettingsFile, generalSection("Language=rus\r\n"));
     TfmMain &window = openWindow();
     QVERIFY(!window.rbRus->isChecked());
     QVERIFY(!window.rbEng->isChecked());
     QCOMPARE(keyboard::active(), keyboard::Layout::Desktop);
     QVERIFY(window.close());
-    QCOMPARE(m_dir->readFile(SettingsFile), settings("Language=rus\r\nFormColor=-2147483633\r\nBeep=1\r\nHint=1\r\n"));
+    QCOMPARE(m_dir->readFile(SettingsFile), generalSection("Language=rus\r\nFormColor=-2147483633\r\nBeep=1\r\nHint=1\r\n"));
 }
 
 void TstSettings::colourDialogChangesTheWindowAndIsRemembered()
@@ -177,7 +177,7 @@ void TstSettings::preferencesComeBackOnTheNextStart()
     window.cbBeep->click();
     window.cbHint->click();
     QVERIFY(window.close());
-    QCOMPARE(m_dir->readFile(SettingsFile), settings("FormColor=15255626\r\nBeep=0\r\nHint=0\r\nLanguage=Eng\r\n"));
+    QCOMPARE(m_dir->readFile(SettingsFile), generalSection("FormColor=15255626\r\nBeep=0\r\nHint=0\r\nLanguage=Eng\r\n"));
 
     keyboard::setActive(keyboard::Layout::Desktop);
     TfmMain &again = openWindow();
@@ -205,7 +205,7 @@ void TstSettings::toolTipSwitchSilencesToolTips()
     QTRY_VERIFY(!QToolTip::isVisible());
 
     window.cbHint->click();
-    QVERIFY(!ui::toolTipsEnabled());
+    QVERIFY(!widgets::toolTipsEnabled());
     askForToolTip();
     QTest::qWait(50);
     QVERIFY(!QToolTip::isVisible());

@@ -4,6 +4,7 @@
 #include "Main.h"
 #include "Statistics.h"
 #include "StatisticsLink.h"
+#include "StatisticsWindowHost.h"
 #include "StatisticsWindow.h"
 #include "TestSupport.h"
 #include "WindowFixture.h"
@@ -38,6 +39,8 @@ private:
     void type(const QString &text) { typeText(m_window->edInput, text); }
 
     std::unique_ptr<statistics::Statistics> m_statistics;
+    // Owned by the main window.
+    statisticswindow::StatisticsWindowHost *m_host = nullptr;
 };
 
 void TstStatisticsLink::cleanup()
@@ -48,8 +51,8 @@ void TstStatisticsLink::cleanup()
 
 statistics::Statistics &TstStatisticsLink::follow(TfmMain &window, statistics::Clock clock)
 {
-    m_statistics = std::make_unique<statistics::Statistics>(m_dir->path(), &window, std::move(clock));
-    connectStatistics(window, *m_statistics);
+    m_statistics = std::make_unique<statistics::Statistics>(m_dir->path(), std::move(clock));
+    m_host = &connectStatistics(window, *m_statistics);
     return *m_statistics;
 }
 
@@ -83,9 +86,9 @@ void TstStatisticsLink::aTypedPassIsRecorded()
 void TstStatisticsLink::windowFollowsTheNextKeyWhileTheUserTypes()
 {
     TfmMain &window = openWindow({QStringLiteral("аб")});
-    statistics::Statistics &statistics = follow(window);
+    follow(window);
     QTest::mouseClick(window.bbStatistics, Qt::LeftButton);
-    statistics::StatisticsWindow *shown = statistics.window();
+    statisticswindow::StatisticsWindow *shown = m_host->window();
     QVERIFY(shown);
     QVERIFY(shown->isVisible());
     QVERIFY(!shown->isModal());
@@ -105,7 +108,7 @@ void TstStatisticsLink::windowFollowsTheNextKeyWhileTheUserTypes()
 
     // Pressing the button again brings the same window back.
     QTest::mouseClick(window.bbStatistics, Qt::LeftButton);
-    QCOMPARE(statistics.window(), shown);
+    QCOMPARE(m_host->window(), shown);
     QCOMPARE(m_answers->texts(), QStringList());
 }
 
@@ -137,9 +140,9 @@ void TstStatisticsLink::trainingReplacesTheExerciseAsALoadDoes()
     m_answers->takeTexts();
 
     QTest::mouseClick(window.bbStatistics, Qt::LeftButton);
-    QVERIFY(statistics.window());
+    QVERIFY(m_host->window());
     QSignalSpy offered(&statistics, &statistics::Statistics::exerciseOffered);
-    QTest::mouseClick(statistics.window()->findChild<QPushButton *>(QStringLiteral("bbTraining")), Qt::LeftButton);
+    QTest::mouseClick(m_host->window()->findChild<QPushButton *>(QStringLiteral("bbTraining")), Qt::LeftButton);
     QCOMPARE(offered.count(), 1);
     const QStringList lines = offered.first().at(0).toStringList();
     const QString name = offered.first().at(1).toString();
@@ -198,11 +201,11 @@ void TstStatisticsLink::startLoadsTheFirstExerciseNotMet()
     QCOMPARE(statistics.history().passes().first().figures.speed(), 800.0);
 
     QTest::mouseClick(window.bbStatistics, Qt::LeftButton);
-    statistics::StatisticsWindow *shown = statistics.window();
+    statisticswindow::StatisticsWindow *shown = m_host->window();
     QVERIFY(shown);
-    QCOMPARE(shown->path().size(), 2);
-    QVERIFY(shown->path().first().met);
-    QVERIFY(!shown->path().last().met);
+    QCOMPARE(statistics.course().size(), 2);
+    QVERIFY(statistics.course().first().met);
+    QVERIFY(!statistics.course().last().met);
     if (!readable)
         QVERIFY(QFile::remove(second));
     const QStringList before = window.reErz->Lines.toStringList();

@@ -1,3 +1,4 @@
+#include "EvdevKeys.h"
 #include "Application.h"
 #include "ColorValue.h"
 #include "KeyboardView.h"
@@ -5,6 +6,7 @@
 #include "ProgressChart.h"
 #include "Statistics.h"
 #include "StatisticsWindow.h"
+#include "StatisticsWindowHost.h"
 #include "TestSupport.h"
 
 #include <QAbstractButton>
@@ -23,28 +25,12 @@
 #include <memory>
 
 using namespace statistics;
+using namespace statisticswindow;
 using keyboard::Layout;
 
 namespace {
 
-// X11 and Wayland report a key as its kernel input code plus 8.
-constexpr quint32 scan(quint32 evdevCode)
-{
-    return evdevCode + 8;
-}
-
-namespace evdev {
-constexpr quint32 Key4 = 5;
-constexpr quint32 KeyA = 30;
-constexpr quint32 KeyF = 33;
-constexpr quint32 KeyJ = 36;
-constexpr quint32 KeySemicolon = 39;
-constexpr quint32 KeyLeftShift = 42;
-constexpr quint32 KeyComma = 51;
-constexpr quint32 KeyRightShift = 54;
-constexpr quint32 KeyO = 24;
-constexpr quint32 KeySpace = 57;
-} // namespace evdev
+using evdev::scan;
 
 using ScanCodes = QVector<quint32>;
 
@@ -116,6 +102,8 @@ private:
     std::unique_ptr<ModalAnswerer> m_answers;
     std::unique_ptr<TfmMain> m_main;
     std::unique_ptr<Statistics> m_stats;
+    // Owned by the main window.
+    StatisticsWindowHost *m_host = nullptr;
     qint64 m_now = 0;
 };
 
@@ -132,6 +120,8 @@ void TstStatisticsWindow::init()
 
 void TstStatisticsWindow::cleanup()
 {
+    delete m_host;
+    m_host = nullptr;
     m_stats.reset();
     m_main.reset();
     m_answers.reset();
@@ -141,8 +131,10 @@ void TstStatisticsWindow::cleanup()
 
 Statistics &TstStatisticsWindow::openStatistics()
 {
+    delete m_host;
     m_stats.reset();
-    m_stats = std::make_unique<Statistics>(m_dir->path(), m_main.get(), [this] { return m_now; });
+    m_stats = std::make_unique<Statistics>(m_dir->path(), [this] { return m_now; });
+    m_host = new StatisticsWindowHost(*m_stats, m_main.get());
     m_stats->setBusyTimeout(100);
     QSignalSpy opened(m_stats.get(), &Statistics::databaseOpened);
     m_stats->openDatabase();
@@ -162,10 +154,10 @@ void TstStatisticsWindow::recordPass(Statistics &stats, const QStringList &lines
     stats.passCompleted(errors);
 }
 
-StatisticsWindow *TstStatisticsWindow::showWindow(Statistics &stats)
+StatisticsWindow *TstStatisticsWindow::showWindow(Statistics &)
 {
-    stats.showWindow();
-    StatisticsWindow *window = stats.window();
+    m_host->show();
+    StatisticsWindow *window = m_host->window();
     if (window && !QTest::qWaitForWindowExposed(window))
         return nullptr;
     return window;
@@ -173,7 +165,7 @@ StatisticsWindow *TstStatisticsWindow::showWindow(Statistics &stats)
 
 void TstStatisticsWindow::opensBesideThePracticeWithoutBlockingIt()
 {
-    m_main->setFormColor(colorvalue::fromColor(QColor(0x40, 0x80, 0xc0)));
+    m_main->setFormColor(settings::colorvalue::fromColor(QColor(0x40, 0x80, 0xc0)));
     Statistics &stats = openStatistics();
     StatisticsWindow *window = showWindow(stats);
     QVERIFY(window);
@@ -188,8 +180,8 @@ void TstStatisticsWindow::opensBesideThePracticeWithoutBlockingIt()
 
     // Asked again, the same window comes to the front.
     m_main->activateWindow();
-    stats.showWindow();
-    QCOMPARE(stats.window(), window);
+    m_host->show();
+    QCOMPARE(m_host->window(), window);
     QCOMPARE(m_main->findChildren<StatisticsWindow *>().size(), 1);
     QTRY_COMPARE(QApplication::activeWindow(), window);
 
@@ -534,7 +526,9 @@ void TstStatisticsWindow::typedBeforeTheFileOpensIsKept()
         recordPass(stats, {QStringLiteral("аб")}, 1000);
     }
     m_now += 60000;
-    m_stats = std::make_unique<Statistics>(m_dir->path(), m_main.get(), [this] { return m_now; });
+    delete m_host;
+    m_stats = std::make_unique<Statistics>(m_dir->path(), [this] { return m_now; });
+    m_host = new StatisticsWindowHost(*m_stats, m_main.get());
     // A pass and a miss before the file is read; then what the file holds comes first.
     m_stats->exerciseReplaced(QStringLiteral("/b.rtf"));
     m_stats->keyChecked(u'ж', u'э', false);

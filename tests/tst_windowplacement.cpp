@@ -64,7 +64,7 @@ void TstWindowPlacement::placeBeside()
     QFETCH(QRect, expected);
     QFETCH(QPoint, mainOffset);
     const QRect main = centred(screen).translated(mainOffset);
-    const QRect placed = statistics::placeBeside(size, main, typingPart(main), screen);
+    const QRect placed = statisticswindow::placeBeside(size, main, typingPart(main), screen);
     QCOMPARE(placed, expected);
     QVERIFY(screen.contains(placed));
 }

@@ -215,7 +215,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     // No copy: the reader sees exactly the fuzzer's buffer, so a read past its end is caught.
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
-    IniFile file = IniFile::fromBytes(bytes);
+    settings::IniFile file = settings::IniFile::fromBytes(bytes);
     if (file.toBytes() != bytes)
         fail("the file read and written back is not the same bytes", QString(), QString());
 
@@ -251,7 +251,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     // Every update still holds after the later ones, and in the file as saved and read again.
-    const IniFile saved = IniFile::fromBytes(file.toBytes());
+    const settings::IniFile saved = settings::IniFile::fromBytes(file.toBytes());
     for (const Written &update : std::as_const(written)) {
         if (file.readString(update.section, update.key) != update.value)
             fail("a later update changed an earlier one", update.section, update.key);

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSaveFile>
+#include <QString>
+
+namespace atomicwrite {
+
+// Replaces the file at path with data, or leaves the previous file as it was.
+inline bool writeAtomically(const QString &path, const QByteArray &data)
+{
+    QSaveFile file(path);
+    // A small write only fills the buffer, and commit() replaces the file even when the buffer
+    // then fails to reach a full disk; flushing first catches that and keeps the old file.
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.flush() && file.commit();
+}
+
+} // namespace atomicwrite

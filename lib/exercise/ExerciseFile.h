@@ -1,0 +1,35 @@
+#pragma once
+
+#include "ReadResult.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// Exercise files (and the current exercise kept beside the program): written as an RTF
+// document whose paragraphs are the lines, read as RTF, as a word processor document or,
+// failing both, as plain text.
+namespace exercise {
+
+// Files above this size are refused rather than read into memory.
+constexpr qint64 MaxFileSize = qint64(64) * 1024 * 1024;
+
+// Lines held by the bytes of an exercise file: RTF when the data starts with "{\rtf", a word
+// processor document (.docx, .docm, .odt, .fodt) when the content says so, plain text otherwise.
+// A document that cannot be read gives its error and no lines.
+ReadResult read(const QByteArray &data);
+// The lines alone; none for a document that cannot be read.
+QStringList parse(const QByteArray &data);
+
+// The RTF document for these lines.
+QByteArray toRtf(const QStringList &lines);
+
+// Errors: "Cannot open file <path>" when it cannot be opened or read, or is a word processor
+// document that cannot be read; "Failed to Load Stream" when it is larger than MaxFileSize.
+ReadResult load(const QString &path);
+
+// Writes atomically; on failure the previous file stays as it was.
+// Returns the error ("Cannot create file <path>") or an empty string.
+QString save(const QString &path, const QStringList &lines);
+
+} // namespace exercise

@@ -1,0 +1,286 @@
+#include "Statistics.h"
+
+#include "BackgroundStore.h"
+#include "Trainer.h"
+
+#include <QRandomGenerator>
+#include <QTimer>
+
+#include <map>
+
+namespace statistics {
+
+namespace {
+
+const QString DatabaseFileName = QStringLiteral("statistics.sqlite");
+const QString ExerciseValue = QStringLiteral("exercise");
+const QString GeometryValue = QStringLiteral("window_geometry");
+const QString TargetAccuracyValue = QStringLiteral("target_accuracy");
+const QString TargetSpeedValue = QStringLiteral("target_speed");
+
+int targetFrom(const QString &text, int fallback)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    return ok && value > 0 ? value : fallback;
+}
+
+QString sourceText(training::WordSource source)
+{
+    return source == training::WordSource::Dictionary ? QStringLiteral("Упражнение из слов словаря.")
+                                                      : QStringLiteral("Упражнение из сочетаний букв: словарь не найден.");
+}
+
+// The layout whose letters the line is written in; none for a line without letters.
+std::optional<keyboard::Layout> layoutOfScript(const QString &line)
+{
+    for (QChar character : line) {
+        if (!character.isLetter())
+            continue;
+        if (character.script() == QChar::Script_Cyrillic)
+            return keyboard::Layout::Russian;
+        if (character.script() == QChar::Script_Latin)
+            return keyboard::Layout::UsEnglish;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+Statistics::Statistics(const QString &programDirectory, Clock clock, QObject *parent)
+    : QObject(parent)
+    , m_databasePath(programDirectory + DatabaseFileName)
+    , m_recorder(std::move(clock))
+    , m_exerciseFolder(programDirectory + QStringLiteral("exercises/"))
+    , m_store(new BackgroundStore(this))
+{
+    connect(m_store, &BackgroundStore::writeFailed, this, &Statistics::setProblem);
+    connect(m_store, &BackgroundStore::queuedForClass, this, &Statistics::classRecordQueued);
+}
+
+Statistics::~Statistics() = default;
+
+void Statistics::setDictionaryFolder(const QString &folder)
+{
+    m_dictionaryFolder = folder;
+    m_trainer.reset();
+}
+
+training::Trainer &Statistics::trainer()
+{
+    if (!m_trainer)
+        m_trainer = std::make_unique<training::Trainer>(m_dictionaryFolder);
+    return *m_trainer;
+}
+
+void Statistics::prepareTraining()
+{
+    trainer().prepare(practisedLayout());
+}
+
+void Statistics::offerTraining(QChar pinnedKey)
+{
+    // Every character's error rate and median time; characters never timed have no time.
+    std::map<QChar, training::KeyFigures> figures;
+    for (auto it = m_history.keyCounts().cbegin(); it != m_history.keyCounts().cend(); ++it) {
+        const QChar character = it.key().first;
+        if (figures.count(character) == 0)
+            figures[character].errorRate = m_history.tally(character).errorRate();
+    }
+    for (const KeySpeed &speed : m_history.keySpeeds())
+        figures[speed.character].medianMs = speed.medianMs;
+    const training::Weakness weakness = training::Weakness::fromFigures(figures);
+    training::GenerationOptions options;
+    options.seed = m_trainingSeed ? *m_trainingSeed : QRandomGenerator::global()->generate();
+    if (!pinnedKey.isNull())
+        options.pinnedKey = pinnedKey;
+    const std::optional<training::TrainingExercise> exercise = trainer().generate(practisedLayout(), weakness, options);
+    if (!exercise)
+        return;
+    m_trainingSource = sourceText(exercise->source);
+    emit stateChanged();
+    emit exerciseOffered(exercise->lines, exercise->name);
+}
+
+void Statistics::offerNextExercise()
+{
+    const QVector<CourseStep> &path = course();
+    const int next = firstStepNotMet(path);
+    if (next >= 0)
+        emit exerciseFileOffered(path[next].path);
+}
+
+const QVector<CourseStep> &Statistics::course() const
+{
+    const keyboard::Layout layout = practisedLayout();
+    if (!m_course || layout != m_courseLayout) {
+        m_courseLayout = layout;
+        m_course = courseSteps(m_exerciseFolder, layout, m_history.passes(), m_targets);
+    }
+    return *m_course;
+}
+
+void Statistics::setTargets(const CourseTargets &targets)
+{
+    m_targets = targets;
+    m_course.reset();
+    emit stateChanged();
+    write([targets](BackgroundStore &store) {
+        store.setValue(TargetAccuracyValue, QString::number(targets.accuracy));
+        store.setValue(TargetSpeedValue, QString::number(targets.speed));
+    });
+}
+
+void Statistics::keyChecked(QChar expected, QChar typed, bool correct)
+{
+    m_recorder.keyChecked(expected, typed, correct);
+    emit figuresChanged();
+}
+
+void Statistics::lineFinished(const QString &line)
+{
+    const LineRecord record = m_recorder.lineFinished(line);
+    m_history.addKeyCounts(record.keyCounts);
+    m_history.addKeyTimes(record.keyTimes);
+    if (!m_opened) {
+        m_beforeOpen.addKeyCounts(record.keyCounts);
+        m_beforeOpen.addKeyTimes(record.keyTimes);
+    }
+    write([record](BackgroundStore &store) { store.recordLine(record); });
+    emit figuresChanged();
+    emit keyCountsChanged();
+}
+
+void Statistics::passCompleted(int errors)
+{
+    const PassRecord record = m_recorder.passCompleted(errors);
+    m_history.addPass(record);
+    if (!m_opened)
+        m_beforeOpen.addPass(record);
+    write([record](BackgroundStore &store) { store.recordPass(record); });
+    m_course.reset();
+    emit figuresChanged();
+    emit historyChanged();
+}
+
+void Statistics::exerciseReplaced(const QString &source)
+{
+    m_recorder.restartPass();
+    m_recorder.setExercise(source);
+    m_exerciseKnown = true;
+    write([source](BackgroundStore &store) { store.setValue(ExerciseValue, source); });
+    emit figuresChanged();
+    emit exerciseChanged();
+}
+
+void Statistics::passRestarted()
+{
+    m_recorder.restartPass();
+    emit figuresChanged();
+}
+
+void Statistics::positionChanged(const QString &currentLine, int typed)
+{
+    if (currentLine != m_currentLine) {
+        m_currentLine = currentLine;
+        if (const std::optional<keyboard::Layout> layout = layoutOfScript(currentLine))
+            m_lineLayout = *layout;
+    }
+    m_typed = typed;
+    emit nextKeyChanged();
+}
+
+QChar Statistics::nextCharacter() const
+{
+    return m_typed >= 0 && m_typed < m_currentLine.size() ? m_currentLine.at(m_typed) : QChar();
+}
+
+keyboard::Layout Statistics::practisedLayout() const
+{
+    const keyboard::Layout active = keyboard::active();
+    return active == keyboard::Layout::Desktop ? m_lineLayout : active;
+}
+
+void Statistics::openDatabase()
+{
+    if (m_openRequested)
+        return;
+    m_openRequested = true;
+    m_store->open(m_databasePath, m_busyTimeoutMs, [this](const OpenResult &result) {
+        databaseReady(result.error, result.history, result.values);
+    });
+    for (const Write &pending : std::as_const(m_pendingWrites))
+        pending(*m_store);
+    m_pendingWrites.clear();
+}
+
+void Statistics::write(Write write)
+{
+    if (!m_openRequested)
+        m_pendingWrites.append(std::move(write));
+    else if (m_recording || !m_opened)
+        write(*m_store);
+}
+
+void Statistics::databaseReady(const QString &error, const History &stored, const QHash<QString, QString> &values)
+{
+    m_opened = true;
+    m_recording = error.isEmpty();
+    if (m_recording) {
+        History history = stored;
+        for (const PassRecord &pass : m_beforeOpen.passes())
+            history.addPass(pass);
+        history.addKeyCounts(m_beforeOpen.keyCounts());
+        history.addKeyTimes(m_beforeOpen.keyTimes());
+        m_history = std::move(history);
+        if (!m_exerciseKnown)
+            m_recorder.setExercise(values.value(ExerciseValue));
+        m_geometry = QByteArray::fromBase64(values.value(GeometryValue).toLatin1());
+        m_targets.accuracy = std::min(100, targetFrom(values.value(TargetAccuracyValue), CourseTargets::DefaultAccuracy));
+        m_targets.speed = targetFrom(values.value(TargetSpeedValue), CourseTargets::DefaultSpeed);
+    }
+    m_beforeOpen.clear();
+    m_course.reset();
+    setProblem(error);
+    emit exerciseChanged();
+    emit historyChanged();
+    // The dictionary is read now that the start is over, before "Тренировка" needs it.
+    QTimer::singleShot(0, this, &Statistics::prepareTraining);
+    emit databaseOpened();
+}
+
+void Statistics::setProblem(const QString &problem)
+{
+    m_problem = problem;
+    emit stateChanged();
+}
+
+void Statistics::setClassJoined(bool joined)
+{
+    // Before the file is open too: the store does its work in order.
+    m_store->setQueueingForClass(joined);
+}
+
+void Statistics::waitForWrites()
+{
+    m_store->waitUntilIdle();
+}
+
+void Statistics::clearHistory()
+{
+    m_history.clear();
+    m_beforeOpen.clear();
+    write([](BackgroundStore &store) { store.clear(); });
+    m_course.reset();
+    emit historyChanged();
+}
+
+void Statistics::setWindowGeometry(const QByteArray &geometry)
+{
+    m_geometry = geometry;
+    write([geometry](BackgroundStore &store) {
+        store.setValue(GeometryValue, QString::fromLatin1(geometry.toBase64()));
+    });
+}
+
+} // namespace statistics

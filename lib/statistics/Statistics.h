@@ -1,0 +1,161 @@
+#pragma once
+
+#include "Clock.h"
+#include "Course.h"
+#include "History.h"
+#include "KeyboardLayout.h"
+#include "Recorder.h"
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QVector>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace training {
+class Trainer;
+}
+
+namespace statistics {
+
+class BackgroundStore;
+
+// The typing statistics of the program: it listens to the practice's events and keeps the
+// history in statistics.sqlite in the program's folder. The practice never waits for it: a
+// key costs no disk access, and the file is written on a thread of its own once per finished
+// line and per completed pass. When the file cannot be used the practice goes on, nothing is
+// recorded in it, and problem() says why.
+// It also makes training exercises of the typist's weak and slow keys and offers the starter
+// exercises in turn; whoever owns the main window puts them in place. Whatever shows the
+// statistics reads them here and follows the change signals.
+class Statistics : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int DefaultBusyTimeoutMs = 5000;
+
+    // programDirectory ends with a separator.
+    explicit Statistics(const QString &programDirectory, Clock clock = systemClock(), QObject *parent = nullptr);
+    ~Statistics() override;
+
+    // How long opening and writing wait for another program that holds the file.
+    void setBusyTimeout(int milliseconds) { m_busyTimeoutMs = milliseconds; }
+    // Where the Hunspell dictionaries are; the system's folder unless set before the first use.
+    void setDictionaryFolder(const QString &folder);
+    // Makes the training repeatable; a new random seed for each exercise otherwise.
+    void setTrainingSeed(std::optional<quint32> seed) { m_trainingSeed = seed; }
+
+    // The practice's events.
+    void keyChecked(QChar expected, QChar typed, bool correct);
+    void lineFinished(const QString &line);
+    void passCompleted(int errors);
+    void exerciseReplaced(const QString &source);
+    void passRestarted();
+    void positionChanged(const QString &currentLine, int typed);
+
+    // Opens statistics.sqlite in the background; databaseOpened() follows.
+    void openDatabase();
+    // Makes a training exercise for the practised layout and offers it; a pinned key, if not
+    // null, is the one practised.
+    void offerTraining(QChar pinnedKey = QChar());
+    // Offers the first starter exercise whose targets are not met yet.
+    void offerNextExercise();
+    // Reads the practised layout's dictionary unless it is read already.
+    void prepareTraining();
+    // Forgets every pass and key, in memory and in the file.
+    void clearHistory();
+
+    QString databasePath() const { return m_databasePath; }
+    bool isRecording() const { return m_recording; }
+    // What went wrong with the file, empty while all is well.
+    QString problem() const { return m_problem; }
+    const History &history() const { return m_history; }
+    const Recorder &recorder() const { return m_recorder; }
+    // The exercise being practised, as its source names it.
+    QString exercise() const { return m_recorder.exercise(); }
+    keyboard::Layout practisedLayout() const;
+    // The character the typist has to type next; null at the end of the line.
+    QChar nextCharacter() const;
+
+    CourseTargets targets() const { return m_targets; }
+    void setTargets(const CourseTargets &targets);
+    QString exerciseFolder() const { return m_exerciseFolder; }
+    // The starter exercises of the practised layout with the best the history holds for each.
+    const QVector<CourseStep> &course() const;
+
+    // What the last training exercise was made of, in the window's words; empty before it.
+    QString trainingSource() const { return m_trainingSource; }
+    // Where the statistics window was last, as saveGeometry() gives it; kept in the file.
+    QByteArray windowGeometry() const { return m_geometry; }
+    void setWindowGeometry(const QByteArray &geometry);
+
+    // Returns once every write queued so far is done.
+    void waitForWrites();
+    // While joined to a class, every line and pass recorded from now on also goes into the
+    // outbox for the class's server, in the same transaction that records it here.
+    void setClassJoined(bool joined);
+
+signals:
+    void databaseOpened();
+    // A new exercise to put in place as a loaded one: its lines and the name it is kept under.
+    void exerciseOffered(const QStringList &lines, const QString &name);
+    // An exercise file to load.
+    void exerciseFileOffered(const QString &path);
+    // A line or a pass was put in the outbox for the class's server.
+    void classRecordQueued();
+
+    // For whatever shows the statistics:
+    // the figures of the line and the pass changed (a key, a restart);
+    void figuresChanged();
+    // the line or the place in it changed;
+    void nextKeyChanged();
+    // a line was finished: its key counts and times were added;
+    void keyCountsChanged();
+    // a pass was added, or the history was read from the file or cleared;
+    void historyChanged();
+    // another exercise is practised;
+    void exerciseChanged();
+    // the file's state, the targets or the training note changed.
+    void stateChanged();
+
+private:
+    using Write = std::function<void(BackgroundStore &)>;
+    // Writes wait until the file is being opened; once it has failed they are dropped.
+    void write(Write write);
+    void databaseReady(const QString &error, const History &stored, const QHash<QString, QString> &values);
+    void setProblem(const QString &problem);
+    training::Trainer &trainer();
+
+    QString m_databasePath;
+    Recorder m_recorder;
+    History m_history;
+    // Recorded before the file was read; added to what it holds.
+    History m_beforeOpen;
+    QVector<Write> m_pendingWrites;
+    bool m_openRequested = false;
+    bool m_opened = false;
+    bool m_recording = false;
+    bool m_exerciseKnown = false;
+    int m_busyTimeoutMs = DefaultBusyTimeoutMs;
+    QString m_problem;
+    QByteArray m_geometry;
+    QString m_currentLine;
+    int m_typed = 0;
+    keyboard::Layout m_lineLayout = keyboard::Layout::Russian;
+    QString m_exerciseFolder;
+    CourseTargets m_targets;
+    // Worked out when first asked for after a change of the history, the targets or the layout.
+    mutable std::optional<QVector<CourseStep>> m_course;
+    mutable keyboard::Layout m_courseLayout = keyboard::Layout::Russian;
+    QString m_dictionaryFolder;
+    std::unique_ptr<training::Trainer> m_trainer;
+    std::optional<quint32> m_trainingSeed;
+    QString m_trainingSource;
+    BackgroundStore *m_store;
+};
+
+} // namespace statistics

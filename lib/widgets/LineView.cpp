@@ -1,0 +1,228 @@
+#include "LineView.h"
+
+#include "ExerciseFile.h"
+#include "InputField.h"
+#include "ProgramError.h"
+
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+namespace widgets {
+
+namespace {
+
+const QChar LineBreak = QLatin1Char('\n');
+#ifdef __GLIBC__
+// Loads of this many lines leave big freed blocks behind that are worth giving back.
+constexpr qsizetype LargeLoadLines = 10000;
+#endif
+
+} // namespace
+
+LineView::LineView(QWidget *parent)
+    : QPlainTextEdit(parent)
+{
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_editing)
+            emit changed();
+    });
+}
+
+QPoint LineView::CaretPos() const
+{
+    const QTextCursor cursor = textCursor();
+    const int end = qMax(cursor.position(), cursor.anchor());
+    const QTextBlock block = document()->findBlock(end);
+    return {end - block.position(), block.blockNumber()};
+}
+
+void LineView::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ReadOnlyChange && isReadOnly()) {
+        // The user cannot type here, but clicking places a visible caret.
+        setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        setUndoRedoEnabled(false);
+    }
+    QPlainTextEdit::changeEvent(event);
+}
+
+void LineView::keyPressEvent(QKeyEvent *event)
+{
+    if (InputField::isShortcutCharacter(event)) {
+        event->ignore();
+        return;
+    }
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & Qt::ShiftModifier)) {
+        // Shift+Enter would put a line separator inside the line; every typed break ends a line.
+        QKeyEvent plainEnter(event->type(), event->key(), event->modifiers() & ~Qt::ShiftModifier,
+                             event->nativeScanCode(), event->nativeVirtualKey(), event->nativeModifiers(),
+                             event->text(), event->isAutoRepeat(), event->count(), event->device());
+        QPlainTextEdit::keyPressEvent(&plainEnter);
+        event->setAccepted(plainEnter.isAccepted());
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+template <typename Edit>
+void LineView::applyEdit(Edit edit)
+{
+    const int scrollPosition = verticalScrollBar()->value();
+    QTextCursor cursor(document());
+    // Turning undo off for the edit also empties the undo stack, so that the user's next undo
+    // cannot take back lines the program put there.
+    const bool undoable = document()->isUndoRedoEnabled();
+    document()->setUndoRedoEnabled(false);
+    m_editing = true;
+    cursor.beginEditBlock();
+    edit(cursor);
+    cursor.endEditBlock();
+    m_editing = false;
+    document()->setUndoRedoEnabled(undoable);
+    cursor.clearSelection();
+    setTextCursor(cursor);
+    if (!m_followsChanges)
+        verticalScrollBar()->setValue(scrollPosition);
+    emit changed();
+}
+
+int LineList::Count() const
+{
+    const QTextDocument *document = m_view.document();
+    const int blocks = document->blockCount();
+    return document->lastBlock().length() <= 1 ? blocks - 1 : blocks;
+}
+
+QString LineList::operator[](int index) const
+{
+    if (index < 0 || index >= Count())
+        return {};
+    return m_view.document()->findBlockByNumber(index).text();
+}
+
+void LineList::appendText(const QString &text)
+{
+    m_view.applyEdit([&](QTextCursor &cursor) {
+        cursor.movePosition(QTextCursor::End);
+        // A last line typed without its line break gets one before the new text.
+        if (cursor.block().length() > 1)
+            cursor.insertText(QString(LineBreak));
+        cursor.insertText(text);
+    });
+}
+
+void LineList::Add(const QString &line)
+{
+    appendText(line + LineBreak);
+}
+
+void LineList::Insert(int index, const QString &line)
+{
+    const int count = Count();
+    if (index == count)
+        return Add(line);
+    if (index < 0 || index > count)
+        throw ProgramError(QStringLiteral("RichEdit line insertion error"));
+    m_view.applyEdit([&](QTextCursor &cursor) {
+        cursor.setPosition(m_view.document()->findBlockByNumber(index).position());
+        cursor.insertText(line + LineBreak);
+    });
+}
+
+void LineList::Delete(int index)
+{
+    if (index < 0 || index >= Count())
+        return;
+    m_view.applyEdit([&](QTextCursor &cursor) {
+        const QTextBlock block = m_view.document()->findBlockByNumber(index);
+        const QTextBlock next = block.next();
+        if (next.isValid()) {
+            cursor.setPosition(block.position());
+            cursor.setPosition(next.position(), QTextCursor::KeepAnchor);
+        } else {
+            // The last line has no line break of its own: take the one before it.
+            cursor.setPosition(qMax(0, block.position() - 1));
+            cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        }
+        cursor.removeSelectedText();
+    });
+}
+
+void LineList::Clear()
+{
+    if (m_view.document()->isEmpty())
+        return;
+    // Dropping the whole document (and its undo stack) is many times faster than removing its
+    // text, which matters when a finished pass clears a long list of results.
+    m_view.m_editing = true;
+    m_view.clear();
+    m_view.m_editing = false;
+    emit m_view.changed();
+}
+
+void LineList::AddStrings(const LineList &other)
+{
+    AddStrings(other.toStringList());
+}
+
+void LineList::AddStrings(const QStringList &lines)
+{
+    if (lines.isEmpty())
+        return;
+    appendText(lines.join(LineBreak) + LineBreak);
+}
+
+QStringList LineList::toStringList() const
+{
+    // One pass over the text rather than a search for every block.
+    QStringList lines = m_view.document()->toRawText().split(QChar::ParagraphSeparator);
+    if (lines.size() > Count())
+        lines.removeLast();
+    return lines;
+}
+
+void LineList::Assign(const QStringList &lines)
+{
+    m_view.applyEdit([&](QTextCursor &cursor) {
+        cursor.select(QTextCursor::Document);
+        cursor.insertText(lines.isEmpty() ? QString() : lines.join(LineBreak) + LineBreak);
+        cursor.movePosition(QTextCursor::Start);
+    });
+}
+
+void LineList::SaveToFile(const QString &path) const
+{
+    const QString error = exercise::save(path, toStringList());
+    if (!error.isEmpty())
+        throw ProgramError(error);
+}
+
+void LineList::LoadFromFile(const QString &path)
+{
+    qsizetype loadedLines = 0;
+    {
+        const exercise::ReadResult loaded = exercise::load(path);
+        if (!loaded.ok())
+            throw ProgramError(loaded.error);
+        Assign(loaded.lines);
+        loadedLines = loaded.lines.size();
+    }
+#ifdef __GLIBC__
+    // The C library keeps the file's bytes and lines for reuse; a large exercise gives them
+    // back. Small loads are not worth the walk over the heap.
+    if (loadedLines >= LargeLoadLines)
+        malloc_trim(0);
+#else
+    Q_UNUSED(loadedLines)
+#endif
+}
+
+} // namespace widgets

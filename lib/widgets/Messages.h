@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+// Modal boxes with one OK button, titled with the application title; the caller waits until
+// the user closes them.
+namespace widgets {
+
+QString applicationTitle();
+void showMessage(const QString &text);
+void showError(const QString &text);
+// Yes and No; true for Yes.
+bool askYesNo(const QString &text);
+
+} // namespace widgets

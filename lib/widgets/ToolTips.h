@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QColor>
+
+// The application-wide tool-tip switch and colour.
+namespace widgets {
+
+void setToolTipsEnabled(bool enabled);
+bool toolTipsEnabled();
+void setToolTipColor(const QColor &background);
+
+} // namespace widgets

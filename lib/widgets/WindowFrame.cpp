@@ -1,0 +1,14 @@
+#include "WindowFrame.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace widgets {
+
+void centreOnScreen(QWidget *window)
+{
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        window->move(screen->availableGeometry().center() - window->rect().center());
+}
+
+} // namespace widgets

@@ -1,0 +1,394 @@
+#include "KeyboardView.h"
+
+#include "History.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace statisticswindow {
+
+using namespace statistics;
+
+namespace {
+
+// X11 and Wayland give a key's evdev code plus this.
+constexpr quint32 EvdevOffset = 8;
+constexpr int Rows = 5;
+constexpr double RowUnits = 15.0;
+
+// Fingers, left pinky to right pinky; the thumbs share the space bar.
+enum Finger { LeftPinky, LeftRing, LeftMiddle, LeftIndex, Thumb, RightIndex, RightMiddle, RightRing, RightPinky, NoFinger };
+
+struct KeyPlace
+{
+    quint32 evdevCode;
+    double width;
+    Finger finger;
+    const char16_t *label; // for keys without a character
+};
+
+// A full-size PC keyboard's main block, row by row, widths in key units.
+const KeyPlace Row0[] = {{41, 1, LeftPinky, nullptr},   {2, 1, LeftPinky, nullptr},    {3, 1, LeftRing, nullptr},
+                        {4, 1, LeftMiddle, nullptr},   {5, 1, LeftIndex, nullptr},    {6, 1, LeftIndex, nullptr},
+                        {7, 1, RightIndex, nullptr},   {8, 1, RightIndex, nullptr},   {9, 1, RightMiddle, nullptr},
+                        {10, 1, RightRing, nullptr},   {11, 1, RightPinky, nullptr},  {12, 1, RightPinky, nullptr},
+                        {13, 1, RightPinky, nullptr},  {14, 2, RightPinky, u"Backspace"}};
+const KeyPlace Row1[] = {{15, 1.5, LeftPinky, u"Tab"},  {16, 1, LeftPinky, nullptr},   {17, 1, LeftRing, nullptr},
+                        {18, 1, LeftMiddle, nullptr},  {19, 1, LeftIndex, nullptr},   {20, 1, LeftIndex, nullptr},
+                        {21, 1, RightIndex, nullptr},  {22, 1, RightIndex, nullptr},  {23, 1, RightMiddle, nullptr},
+                        {24, 1, RightRing, nullptr},   {25, 1, RightPinky, nullptr},  {26, 1, RightPinky, nullptr},
+                        {27, 1, RightPinky, nullptr},  {43, 1.5, RightPinky, nullptr}};
+const KeyPlace Row2[] = {{58, 1.75, LeftPinky, u"Caps Lock"}, {30, 1, LeftPinky, nullptr},  {31, 1, LeftRing, nullptr},
+                        {32, 1, LeftMiddle, nullptr},  {33, 1, LeftIndex, nullptr},   {34, 1, LeftIndex, nullptr},
+                        {35, 1, RightIndex, nullptr},  {36, 1, RightIndex, nullptr},  {37, 1, RightMiddle, nullptr},
+                        {38, 1, RightRing, nullptr},   {39, 1, RightPinky, nullptr},  {40, 1, RightPinky, nullptr},
+                        {28, 2.25, RightPinky, u"Enter"}};
+const KeyPlace Row3[] = {{42, 2.25, LeftPinky, u"Shift"}, {44, 1, LeftPinky, nullptr},  {45, 1, LeftRing, nullptr},
+                        {46, 1, LeftMiddle, nullptr},  {47, 1, LeftIndex, nullptr},   {48, 1, LeftIndex, nullptr},
+                        {49, 1, RightIndex, nullptr},  {50, 1, RightIndex, nullptr},  {51, 1, RightMiddle, nullptr},
+                        {52, 1, RightRing, nullptr},   {53, 1, RightPinky, nullptr},  {54, 2.75, RightPinky, u"Shift"}};
+const KeyPlace Row4[] = {{29, 1.25, NoFinger, u"Ctrl"},  {125, 1.25, NoFinger, u"Win"}, {56, 1.25, NoFinger, u"Alt"},
+                        {57, 6.25, Thumb, u""},        {100, 1.25, NoFinger, u"Alt"}, {126, 1.25, NoFinger, u"Win"},
+                        {127, 1.25, NoFinger, u"Menu"}, {97, 1.25, NoFinger, u"Ctrl"}};
+
+constexpr quint32 LeftShift = 42 + EvdevOffset;
+constexpr quint32 RightShift = 54 + EvdevOffset;
+
+const QColor FingerColors[] = {
+    QColor(0xf6, 0xc6, 0xc6), QColor(0xf8, 0xe3, 0xa3), QColor(0xc9, 0xe7, 0xc1), QColor(0xbd, 0xd7, 0xf3),
+    QColor(0xdd, 0xd2, 0xee), QColor(0xbd, 0xd7, 0xf3), QColor(0xc9, 0xe7, 0xc1), QColor(0xf8, 0xe3, 0xa3),
+    QColor(0xf6, 0xc6, 0xc6), QColor(0xe4, 0xe4, 0xe4),
+};
+const QColor MarkedColor(0x1f, 0x4e, 0x9c);
+const QColor MarkedTextColor(Qt::white);
+const QColor NoDataColor(0xee, 0xee, 0xee);
+const QColor NoErrorColor(0xdc, 0xf0, 0xd6);
+const QColor ManyErrorsColor(0xd9, 0x30, 0x25);
+// The heat map is fully red from this share of errors on.
+constexpr double FullHeat = 0.1;
+// The speed map is fully red for a key this many times as slow as the typical key.
+constexpr double FullSlowness = 2.0;
+const QColor PinnedColor(0xe0, 0x7b, 0x00);
+
+constexpr int UnitPixels = 34;
+constexpr int MinimumUnitPixels = 30;
+
+QColor mixed(const QColor &from, const QColor &to, double t)
+{
+    return QColor::fromRgbF(float(from.redF() + (to.redF() - from.redF()) * t),
+                            float(from.greenF() + (to.greenF() - from.greenF()) * t),
+                            float(from.blueF() + (to.blueF() - from.blueF()) * t));
+}
+
+bool isLeftHand(int finger)
+{
+    return finger <= LeftIndex;
+}
+
+} // namespace
+
+KeyboardView::KeyboardView(QWidget *parent) : QWidget(parent)
+{
+    setAccessibleName(QStringLiteral("Клавиатура"));
+    // It paints its whole area itself, so the box beneath is not painted for every key.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    const std::pair<const KeyPlace *, std::size_t> rows[Rows] = {
+        {Row0, std::size(Row0)}, {Row1, std::size(Row1)}, {Row2, std::size(Row2)},
+        {Row3, std::size(Row3)}, {Row4, std::size(Row4)},
+    };
+    for (int row = 0; row < Rows; ++row) {
+        double left = 0;
+        for (std::size_t i = 0; i < rows[row].second; ++i) {
+            const KeyPlace &place = rows[row].first[i];
+            const quint32 scanCode = place.evdevCode + EvdevOffset;
+            m_keyIndex.insert(scanCode, int(m_keys.size()));
+            m_keys.append({scanCode, left, double(row), place.width, place.finger,
+                           place.label ? QString::fromUtf16(place.label) : QString()});
+            left += place.width;
+        }
+    }
+    placeKeys();
+}
+
+void KeyboardView::setKeyboardLayout(keyboard::Layout layout)
+{
+    if (layout == keyboard::Layout::Desktop || layout == m_layout)
+        return;
+    m_layout = layout;
+    m_marked = keysFor(m_next);
+    updateDescription();
+    update();
+}
+
+void KeyboardView::setNextCharacter(QChar character)
+{
+    if (character == m_next)
+        return;
+    m_next = character;
+    QVector<quint32> marked = keysFor(character);
+    if (marked == m_marked)
+        return;
+    QVector<quint32> changed = m_marked + marked;
+    m_marked = std::move(marked);
+    updateKeys(changed);
+    updateDescription();
+}
+
+void KeyboardView::setMode(Mode mode)
+{
+    if (mode == m_mode)
+        return;
+    m_mode = mode;
+    update();
+}
+
+void KeyboardView::setHistory(const History *history)
+{
+    m_history = history;
+    historyChanged();
+}
+
+void KeyboardView::historyChanged()
+{
+    measureTimes();
+    if (m_mode != Mode::Fingers)
+        update();
+}
+
+void KeyboardView::measureTimes()
+{
+    m_medians.clear();
+    m_typicalMs = 0;
+    if (!m_history)
+        return;
+    QVector<int> medians;
+    for (const KeySpeed &speed : m_history->keySpeeds()) {
+        m_medians.insert(speed.character, speed.medianMs);
+        medians.append(speed.medianMs);
+    }
+    if (medians.isEmpty())
+        return;
+    std::sort(medians.begin(), medians.end());
+    const qsizetype middle = medians.size() / 2;
+    m_typicalMs = medians.size() % 2 == 1 ? medians[middle] : (medians[middle - 1] + medians[middle]) / 2;
+}
+
+std::optional<int> KeyboardView::medianMs(quint32 nativeScanCode) const
+{
+    if (!m_history || !m_keyIndex.contains(nativeScanCode))
+        return std::nullopt;
+    std::optional<int> slowest;
+    for (bool shift : {false, true}) {
+        const auto found = m_medians.constFind(keyboard::characterAt(m_layout, nativeScanCode, shift, false));
+        if (found != m_medians.constEnd() && (!slowest || found.value() > *slowest))
+            slowest = found.value();
+    }
+    return slowest;
+}
+
+QChar KeyboardView::characterOf(quint32 nativeScanCode) const
+{
+    const int index = m_keyIndex.value(nativeScanCode, -1);
+    if (index < 0 || (!m_keys[index].label.isNull() && nativeScanCode != 57 + EvdevOffset))
+        return QChar();
+    return keyboard::characterAt(m_layout, nativeScanCode, false, false);
+}
+
+void KeyboardView::setPinnedCharacter(QChar character)
+{
+    if (character == m_pinned)
+        return;
+    const QVector<quint32> changed = keysFor(m_pinned) + keysFor(character);
+    m_pinned = character;
+    updateKeys(changed);
+}
+
+void KeyboardView::mousePressEvent(QMouseEvent *event)
+{
+    for (const Key &key : std::as_const(m_keys)) {
+        if (!keyRect(key.scanCode).contains(event->position().toPoint()))
+            continue;
+        const QChar character = characterOf(key.scanCode);
+        if (!character.isNull()) {
+            emit characterClicked(character);
+            event->accept();
+            return;
+        }
+    }
+    QWidget::mousePressEvent(event);
+}
+
+QVector<quint32> KeyboardView::keysFor(QChar character) const
+{
+    if (character.isNull())
+        return {};
+    for (const Key &key : m_keys) {
+        if (!key.label.isNull() && key.scanCode != 57 + EvdevOffset)
+            continue;
+        for (bool shift : {false, true}) {
+            if (keyboard::characterAt(m_layout, key.scanCode, shift, false) != character)
+                continue;
+            if (!shift)
+                return {key.scanCode};
+            return {key.scanCode, isLeftHand(key.finger) ? RightShift : LeftShift};
+        }
+    }
+    return {};
+}
+
+void KeyboardView::updateKeys(const QVector<quint32> &keys)
+{
+    for (quint32 scanCode : keys)
+        update(keyRect(scanCode));
+}
+
+void KeyboardView::updateDescription()
+{
+    const QString next = m_next == QLatin1Char(' ') ? QStringLiteral("пробел") : QString(m_next);
+    setAccessibleDescription(m_marked.isEmpty() ? QString() : QStringLiteral("Следующая клавиша: %1").arg(next));
+}
+
+QRect KeyboardView::keyRect(quint32 nativeScanCode) const
+{
+    return m_rects.value(nativeScanCode);
+}
+
+std::optional<double> KeyboardView::errorRate(quint32 nativeScanCode) const
+{
+    if (!m_history || !m_keyIndex.contains(nativeScanCode))
+        return std::nullopt;
+    int checks = 0;
+    int errors = 0;
+    for (bool shift : {false, true}) {
+        const QChar character = keyboard::characterAt(m_layout, nativeScanCode, shift, false);
+        // The space bar's two characters are one.
+        if (character.isNull() || (shift && character == keyboard::characterAt(m_layout, nativeScanCode, false, false)))
+            continue;
+        const KeyTally tally = m_history->tally(character);
+        checks += tally.checks;
+        errors += tally.errors;
+    }
+    if (checks == 0)
+        return std::nullopt;
+    return double(errors) / checks;
+}
+
+QColor KeyboardView::keyColor(quint32 nativeScanCode) const
+{
+    const int index = m_keyIndex.value(nativeScanCode, -1);
+    if (index < 0)
+        return {};
+    if (m_mode == Mode::Fingers) {
+        if (m_marked.contains(nativeScanCode))
+            return MarkedColor;
+        return FingerColors[m_keys[index].finger];
+    }
+    if (m_mode == Mode::Speed) {
+        const std::optional<int> median = medianMs(nativeScanCode);
+        if (!median || m_typicalMs <= 0)
+            return NoDataColor;
+        const double slowness = double(*median) / m_typicalMs;
+        return mixed(NoErrorColor, ManyErrorsColor, std::clamp((slowness - 1) / (FullSlowness - 1), 0.0, 1.0));
+    }
+    const std::optional<double> rate = errorRate(nativeScanCode);
+    if (!rate)
+        return NoDataColor;
+    return mixed(NoErrorColor, ManyErrorsColor, std::min(1.0, *rate / FullHeat));
+}
+
+QSize KeyboardView::sizeHint() const
+{
+    return QSize(int(RowUnits * UnitPixels) + 1, Rows * UnitPixels + 1);
+}
+
+QSize KeyboardView::minimumSizeHint() const
+{
+    return QSize(int(RowUnits * MinimumUnitPixels) + 1, Rows * MinimumUnitPixels + 1);
+}
+
+void KeyboardView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeKeys();
+}
+
+void KeyboardView::placeKeys()
+{
+    const double unit = std::min(width() / RowUnits, double(height()) / Rows);
+    const double left = (width() - unit * RowUnits) / 2;
+    const double top = (height() - unit * Rows) / 2;
+    m_rects.clear();
+    for (const Key &key : m_keys) {
+        const int x1 = int(std::lround(left + key.left * unit));
+        const int x2 = int(std::lround(left + (key.left + key.width) * unit));
+        const int y1 = int(std::lround(top + key.top * unit));
+        const int y2 = int(std::lround(top + (key.top + 1) * unit));
+        m_rects.insert(key.scanCode, QRect(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1)));
+    }
+}
+
+void KeyboardView::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    painter.fillRect(event->rect(), palette().window());
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (const Key &key : m_keys) {
+        if (event->region().intersects(keyRect(key.scanCode)))
+            drawKey(painter, key);
+    }
+}
+
+void KeyboardView::drawKey(QPainter &painter, const Key &key) const
+{
+    const QRectF rect = QRectF(keyRect(key.scanCode)).adjusted(1.5, 1.5, -1.5, -1.5);
+    const bool marked = m_mode == Mode::Fingers && m_marked.contains(key.scanCode);
+    const bool pinned = !m_pinned.isNull() && characterOf(key.scanCode) == m_pinned;
+    if (pinned)
+        painter.setPen(QPen(PinnedColor, 3));
+    else
+        painter.setPen(QPen(marked ? MarkedColor.darker(150) : QColor(0x80, 0x80, 0x80), marked ? 2 : 1));
+    painter.setBrush(keyColor(key.scanCode));
+    const double radius = rect.height() / 8;
+    painter.drawRoundedRect(rect, radius, radius);
+
+    painter.setPen(marked ? MarkedTextColor : QColor(Qt::black));
+    QFont font = painter.font();
+    const QRectF inner = rect.adjusted(rect.height() / 10, rect.height() / 20, -rect.height() / 10, -rect.height() / 20);
+    if (!key.label.isNull()) {
+        font.setPixelSize(std::max(8, int(rect.height() / 4)));
+        painter.setFont(font);
+        painter.drawText(inner, Qt::AlignLeft | Qt::AlignVCenter, key.label);
+    } else {
+        const QChar plain = keyboard::characterAt(m_layout, key.scanCode, false, false);
+        const QChar shifted = keyboard::characterAt(m_layout, key.scanCode, true, false);
+        font.setPixelSize(std::max(9, int(rect.height() / 2.6)));
+        painter.setFont(font);
+        if (plain.isLetter()) {
+            painter.drawText(inner, Qt::AlignLeft | Qt::AlignTop, QString(shifted));
+        } else {
+            painter.drawText(inner, Qt::AlignLeft | Qt::AlignTop, QString(shifted));
+            painter.drawText(inner, Qt::AlignLeft | Qt::AlignBottom, QString(plain));
+        }
+    }
+    if (m_mode == Mode::Errors) {
+        if (const std::optional<double> rate = errorRate(key.scanCode); rate && *rate > 0) {
+            font.setPixelSize(std::max(8, int(rect.height() / 4)));
+            painter.setFont(font);
+            painter.drawText(inner, Qt::AlignRight | Qt::AlignBottom, QString::number(std::lround(*rate * 100)) + u'%');
+        }
+    }
+    if (m_mode == Mode::Speed) {
+        if (const std::optional<int> median = medianMs(key.scanCode)) {
+            font.setPixelSize(std::max(8, int(rect.height() / 4)));
+            painter.setFont(font);
+            painter.drawText(inner, Qt::AlignRight | Qt::AlignBottom, QString::number(*median));
+        }
+    }
+}
+
+} // namespace statisticswindow

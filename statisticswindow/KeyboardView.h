@@ -1,0 +1,110 @@
+#pragma once
+
+#include "KeyboardLayout.h"
+
+#include <QColor>
+#include <QHash>
+#include <QVector>
+#include <QWidget>
+
+#include <optional>
+
+namespace statistics {
+class History;
+}
+
+namespace statisticswindow {
+
+// A drawn PC keyboard of the Russian or the US layout, its characters taken from the
+// program's keyboard-layout tables. Keys are tinted by the finger that strikes them and the
+// key of the next character is marked, with the Shift of the other hand when the character
+// needs it; or, as a heat map, each key shows its share of errors over the history, or its
+// median time. Clicking a key with a character pins it (and clicking it again lets it go);
+// the pinned key is drawn with a thick frame. Only the keys that change are repainted.
+class KeyboardView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum class Mode { Fingers, Errors, Speed };
+
+    explicit KeyboardView(QWidget *parent = nullptr);
+
+    void setKeyboardLayout(keyboard::Layout layout);
+    keyboard::Layout keyboardLayout() const { return m_layout; }
+
+    // A null character marks no key.
+    void setNextCharacter(QChar character);
+    QChar nextCharacter() const { return m_next; }
+
+    void setMode(Mode mode);
+    Mode mode() const { return m_mode; }
+    // The heat map reads the history given here; it is kept by the caller.
+    void setHistory(const statistics::History *history);
+    // The history changed: repaints the heat map.
+    void historyChanged();
+
+    // The native scan codes of the marked keys: the next character's key, then its Shift.
+    QVector<quint32> markedKeys() const { return m_marked; }
+    // Where a key is drawn; empty for a key the view does not have.
+    QRect keyRect(quint32 nativeScanCode) const;
+    QColor keyColor(quint32 nativeScanCode) const;
+    // The median time of the key's characters over the history (the slower one of the two);
+    // none when it has no times.
+    std::optional<int> medianMs(quint32 nativeScanCode) const;
+    // The character a click on the key pins: the key's own, unshifted; null for a key without.
+    QChar characterOf(quint32 nativeScanCode) const;
+
+    // A null character pins nothing.
+    void setPinnedCharacter(QChar character);
+    QChar pinnedCharacter() const { return m_pinned; }
+    // Share of errors of a key's characters over the history, from 0 to 1; none when the key
+    // was never checked.
+    std::optional<double> errorRate(quint32 nativeScanCode) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+signals:
+    // A key with a character was clicked.
+    void characterClicked(QChar character);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    struct Key
+    {
+        quint32 scanCode;
+        double left;
+        double top;
+        double width;
+        int finger;
+        QString label;
+    };
+
+    void placeKeys();
+    QVector<quint32> keysFor(QChar character) const;
+    void updateKeys(const QVector<quint32> &keys);
+    void drawKey(QPainter &painter, const Key &key) const;
+    void updateDescription();
+    void measureTimes();
+
+    keyboard::Layout m_layout = keyboard::Layout::Russian;
+    Mode m_mode = Mode::Fingers;
+    const statistics::History *m_history = nullptr;
+    QChar m_next;
+    QChar m_pinned;
+    // Each character's median time, and the typical one of the keys for the speed map's scale;
+    // taken from the history when it changes, so that painting a key does not go through it.
+    QHash<QChar, int> m_medians;
+    int m_typicalMs = 0;
+    QVector<Key> m_keys;
+    QHash<quint32, int> m_keyIndex;
+    QHash<quint32, QRect> m_rects;
+    QVector<quint32> m_marked;
+};
+
+} // namespace statisticswindow

@@ -1,0 +1,654 @@
+#include "StatisticsWindow.h"
+
+#include "AtomicWrite.h"
+#include "Csv.h"
+#include "History.h"
+#include "Statistics.h"
+#include "KeyboardView.h"
+#include "Messages.h"
+#include "ProgressChart.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace statisticswindow {
+
+using namespace statistics;
+
+namespace {
+
+constexpr int FigureColumns = 4;
+constexpr int RecentPasses = 100;
+constexpr int WeakKeysShown = 12;
+constexpr int SlowKeysShown = 15;
+// A key or pair needs this many times before its median means something.
+constexpr int LeastSpeedSamples = 3;
+constexpr int LeastTargetAccuracy = 50;
+constexpr int GreatestTargetSpeed = 1500;
+constexpr int MsPerSecond = 1000;
+constexpr int SecondsPerMinute = 60;
+constexpr int SecondsPerHour = 3600;
+constexpr int SectionSpacing = 12;
+// Fits a 1366 × 768 screen with its panel.
+// Small enough to sit beside the main window on a laptop's screen.
+const QSize DefaultSize(600, 700);
+
+const QLocale &russian()
+{
+    static const QLocale locale(QLocale::Russian, QLocale::Russia);
+    return locale;
+}
+
+QString speedText(double speed)
+{
+    return QStringLiteral("%1 зн/мин").arg(russian().toString(qRound(speed)));
+}
+
+QString accuracyText(double accuracy)
+{
+    return russian().toString(accuracy, 'f', 1) + QStringLiteral(" %");
+}
+
+QString timeText(qint64 ms)
+{
+    const qint64 seconds = (ms + MsPerSecond / 2) / MsPerSecond;
+    if (seconds >= SecondsPerHour)
+        return QStringLiteral("%1:%2:%3")
+            .arg(seconds / SecondsPerHour)
+            .arg(seconds % SecondsPerHour / SecondsPerMinute, 2, 10, QLatin1Char('0'))
+            .arg(seconds % SecondsPerMinute, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1:%2").arg(seconds / SecondsPerMinute).arg(seconds % SecondsPerMinute, 2, 10, QLatin1Char('0'));
+}
+
+QString characterName(QChar character)
+{
+    if (character == QLatin1Char(' '))
+        return QStringLiteral("пробел");
+    // A control character typed by mistake has no face of its own.
+    if (!character.isPrint())
+        return QStringLiteral("U+%1").arg(character.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+    return QString(character);
+}
+
+void setFigures(QLabel *const (&labels)[FigureColumns], const Figures &figures, int errors, bool any)
+{
+    const QString none = QStringLiteral("—");
+    const QString texts[FigureColumns] = {
+        any ? speedText(figures.speed()) : none,
+        any ? accuracyText(figures.accuracy()) : none,
+        any ? QString::number(errors) : none,
+        any ? timeText(figures.timeMs) : none,
+    };
+    for (int i = 0; i < FigureColumns; ++i) {
+        if (labels[i]->text() != texts[i])
+            labels[i]->setText(texts[i]);
+    }
+}
+
+QTableWidget *newTable(const QStringList &headers, const QString &name)
+{
+    auto *table = new QTableWidget(0, int(headers.size()));
+    table->setObjectName(name);
+    table->setAccessibleName(name);
+    table->setHorizontalHeaderLabels(headers);
+    table->verticalHeader()->hide();
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setWordWrap(false);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table->horizontalHeader()->setStretchLastSection(true);
+    return table;
+}
+
+// A part of the window under a bold heading. Sections have no frame: their inside is the
+// window's own colour, which the opaque figures and the keyboard share.
+QWidget *section(const QString &title, QLayout *content)
+{
+    auto *widget = new QWidget;
+    widget->setAccessibleName(title);
+    auto *heading = new QLabel(title);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+    auto *layout = new QVBoxLayout(widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(heading);
+    layout->addLayout(content, 1);
+    return widget;
+}
+
+QTableWidgetItem *cell(const QString &text, Qt::Alignment alignment = Qt::AlignRight | Qt::AlignVCenter)
+{
+    auto *item = new QTableWidgetItem(text);
+    item->setTextAlignment(alignment);
+    return item;
+}
+
+} // namespace
+
+StatisticsWindow::StatisticsWindow(Statistics &statistics, QWidget *mainWindow)
+    // A dialog-type window: the desktop keeps it above the main window it is transient for.
+    : QWidget(mainWindow, Qt::Dialog), FStatistics(statistics)
+{
+    setObjectName(QStringLiteral("fmStatistics"));
+    setWindowTitle(QStringLiteral("Статистика"));
+    createControls();
+    FKeyboard->setHistory(&FStatistics.history());
+    // Hidden, the window follows nothing: showing it brings every part up to date.
+    const auto whileShown = [this](void (StatisticsWindow::*show)()) {
+        return [this, show] {
+            if (isVisible())
+                (this->*show)();
+        };
+    };
+    connect(&FStatistics, &Statistics::figuresChanged, this, whileShown(&StatisticsWindow::showFigures));
+    connect(&FStatistics, &Statistics::nextKeyChanged, this, whileShown(&StatisticsWindow::showNextKey));
+    connect(&FStatistics, &Statistics::keyCountsChanged, this, whileShown(&StatisticsWindow::showKeyCounts));
+    connect(&FStatistics, &Statistics::historyChanged, this, whileShown(&StatisticsWindow::showHistory));
+    connect(&FStatistics, &Statistics::exerciseChanged, this, whileShown(&StatisticsWindow::showExercise));
+    connect(&FStatistics, &Statistics::stateChanged, this, whileShown(&StatisticsWindow::showState));
+}
+
+void StatisticsWindow::createControls()
+{
+    lbProblem = new QLabel;
+    lbProblem->setObjectName(QStringLiteral("lbProblem"));
+    lbProblem->setWordWrap(true);
+    lbProblem->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lbProblem->setStyleSheet(QStringLiteral("color: #a00000"));
+    lbProblem->hide();
+
+    auto *figures = new QGridLayout;
+    const QStringList headers = {QStringLiteral("Скорость"), QStringLiteral("Точность"), QStringLiteral("Ошибок"),
+                                 QStringLiteral("Время")};
+    const QStringList rows = {QStringLiteral("Строка"), QStringLiteral("Проход"), QStringLiteral("Прошлый проход")};
+    QLabel **rowLabels[] = {stLine, stPass, stLastPass};
+    const QStringList names = {QStringLiteral("stLine"), QStringLiteral("stPass"), QStringLiteral("stLastPass")};
+    const QStringList columnNames = {QStringLiteral("Speed"), QStringLiteral("Accuracy"), QStringLiteral("Errors"),
+                                     QStringLiteral("Time")};
+    // Fixed widths keep the layout still while the figures change on every key.
+    const QFontMetrics metrics(font());
+    const int widths[FigureColumns] = {
+        metrics.horizontalAdvance(QStringLiteral("00 000 зн/мин")) + 4,
+        metrics.horizontalAdvance(QStringLiteral("100,0 %")) + 4,
+        metrics.horizontalAdvance(QStringLiteral("00000")) + 4,
+        metrics.horizontalAdvance(QStringLiteral("00:00:00")) + 4,
+    };
+    for (int column = 0; column < FigureColumns; ++column) {
+        auto *header = new QLabel(headers[column]);
+        header->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        figures->addWidget(header, 0, column + 1);
+    }
+    for (int row = 0; row < int(rows.size()); ++row) {
+        auto *title = new QLabel(rows[row]);
+        figures->addWidget(title, row + 1, 0);
+        for (int column = 0; column < FigureColumns; ++column) {
+            auto *value = new QLabel;
+            value->setObjectName(names[row] + columnNames[column]);
+            value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            // Opaque, so that a new figure repaints only itself and not the box beneath.
+            value->setAutoFillBackground(true);
+            value->setFixedSize(std::max(widths[column], metrics.horizontalAdvance(headers[column]) + 4),
+                                metrics.height() + 4);
+            // Read out with its row and column.
+            value->setAccessibleName(rows[row] + QStringLiteral(", ") + headers[column]);
+            figures->addWidget(value, row + 1, column + 1);
+            rowLabels[row][column] = value;
+        }
+    }
+    figures->setColumnStretch(0, 1);
+
+    auto *keyboardLayout = new QVBoxLayout;
+    FKeyboard = new KeyboardView;
+    FKeyboard->setObjectName(QStringLiteral("keyboardView"));
+    FKeyboard->setToolTip(QStringLiteral("Щелчок по клавише закрепляет её для тренировки"));
+    cbHeatMap = new QCheckBox(QStringLiteral("Ошибки клавиш"));
+    cbHeatMap->setToolTip(QStringLiteral("Доля ошибок каждой клавиши за всё время"));
+    cbHeatMap->setObjectName(QStringLiteral("cbHeatMap"));
+    cbSpeedMap = new QCheckBox(QStringLiteral("Скорость клавиш, мс"));
+    cbSpeedMap->setToolTip(QStringLiteral("Медианное время каждой клавиши за всё время"));
+    cbSpeedMap->setObjectName(QStringLiteral("cbSpeedMap"));
+    auto *maps = new QHBoxLayout;
+    maps->addWidget(cbHeatMap);
+    maps->addWidget(cbSpeedMap);
+    bbTraining = new QPushButton(QStringLiteral("Тренировка"));
+    bbTraining->setObjectName(QStringLiteral("bbTraining"));
+    bbTraining->setToolTip(QStringLiteral("Упражнение из ваших слабых и медленных клавиш"));
+    lbTraining = new QLabel;
+    lbTraining->setObjectName(QStringLiteral("lbTraining"));
+    lbTraining->setWordWrap(true);
+    lbTraining->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The button and its note share the row of the map switches, so that the chart below keeps
+    // its room.
+    maps->addWidget(lbTraining, 1);
+    maps->addWidget(bbTraining);
+    keyboardLayout->addWidget(FKeyboard);
+    keyboardLayout->addLayout(maps);
+    // The two maps are two views of one keyboard: one at a time.
+    connect(cbHeatMap, &QCheckBox::toggled, this, [this](bool on) { setMapMode(FKeyboard, cbHeatMap, on); });
+    connect(cbSpeedMap, &QCheckBox::toggled, this, [this](bool on) { setMapMode(FKeyboard, cbSpeedMap, on); });
+    connect(FKeyboard, &KeyboardView::characterClicked, this, &StatisticsWindow::pinCharacter);
+    connect(bbTraining, &QPushButton::clicked, this, &StatisticsWindow::bbTrainingClick);
+
+    auto *weakLayout = new QVBoxLayout;
+    tbWeakKeys = newTable({QStringLiteral("Знак"), QStringLiteral("Ошибок"), QStringLiteral("Из нажатий"),
+                           QStringLiteral("Доля ошибок"), QStringLiteral("Чаще всего вместо него")},
+                          QStringLiteral("tbWeakKeys"));
+    weakLayout->addWidget(tbWeakKeys);
+
+    auto *progressLayout = new QVBoxLayout;
+    cbExercises = new QComboBox;
+    cbExercises->setObjectName(QStringLiteral("cbExercises"));
+    cbExercises->setAccessibleName(QStringLiteral("Какие проходы показать"));
+    cbExercises->addItems({QStringLiteral("Все упражнения"), QStringLiteral("Текущее упражнение")});
+    connect(cbExercises, &QComboBox::currentIndexChanged, this, &StatisticsWindow::fillPasses);
+    FChart = new ProgressChart;
+    FChart->setObjectName(QStringLiteral("chProgress"));
+    FChart->setMinimumHeight(120);
+    tbPasses = newTable({QStringLiteral("Дата"), QStringLiteral("Упражнение"), QStringLiteral("Строк"),
+                         QStringLiteral("Знаков"), QStringLiteral("Время"), QStringLiteral("Зн/мин"),
+                         QStringLiteral("Точность"), QStringLiteral("Ошибок")},
+                        QStringLiteral("tbPasses"));
+    // The exercise's name takes what the figures leave.
+    tbPasses->horizontalHeader()->setStretchLastSection(false);
+    tbPasses->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    tbPasses->setTextElideMode(Qt::ElideMiddle);
+    progressLayout->addWidget(cbExercises, 0, Qt::AlignLeft);
+    // The chart takes most of the page; the table shows a few rows and scrolls.
+    tbPasses->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+    tbPasses->setMinimumHeight(tbPasses->horizontalHeader()->sizeHint().height()
+                               + 3 * tbPasses->verticalHeader()->defaultSectionSize() + 2 * tbPasses->frameWidth());
+    progressLayout->addWidget(FChart, 3);
+    progressLayout->addWidget(tbPasses, 2);
+
+    tbSlowKeys = newTable({QStringLiteral("Знак"), QStringLiteral("Медиана, мс"), QStringLiteral("Нажатий")},
+                          QStringLiteral("tbSlowKeys"));
+    tbSlowPairs = newTable({QStringLiteral("Пара"), QStringLiteral("Медиана, мс"), QStringLiteral("Нажатий")},
+                           QStringLiteral("tbSlowPairs"));
+    auto *speedLayout = new QVBoxLayout;
+    auto *slowKeys = new QVBoxLayout;
+    slowKeys->addWidget(new QLabel(QStringLiteral("Самые медленные клавиши")));
+    slowKeys->addWidget(tbSlowKeys, 1);
+    auto *slowPairs = new QVBoxLayout;
+    slowPairs->addWidget(new QLabel(QStringLiteral("Самые медленные пары (предыдущий и этот знак)")));
+    slowPairs->addWidget(tbSlowPairs, 1);
+    speedLayout->addLayout(slowKeys, 1);
+    speedLayout->addLayout(slowPairs, 1);
+    auto *speedNote = new QLabel(QStringLiteral("Время клавиши — медиана времени от предыдущей нажатой клавиши, только "
+                                                "верные нажатия, без пауз дольше 5 с."));
+    speedNote->setWordWrap(true);
+    auto *speedPage = new QVBoxLayout;
+    speedPage->addLayout(speedLayout, 1);
+    speedPage->addWidget(speedNote);
+
+    tbPath = newTable({QStringLiteral("Упражнение"), QStringLiteral("Проходов"), QStringLiteral("Скорость"),
+                       QStringLiteral("Точность"), QStringLiteral("Цель")},
+                      QStringLiteral("tbPath"));
+    auto *pathNote = new QLabel(QStringLiteral("Упражнения по порядку, лучшие скорость и точность в каждом. Цель "
+                                               "достигнута, когда один проход достиг обеих."));
+    pathNote->setWordWrap(true);
+    sbTargetAccuracy = new QSpinBox;
+    sbTargetAccuracy->setObjectName(QStringLiteral("sbTargetAccuracy"));
+    sbTargetAccuracy->setAccessibleName(QStringLiteral("Цель: точность"));
+    sbTargetAccuracy->setRange(LeastTargetAccuracy, 100);
+    sbTargetAccuracy->setSuffix(QStringLiteral(" %"));
+    sbTargetAccuracy->setValue(FStatistics.targets().accuracy);
+    sbTargetSpeed = new QSpinBox;
+    sbTargetSpeed->setObjectName(QStringLiteral("sbTargetSpeed"));
+    sbTargetSpeed->setAccessibleName(QStringLiteral("Цель: скорость"));
+    sbTargetSpeed->setRange(1, GreatestTargetSpeed);
+    sbTargetSpeed->setSingleStep(10);
+    sbTargetSpeed->setSuffix(QStringLiteral(" зн/мин"));
+    sbTargetSpeed->setValue(FStatistics.targets().speed);
+    connect(sbTargetAccuracy, &QSpinBox::valueChanged, this, &StatisticsWindow::targetChanged);
+    connect(sbTargetSpeed, &QSpinBox::valueChanged, this, &StatisticsWindow::targetChanged);
+    bbStart = new QPushButton(QStringLiteral("Начать"));
+    bbStart->setObjectName(QStringLiteral("bbStart"));
+    bbStart->setToolTip(QStringLiteral("Загрузить первое упражнение, цель которого ещё не достигнута"));
+    connect(bbStart, &QPushButton::clicked, this, &StatisticsWindow::bbStartClick);
+    auto *targets = new QGridLayout;
+    auto *accuracyLabel = new QLabel(QStringLiteral("Цель: точность не ниже"));
+    accuracyLabel->setBuddy(sbTargetAccuracy);
+    auto *speedLabel = new QLabel(QStringLiteral("и скорость не ниже"));
+    speedLabel->setBuddy(sbTargetSpeed);
+    targets->addWidget(accuracyLabel, 0, 0);
+    targets->addWidget(sbTargetAccuracy, 0, 1);
+    targets->addWidget(speedLabel, 1, 0);
+    targets->addWidget(sbTargetSpeed, 1, 1);
+    targets->setColumnStretch(2, 1);
+    targets->addWidget(bbStart, 1, 3);
+    auto *pathPage = new QVBoxLayout;
+    pathPage->addWidget(pathNote);
+    pathPage->addWidget(tbPath, 1);
+    pathPage->addLayout(targets);
+
+    tcDetails = new QTabWidget;
+    tcDetails->setObjectName(QStringLiteral("tcDetails"));
+    const std::pair<QLayout *, QString> pages[] = {
+        {progressLayout, QStringLiteral("Прогресс")},
+        {weakLayout, QStringLiteral("Слабые клавиши")},
+        {speedPage, QStringLiteral("Скорость клавиш")},
+        {pathPage, QStringLiteral("Путь по упражнениям")},
+    };
+    for (const auto &[content, title] : pages) {
+        auto *page = new QWidget;
+        page->setAccessibleName(title);
+        page->setLayout(content);
+        tcDetails->addTab(page, title);
+    }
+
+    bbExport = new QPushButton(QStringLiteral("Экспорт…"));
+    bbExport->setObjectName(QStringLiteral("bbExport"));
+    bbExport->setToolTip(QStringLiteral("Сохранить проходы таблицей CSV"));
+    bbClear = new QPushButton(QStringLiteral("Очистить…"));
+    bbClear->setObjectName(QStringLiteral("bbClear"));
+    bbClear->setToolTip(QStringLiteral("Удалить всю историю"));
+    bbClear->setEnabled(false);
+    bbClose = new QPushButton(QStringLiteral("Закрыть"));
+    bbClose->setObjectName(QStringLiteral("bbClose"));
+    connect(bbExport, &QPushButton::clicked, this, &StatisticsWindow::bbExportClick);
+    connect(bbClear, &QPushButton::clicked, this, &StatisticsWindow::bbClearClick);
+    connect(bbClose, &QPushButton::clicked, this, &QWidget::close);
+
+    // One column, narrow enough to leave most of the main window in view: what follows every
+    // key on top, the history in the tabs below.
+    auto *columns = new QVBoxLayout;
+    columns->setSpacing(SectionSpacing);
+    columns->addWidget(section(QStringLiteral("Сейчас"), figures));
+    columns->addWidget(section(QStringLiteral("Клавиатура"), keyboardLayout));
+    columns->addWidget(tcDetails, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(bbExport);
+    buttons->addWidget(bbClear);
+    buttons->addWidget(bbClose);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(lbProblem);
+    layout->addLayout(columns, 1);
+    layout->addLayout(buttons);
+}
+
+QSize StatisticsWindow::sizeHint() const
+{
+    return DefaultSize.expandedTo(minimumSizeHint());
+}
+
+void StatisticsWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    showState();
+    showFigures();
+    showNextKey();
+    FShownExercise = FStatistics.exercise();
+    showHistory();
+}
+
+void StatisticsWindow::showState()
+{
+    const QString problem = FStatistics.problem();
+    lbProblem->setText(problem);
+    lbProblem->setVisible(!problem.isEmpty());
+    bbClear->setEnabled(FStatistics.isRecording());
+    const CourseTargets targets = FStatistics.targets();
+    if (targets.accuracy != sbTargetAccuracy->value() || targets.speed != sbTargetSpeed->value()) {
+        const QSignalBlocker accuracy(sbTargetAccuracy);
+        const QSignalBlocker speed(sbTargetSpeed);
+        sbTargetAccuracy->setValue(targets.accuracy);
+        sbTargetSpeed->setValue(targets.speed);
+        fillPath();
+    }
+    showTrainingNote();
+}
+
+void StatisticsWindow::showFigures()
+{
+    const Recorder &recorder = FStatistics.recorder();
+    const Figures line = recorder.currentLine();
+    const Figures pass = recorder.currentPass();
+    const std::optional<PassRecord> lastPass = recorder.lastPass();
+    setFigures(stLine, line, line.wrong(), line.keys > 0);
+    setFigures(stPass, pass, pass.wrong(), pass.keys > 0);
+    setFigures(stLastPass, lastPass ? lastPass->figures : Figures(), lastPass ? lastPass->errors : 0,
+               lastPass.has_value());
+}
+
+void StatisticsWindow::showNextKey()
+{
+    const keyboard::Layout before = FKeyboard->keyboardLayout();
+    FKeyboard->setKeyboardLayout(FStatistics.practisedLayout());
+    FKeyboard->setNextCharacter(FStatistics.nextCharacter());
+    // The path is the layout's language's.
+    if (FKeyboard->keyboardLayout() != before)
+        fillPath();
+}
+
+void StatisticsWindow::showExercise()
+{
+    if (FStatistics.exercise() == FShownExercise)
+        return;
+    FShownExercise = FStatistics.exercise();
+    if (cbExercises->currentIndex() == 1)
+        fillPasses();
+}
+
+void StatisticsWindow::showHistory()
+{
+    fillPasses();
+    fillPath();
+    showKeyCounts();
+}
+
+void StatisticsWindow::showKeyCounts()
+{
+    fillWeakKeys();
+    fillSpeeds();
+    FKeyboard->historyChanged();
+}
+
+void StatisticsWindow::setMapMode(KeyboardView *view, QCheckBox *changed, bool on)
+{
+    QCheckBox *other = changed == cbHeatMap ? cbSpeedMap : cbHeatMap;
+    if (on) {
+        const QSignalBlocker blocker(other);
+        other->setChecked(false);
+    }
+    if (!on)
+        view->setMode(KeyboardView::Mode::Fingers);
+    else
+        view->setMode(changed == cbHeatMap ? KeyboardView::Mode::Errors : KeyboardView::Mode::Speed);
+}
+
+void StatisticsWindow::pinCharacter(QChar character)
+{
+    FKeyboard->setPinnedCharacter(character == FKeyboard->pinnedCharacter() ? QChar() : character);
+    showTrainingNote();
+}
+
+QChar StatisticsWindow::pinnedCharacter() const
+{
+    return FKeyboard->pinnedCharacter();
+}
+
+void StatisticsWindow::showTrainingNote()
+{
+    QStringList parts;
+    if (!FKeyboard->pinnedCharacter().isNull())
+        parts.append(QStringLiteral("Закреплена клавиша «%1».").arg(characterName(FKeyboard->pinnedCharacter())));
+    const QString source = FStatistics.trainingSource();
+    if (!source.isEmpty())
+        parts.append(source);
+    lbTraining->setText(parts.join(u' '));
+}
+
+void StatisticsWindow::targetChanged()
+{
+    FStatistics.setTargets({sbTargetAccuracy->value(), sbTargetSpeed->value()});
+    fillPath();
+}
+
+void StatisticsWindow::bbTrainingClick()
+{
+    FStatistics.offerTraining(FKeyboard->pinnedCharacter());
+}
+
+void StatisticsWindow::bbStartClick()
+{
+    FStatistics.offerNextExercise();
+}
+
+QVector<PassRecord> StatisticsWindow::shownPasses() const
+{
+    const History &history = FStatistics.history();
+    if (cbExercises->currentIndex() == 0)
+        return history.passes();
+    QVector<PassRecord> passes;
+    for (const PassRecord &pass : history.passes()) {
+        if (pass.exercise == FShownExercise)
+            passes.append(pass);
+    }
+    return passes;
+}
+
+void StatisticsWindow::fillPasses()
+{
+    const QVector<PassRecord> passes = shownPasses();
+    FChart->setPasses(passes);
+    const int rows = std::min(int(passes.size()), RecentPasses);
+    tbPasses->setUpdatesEnabled(false);
+    tbPasses->clearContents();
+    tbPasses->setRowCount(rows);
+    for (int row = 0; row < rows; ++row) {
+        const PassRecord &pass = passes[passes.size() - 1 - row];
+        const QString date = QDateTime::fromMSecsSinceEpoch(pass.finishedAt).toString(QStringLiteral("dd.MM.yy HH:mm"));
+        tbPasses->setItem(row, 0, cell(date, Qt::AlignLeft | Qt::AlignVCenter));
+        QTableWidgetItem *exercise = cell(exerciseTitle(pass.exercise), Qt::AlignLeft | Qt::AlignVCenter);
+        exercise->setToolTip(pass.exercise);
+        tbPasses->setItem(row, 1, exercise);
+        tbPasses->setItem(row, 2, cell(QString::number(pass.lines)));
+        tbPasses->setItem(row, 3, cell(QString::number(pass.characters)));
+        tbPasses->setItem(row, 4, cell(timeText(pass.figures.timeMs)));
+        tbPasses->setItem(row, 5, cell(QString::number(qRound(pass.figures.speed()))));
+        tbPasses->setItem(row, 6, cell(accuracyText(pass.figures.accuracy())));
+        tbPasses->setItem(row, 7, cell(QString::number(pass.errors)));
+    }
+    tbPasses->setUpdatesEnabled(true);
+}
+
+void StatisticsWindow::fillWeakKeys()
+{
+    const QVector<KeyTally> weak = FStatistics.history().weakKeys(WeakKeysShown);
+    tbWeakKeys->setUpdatesEnabled(false);
+    tbWeakKeys->clearContents();
+    tbWeakKeys->setRowCount(int(weak.size()));
+    for (int row = 0; row < int(weak.size()); ++row) {
+        const KeyTally &key = weak[row];
+        tbWeakKeys->setItem(row, 0, cell(characterName(key.character), Qt::AlignCenter));
+        tbWeakKeys->setItem(row, 1, cell(QString::number(key.errors)));
+        tbWeakKeys->setItem(row, 2, cell(QString::number(key.checks)));
+        tbWeakKeys->setItem(row, 3, cell(accuracyText(key.errorRate() * 100)));
+        tbWeakKeys->setItem(row, 4,
+                            cell(QStringLiteral("%1 (%2)").arg(characterName(key.mostOftenTyped)).arg(key.mostOftenTypedCount),
+                                 Qt::AlignLeft | Qt::AlignVCenter));
+    }
+    tbWeakKeys->setUpdatesEnabled(true);
+}
+
+void StatisticsWindow::fillSpeeds()
+{
+    const std::pair<QTableWidget *, QVector<KeySpeed>> tables[] = {
+        {tbSlowKeys, FStatistics.history().slowestKeys(SlowKeysShown, LeastSpeedSamples)},
+        {tbSlowPairs, FStatistics.history().slowestPairs(SlowKeysShown, LeastSpeedSamples)},
+    };
+    for (const auto &[table, speeds] : tables) {
+        table->setUpdatesEnabled(false);
+        table->clearContents();
+        table->setRowCount(int(speeds.size()));
+        for (int row = 0; row < int(speeds.size()); ++row) {
+            const KeySpeed &speed = speeds[row];
+            const QString key = speed.previous.isNull()
+                ? characterName(speed.character)
+                : characterName(speed.previous) + QStringLiteral(" → ") + characterName(speed.character);
+            table->setItem(row, 0, cell(key, Qt::AlignCenter));
+            table->setItem(row, 1, cell(QString::number(speed.medianMs)));
+            table->setItem(row, 2, cell(QString::number(speed.samples)));
+        }
+        table->setUpdatesEnabled(true);
+    }
+}
+
+void StatisticsWindow::fillPath()
+{
+    const QVector<CourseStep> &course = FStatistics.course();
+    const int next = firstStepNotMet(course);
+    tbPath->setUpdatesEnabled(false);
+    tbPath->clearContents();
+    tbPath->setRowCount(int(course.size()));
+    const QString none = QStringLiteral("—");
+    for (int row = 0; row < int(course.size()); ++row) {
+        const CourseStep &step = course[row];
+        const bool any = step.passes > 0;
+        QTableWidgetItem *items[] = {
+            cell(step.name, Qt::AlignLeft | Qt::AlignVCenter),
+            cell(QString::number(step.passes)),
+            cell(any ? speedText(step.bestSpeed) : none),
+            cell(any ? accuracyText(step.bestAccuracy) : none),
+            cell(step.met ? QStringLiteral("достигнута") : row == next ? QStringLiteral("следующее") : none,
+                 Qt::AlignLeft | Qt::AlignVCenter),
+        };
+        for (int column = 0; column < int(std::size(items)); ++column) {
+            if (row == next) {
+                QFont bold = items[column]->font();
+                bold.setBold(true);
+                items[column]->setFont(bold);
+            }
+            tbPath->setItem(row, column, items[column]);
+        }
+    }
+    tbPath->setUpdatesEnabled(true);
+    bbStart->setEnabled(next >= 0);
+}
+
+void StatisticsWindow::bbExportClick()
+{
+    QFileDialog dialog(this, QStringLiteral("Экспорт статистики"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(QStringLiteral("Таблицы CSV (*.csv)"));
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    dialog.setDirectory(QDir::homePath());
+    dialog.selectFile(QStringLiteral("статистика.csv"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString path = dialog.selectedFiles().first();
+    if (!atomicwrite::writeAtomically(path, passesToCsv(FStatistics.history().passes())))
+        widgets::showError(QStringLiteral("Не удалось записать файл %1").arg(QDir::toNativeSeparators(path)));
+}
+
+void StatisticsWindow::bbClearClick()
+{
+    if (widgets::askYesNo(QStringLiteral("Удалить всю историю: проходы и ошибки по клавишам? Вернуть её будет нельзя.")))
+        FStatistics.clearHistory();
+}
+
+void StatisticsWindow::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    FStatistics.setWindowGeometry(saveGeometry());
+}
+
+} // namespace statisticswindow

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "Records.h"
+
+#include <QWidget>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+class QTableWidget;
+class QTabWidget;
+
+namespace statistics {
+class Statistics;
+}
+
+namespace statisticswindow {
+
+class KeyboardView;
+class ProgressChart;
+
+// The statistics window: the figures of the typing going on, the keyboard with the next key,
+// the progress over the recorded passes, the keys missed most and the slowest ones, the way
+// through the starter exercises, and "Тренировка", which asks for an exercise of the weak keys.
+// It does not stop the practice: it belongs to the main window without blocking it, and
+// follows every key while it is shown. Everything it shows is the statistics' own: it keeps no
+// copy of it.
+class StatisticsWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit StatisticsWindow(statistics::Statistics &statistics, QWidget *mainWindow = nullptr);
+
+    // The key the user pinned on the keyboard for the training; null when none.
+    QChar pinnedCharacter() const;
+
+    QSize sizeHint() const override;
+
+    KeyboardView *keyboardView() const { return FKeyboard; }
+    ProgressChart *progressChart() const { return FChart; }
+
+    // Passes of the exercise the chart and the table show: all or the current one.
+    QVector<statistics::PassRecord> shownPasses() const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void createControls();
+    void showFigures();
+    void showNextKey();
+    void showState();
+    void showHistory();
+    void showKeyCounts();
+    void showExercise();
+    void fillPasses();
+    void fillWeakKeys();
+    void fillSpeeds();
+    void fillPath();
+    void setMapMode(KeyboardView *view, QCheckBox *changed, bool on);
+    void pinCharacter(QChar character);
+    void showTrainingNote();
+    void targetChanged();
+    void bbTrainingClick();
+    void bbStartClick();
+    void bbExportClick();
+    void bbClearClick();
+
+    statistics::Statistics &FStatistics;
+    // The exercise whose passes were last shown, to tell when the current one changed.
+    QString FShownExercise;
+
+    QLabel *lbProblem;
+    QLabel *stLine[4];
+    QLabel *stPass[4];
+    QLabel *stLastPass[4];
+    KeyboardView *FKeyboard;
+    QCheckBox *cbHeatMap;
+    QCheckBox *cbSpeedMap;
+    QPushButton *bbTraining;
+    QLabel *lbTraining;
+    QTableWidget *tbWeakKeys;
+    QTabWidget *tcDetails;
+    QTableWidget *tbSlowKeys;
+    QTableWidget *tbSlowPairs;
+    QTableWidget *tbPath;
+    QSpinBox *sbTargetAccuracy;
+    QSpinBox *sbTargetSpeed;
+    QPushButton *bbStart;
+    QComboBox *cbExercises;
+    ProgressChart *FChart;
+    QTableWidget *tbPasses;
+    QPushButton *bbExport;
+    QPushButton *bbClear;
+    QPushButton *bbClose;
+};
+
+} // namespace statisticswindow

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class QWidget;
+
+namespace statistics {
+class Statistics;
+}
+
+namespace statisticswindow {
+
+class StatisticsWindow;
+
+// Shows the statistics window of the main window: makes it the first time it is asked for,
+// puts it where the user left it or else beside the main window covering as little of it as
+// fits, gives it the main window's colour, and brings it to the front.
+class StatisticsWindowHost : public QObject
+{
+    Q_OBJECT
+
+public:
+    StatisticsWindowHost(statistics::Statistics &statistics, QWidget *mainWindow);
+    ~StatisticsWindowHost() override;
+
+    void show();
+    // Null until the window is first shown.
+    StatisticsWindow *window() const;
+
+private:
+    void placeBesideMainWindow();
+
+    statistics::Statistics &m_statistics;
+    QWidget *m_mainWindow;
+    QPointer<StatisticsWindow> m_window;
+};
+
+} // namespace statisticswindow
