@@ -26,7 +26,9 @@ QByteArray line(const QString &text)
 class Command
 {
 public:
-    explicit Command(const Context &context) : m_context(context) {}
+    explicit Command(const Context &context)
+        : m_context(context)
+    {}
 
     int fail(const QString &message) const
     {
@@ -36,7 +38,8 @@ public:
     void say(const QString &message) const { m_context.err(line(message)); }
 
     // Opens the connection, asking for the password once when the server wants one.
-    std::unique_ptr<classroom::ServerConnection> connect(const QString &uri, QString &error, QString *typed = nullptr) const
+    std::unique_ptr<classroom::ServerConnection> connect(const QString &uri, QString &error,
+                                                         QString *typed = nullptr) const
     {
         const classroom::ParsedAddress parsed = classroom::parseServerUri(uri);
         if (!parsed.address) {
@@ -105,10 +108,11 @@ int setUp(const Command &command, const QStringList &arguments)
     if (!result.ok())
         return command.fail(result.error);
     if (result.done.isEmpty()) {
-        command.m_context.out(line(QStringLiteral("Всё уже на месте: схема %1 версии %2, роли %3 и %4. Ничего не изменено.")
-                                       .arg(QLatin1String(classroom::SchemaName))
-                                       .arg(classroom::SchemaVersion)
-                                       .arg(QLatin1String(classroom::TeachersRole), QLatin1String(classroom::StudentsRole))));
+        command.m_context.out(
+            line(QStringLiteral("Всё уже на месте: схема %1 версии %2, роли %3 и %4. Ничего не изменено.")
+                     .arg(QLatin1String(classroom::SchemaName))
+                     .arg(classroom::SchemaVersion)
+                     .arg(QLatin1String(classroom::TeachersRole), QLatin1String(classroom::StudentsRole))));
     }
     for (const QString &done : result.done)
         command.m_context.out(line(done.left(1).toUpper() + done.mid(1) + QLatin1Char('.')));

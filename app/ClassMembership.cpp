@@ -17,7 +17,7 @@ const QString ServerKey = QStringLiteral("Server");
 Read read(const QString &settingsPath)
 {
     Read result;
-    const IniFile::LoadResult loaded = IniFile::load(settingsPath);
+    const settings::IniFile::LoadResult loaded = settings::IniFile::load(settingsPath);
     if (!loaded.ok()) {
         result.error = loaded.error;
         return result;
@@ -38,7 +38,7 @@ Read read(const QString &settingsPath)
 
 QString save(const QString &settingsPath, const classroom::ServerAddress &address)
 {
-    IniFile::LoadResult loaded = IniFile::load(settingsPath);
+    settings::IniFile::LoadResult loaded = settings::IniFile::load(settingsPath);
     if (!loaded.ok())
         return loaded.error;
     QDir().mkpath(QFileInfo(settingsPath).absolutePath());
@@ -48,7 +48,7 @@ QString save(const QString &settingsPath, const classroom::ServerAddress &addres
 
 QString forget(const QString &settingsPath)
 {
-    IniFile::LoadResult loaded = IniFile::load(settingsPath);
+    settings::IniFile::LoadResult loaded = settings::IniFile::load(settingsPath);
     if (!loaded.ok())
         return loaded.error;
     if (!loaded.file.readString(Section, ServerKey))

@@ -16,7 +16,8 @@ std::unique_ptr<classroom::Uploader> startClassUpload(const QString &settingsPat
     const QString key = joined.address->secretKey();
     auto uploader = std::make_unique<classroom::Uploader>(statistics.databasePath(), *joined.address,
                                                           [key] { return classroom::passwordstore::read(key); });
-    QObject::connect(&statistics, &statistics::Statistics::classRecordQueued, uploader.get(), &classroom::Uploader::wake);
+    QObject::connect(&statistics, &statistics::Statistics::classRecordQueued, uploader.get(),
+                     &classroom::Uploader::wake);
     uploader->start();
     return uploader;
 }

@@ -1,10 +1,10 @@
 #include "TerminalPassword.h"
 
-#include <cstdio>
-#include <string>
-
 #include <termios.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <string>
 
 QString askPasswordOnTerminal(const QString &prompt)
 {

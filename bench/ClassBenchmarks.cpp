@@ -59,62 +59,73 @@ public:
             .arg(QLatin1String(login), QLatin1String(Password))
             .arg(m_server.port());
     }
-    classroom::ServerAddress address(const char *login) const
-    {
-        return *classroom::parseServerUri(uri(login)).address;
-    }
+    classroom::ServerAddress address(const char *login) const { return *classroom::parseServerUri(uri(login)).address; }
 
 private:
-    BenchServer() : m_server(PostgresServer::Use::Benchmarks)
+    BenchServer()
+        : m_server(PostgresServer::Use::Benchmarks)
     {
         if (!m_server.start())
             return;
         const QString password = QLatin1String(Password);
-        if (!m_server.runAsSuperuser(QStringLiteral("postgres"),
-                                     {QStringLiteral("CREATE ROLE bench_admin LOGIN CREATEROLE PASSWORD '%1'").arg(password),
-                                      QStringLiteral("CREATE DATABASE classroom OWNER bench_admin")}))
+        if (!m_server.runAsSuperuser(
+                QStringLiteral("postgres"),
+                {QStringLiteral("CREATE ROLE bench_admin LOGIN CREATEROLE PASSWORD '%1'").arg(password),
+                 QStringLiteral("CREATE DATABASE classroom OWNER bench_admin")}))
             return;
         classroom::ServerConnection admin(
-            *classroom::parseServerUri(QStringLiteral("postgresql://bench_admin:%1@127.0.0.1:%2/classroom?sslmode=disable")
-                                           .arg(password)
-                                           .arg(m_server.port()))
+            *classroom::parseServerUri(
+                 QStringLiteral("postgresql://bench_admin:%1@127.0.0.1:%2/classroom?sslmode=disable")
+                     .arg(password)
+                     .arg(m_server.port()))
                  .address);
         if (!admin.open())
             return;
         classcommands::Context context;
         context.out = [](const QByteArray &) {};
         context.err = [](const QByteArray &bytes) { std::fputs(bytes.constData(), stderr); };
-        if (classcommands::run({QStringLiteral("--class-setup"), admin.address().toUri() + QStringLiteral("&password=") + password},
-                               context)
+        if (classcommands::run(
+                {QStringLiteral("--class-setup"), admin.address().toUri() + QStringLiteral("&password=") + password},
+                context)
             != 0)
             return;
         // The logins with a known password; the rest of the district is rows only, as the
         // report reads rows and never logs anyone in.
         m_ready = m_server.runAsSuperuser(
             QStringLiteral("classroom"),
-            {QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2' IN ROLE paltsekhod_teachers").arg(QLatin1String(Teacher), password),
-             QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2' IN ROLE paltsekhod_students").arg(QLatin1String(Student), password),
+            {QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2' IN ROLE paltsekhod_teachers")
+                 .arg(QLatin1String(Teacher), password),
+             QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2' IN ROLE paltsekhod_students")
+                 .arg(QLatin1String(Student), password),
              QStringLiteral("INSERT INTO paltsekhod.classes (name, teacher) VALUES ('sender', '%1'), ('room', '%1'),"
-                            " ('district', '%1')").arg(QLatin1String(Teacher)),
-             QStringLiteral("INSERT INTO paltsekhod.enrolments SELECT id, '%1' FROM paltsekhod.classes WHERE name = 'sender'")
+                            " ('district', '%1')")
+                 .arg(QLatin1String(Teacher)),
+             QStringLiteral(
+                 "INSERT INTO paltsekhod.enrolments SELECT id, '%1' FROM paltsekhod.classes WHERE name = 'sender'")
                  .arg(QLatin1String(Student)),
              QStringLiteral("INSERT INTO paltsekhod.enrolments SELECT c.id, 'room_' || s FROM paltsekhod.classes c,"
-                            " generate_series(1, %1) s WHERE c.name = 'room'").arg(RoomStudents),
+                            " generate_series(1, %1) s WHERE c.name = 'room'")
+                 .arg(RoomStudents),
              QStringLiteral("INSERT INTO paltsekhod.enrolments SELECT c.id, 'district_' || s FROM paltsekhod.classes c,"
-                            " generate_series(1, %1) s WHERE c.name = 'district'").arg(DistrictStudents),
+                            " generate_series(1, %1) s WHERE c.name = 'district'")
+                 .arg(DistrictStudents),
              // Two passes an hour or so over three months, slower and faster in turn.
-             QStringLiteral("INSERT INTO paltsekhod.passes (uuid, login, finished_at, exercise, lines, characters, keys,"
-                            " correct, errors, time_ms) SELECT gen_random_uuid(), e.login,"
-                            " now() - p * interval '67 minutes', 'e' || (p % 20) || '.txt', 10, 600, 620,"
-                            " 600 - (p % 30), 20 + p % 30, 240000 + (p % 1000) * 100"
-                            " FROM paltsekhod.enrolments e JOIN paltsekhod.classes c ON c.id = e.class_id,"
-                            " generate_series(1, %1) p WHERE c.name IN ('room', 'district')").arg(PassesEach),
+             QStringLiteral(
+                 "INSERT INTO paltsekhod.passes (uuid, login, finished_at, exercise, lines, characters, keys,"
+                 " correct, errors, time_ms) SELECT gen_random_uuid(), e.login,"
+                 " now() - p * interval '67 minutes', 'e' || (p % 20) || '.txt', 10, 600, 620,"
+                 " 600 - (p % 30), 20 + p % 30, 240000 + (p % 1000) * 100"
+                 " FROM paltsekhod.enrolments e JOIN paltsekhod.classes c ON c.id = e.class_id,"
+                 " generate_series(1, %1) p WHERE c.name IN ('room', 'district')")
+                 .arg(PassesEach),
              QStringLiteral("INSERT INTO paltsekhod.key_counts SELECT e.login, chr(1072 + k), chr(1072 + k),"
                             " 500 + k * 10 FROM paltsekhod.enrolments e, generate_series(0, 31) k"),
-             QStringLiteral("INSERT INTO paltsekhod.key_counts SELECT e.login, chr(1072 + k), chr(1073 + k),"
-                            " 1 + (k * 7 + length(e.login)) % 40 FROM paltsekhod.enrolments e, generate_series(0, 31) k"),
-             QStringLiteral("INSERT INTO paltsekhod.assignments (class_id, exercise, lines, target_speed, target_accuracy,"
-                            " set_at) SELECT id, 'e3.txt', '[]', 150, 95, now() - interval '30 days' FROM paltsekhod.classes"),
+             QStringLiteral(
+                 "INSERT INTO paltsekhod.key_counts SELECT e.login, chr(1072 + k), chr(1073 + k),"
+                 " 1 + (k * 7 + length(e.login)) % 40 FROM paltsekhod.enrolments e, generate_series(0, 31) k"),
+             QStringLiteral(
+                 "INSERT INTO paltsekhod.assignments (class_id, exercise, lines, target_speed, target_accuracy,"
+                 " set_at) SELECT id, 'e3.txt', '[]', 150, 95, now() - interval '30 days' FROM paltsekhod.classes"),
              QStringLiteral("VACUUM ANALYZE")});
     }
 
@@ -129,7 +140,8 @@ bool skipUnlessReady(benchmark::State &state)
         return false;
     }
     if (!BenchServer::instance().isReady()) {
-        state.SkipWithError(("the server could not be set up: " + BenchServer::instance().error().toStdString()).c_str());
+        state.SkipWithError(
+            ("the server could not be set up: " + BenchServer::instance().error().toStdString()).c_str());
         return false;
     }
     return true;
@@ -211,9 +223,9 @@ void districtReport(benchmark::State &state)
         context.out = [&csv](const QByteArray &bytes) { csv += bytes; };
         context.err = [](const QByteArray &bytes) { std::fputs(bytes.constData(), stderr); };
         timer.time([&] {
-            code = classcommands::run({QStringLiteral("--class-report"), BenchServer::instance().uri(Teacher),
-                                       QStringLiteral("district")},
-                                      context);
+            code = classcommands::run(
+                {QStringLiteral("--class-report"), BenchServer::instance().uri(Teacher), QStringLiteral("district")},
+                context);
         });
         if (code != 0 || csv.count('\n') != DistrictStudents + 1) {
             state.SkipWithError("the report is not the district's");

@@ -39,22 +39,44 @@ void TstClassAddress::parse_data()
     QTest::addColumn<QString>("sslmode");
     QTest::addColumn<QString>("saved");
 
-    QTest::newRow("everything") << "postgresql://anna@school.example:5433/class?sslmode=require" << "school.example" << 5433
-                                << "class" << "anna" << "" << "require"
+    QTest::newRow("everything") << "postgresql://anna@school.example:5433/class?sslmode=require"
+                                << "school.example" << 5433 << "class"
+                                << "anna"
+                                << ""
+                                << "require"
                                 << "postgresql://anna@school.example:5433/class?sslmode=require";
-    QTest::newRow("password left out when saved") << "postgresql://anna:p%40ss%3Aw@school/class" << "school" << 5432
-                                                  << "class" << "anna" << "p@ss:w" << ""
+    QTest::newRow("password left out when saved") << "postgresql://anna:p%40ss%3Aw@school/class"
+                                                  << "school" << 5432 << "class"
+                                                  << "anna"
+                                                  << "p@ss:w"
+                                                  << ""
                                                   << "postgresql://anna@school/class";
-    QTest::newRow("short scheme, default port") << "postgres://anna@school" << "school" << 5432 << "" << "anna" << ""
-                                                << "" << "postgresql://anna@school";
-    QTest::newRow("IPv6 address") << "postgresql://anna@[::1]:6000/class" << "::1" << 6000 << "class" << "anna" << ""
-                                  << "" << "postgresql://anna@[::1]:6000/class";
-    QTest::newRow("parameters in the query") << "postgresql:///class?host=school&user=anna&port=7000&sslmode=verify-full"
-                                             << "school" << 7000 << "class" << "anna" << "" << "verify-full"
-                                             << "postgresql://anna@school:7000/class?sslmode=verify-full";
-    QTest::newRow("Cyrillic login and database") << "postgresql://%D0%B0%D0%BD%D1%8F@school/%D0%BA%D0%BB%D0%B0%D1%81%D1%81"
-                                                 << "school" << 5432 << "класс" << "аня" << "" << ""
-                                                 << "postgresql://%D0%B0%D0%BD%D1%8F@school/%D0%BA%D0%BB%D0%B0%D1%81%D1%81";
+    QTest::newRow("short scheme, default port") << "postgres://anna@school"
+                                                << "school" << 5432 << ""
+                                                << "anna"
+                                                << ""
+                                                << ""
+                                                << "postgresql://anna@school";
+    QTest::newRow("IPv6 address") << "postgresql://anna@[::1]:6000/class"
+                                  << "::1" << 6000 << "class"
+                                  << "anna"
+                                  << ""
+                                  << ""
+                                  << "postgresql://anna@[::1]:6000/class";
+    QTest::newRow("parameters in the query")
+        << "postgresql:///class?host=school&user=anna&port=7000&sslmode=verify-full"
+        << "school" << 7000 << "class"
+        << "anna"
+        << ""
+        << "verify-full"
+        << "postgresql://anna@school:7000/class?sslmode=verify-full";
+    QTest::newRow("Cyrillic login and database")
+        << "postgresql://%D0%B0%D0%BD%D1%8F@school/%D0%BA%D0%BB%D0%B0%D1%81%D1%81"
+        << "school" << 5432 << "класс"
+        << "аня"
+        << ""
+        << ""
+        << "postgresql://%D0%B0%D0%BD%D1%8F@school/%D0%BA%D0%BB%D0%B0%D1%81%D1%81";
 }
 
 void TstClassAddress::parse()
@@ -89,14 +111,22 @@ void TstClassAddress::refused_data()
     QTest::addColumn<QString>("uri");
     QTest::addColumn<QString>("words");
 
-    QTest::newRow("another scheme") << "mysql://anna:secret@school/class" << "postgresql://";
-    QTest::newRow("port out of range") << "postgresql://anna:secret@school:99999/class" << "порт «99999»";
-    QTest::newRow("port not a number") << "postgresql://anna:secret@school:x/class" << "порт «x»";
-    QTest::newRow("several hosts") << "postgresql://anna:secret@a,b/class" << "несколько серверов";
-    QTest::newRow("no host") << "postgresql://anna:secret@/class" << "не указан сервер";
-    QTest::newRow("unknown parameter") << "postgresql://anna:secret@school/class?options=-csearch_path%3Dx" << "«options»";
-    QTest::newRow("separator in a value") << "postgresql://anna:secret@school/class?application_name=a%3Bb" << "«;»";
-    QTest::newRow("open IPv6 bracket") << "postgresql://anna:secret@[::1/class" << "IPv6";
+    QTest::newRow("another scheme") << "mysql://anna:secret@school/class"
+                                    << "postgresql://";
+    QTest::newRow("port out of range") << "postgresql://anna:secret@school:99999/class"
+                                       << "порт «99999»";
+    QTest::newRow("port not a number") << "postgresql://anna:secret@school:x/class"
+                                       << "порт «x»";
+    QTest::newRow("several hosts") << "postgresql://anna:secret@a,b/class"
+                                   << "несколько серверов";
+    QTest::newRow("no host") << "postgresql://anna:secret@/class"
+                             << "не указан сервер";
+    QTest::newRow("unknown parameter") << "postgresql://anna:secret@school/class?options=-csearch_path%3Dx"
+                                       << "«options»";
+    QTest::newRow("separator in a value") << "postgresql://anna:secret@school/class?application_name=a%3Bb"
+                                          << "«;»";
+    QTest::newRow("open IPv6 bracket") << "postgresql://anna:secret@[::1/class"
+                                       << "IPv6";
 }
 
 void TstClassAddress::refused()
@@ -111,8 +141,8 @@ void TstClassAddress::refused()
 
 void TstClassAddress::connectOptionsAreQuoted()
 {
-    const ParsedAddress parsed =
-        parseServerUri(QStringLiteral("postgresql://anna@school/class?application_name=it%27s%5Cme&connect_timeout=3"));
+    const ParsedAddress parsed = parseServerUri(
+        QStringLiteral("postgresql://anna@school/class?application_name=it%27s%5Cme&connect_timeout=3"));
     QVERIFY(parsed.address);
     const QStringList options = parsed.address->connectOptions().split(QLatin1Char(';'));
     QVERIFY2(options.contains(QStringLiteral("application_name='it\\'s\\\\me'")), qPrintable(options.join(u'|')));
@@ -129,7 +159,8 @@ void TstClassAddress::generatedPasswords()
         const QString password = generatePassword();
         QVERIFY(password.size() >= 12);
         for (const QChar c : password)
-            QVERIFY2(c.isLetterOrNumber() && c.unicode() < 128 && !QStringLiteral("0O1lI").contains(c), qPrintable(password));
+            QVERIFY2(c.isLetterOrNumber() && c.unicode() < 128 && !QStringLiteral("0O1lI").contains(c),
+                     qPrintable(password));
         seen.insert(password);
     }
     QCOMPARE(seen.size(), 200);
@@ -137,7 +168,8 @@ void TstClassAddress::generatedPasswords()
 
 void TstClassAddress::verifierHasPostgresForm()
 {
-    const QString verifier = scramVerifier(QStringLiteral("pencil"), QByteArray::fromBase64("W22ZaJ0SNY7soEsUEjb6gQ=="));
+    const QString verifier = scramVerifier(QStringLiteral("pencil"),
+                                           QByteArray::fromBase64("W22ZaJ0SNY7soEsUEjb6gQ=="));
     QVERIFY(verifier.startsWith(QStringLiteral("SCRAM-SHA-256$4096:W22ZaJ0SNY7soEsUEjb6gQ==$")));
     const QStringList keys = verifier.section(QLatin1Char('$'), 2).split(QLatin1Char(':'));
     QCOMPARE(keys.size(), 2);
@@ -162,9 +194,12 @@ void TstClassAddress::statusLine_data()
     QTest::addColumn<bool>("contacted");
     QTest::addColumn<QString>("line");
 
-    QTest::newRow("all well") << "7А" << "" << true << "Класс 7А: отправлено 120, ждут 3, связь 12:40";
-    QTest::newRow("before any contact") << "" << "" << false << "Класс: отправлено 120, ждут 3, связи ещё не было";
-    QTest::newRow("server away") << "7А" << "Сервер класса school:5432/class не отвечает." << true
+    QTest::newRow("all well") << "7А"
+                              << "" << true << "Класс 7А: отправлено 120, ждут 3, связь 12:40";
+    QTest::newRow("before any contact") << ""
+                                        << "" << false << "Класс: отправлено 120, ждут 3, связи ещё не было";
+    QTest::newRow("server away") << "7А"
+                                 << "Сервер класса school:5432/class не отвечает." << true
                                  << "Класс 7А: отправлено 120, ждут 3. Сервер класса school:5432/class не отвечает.";
 }
 
@@ -204,8 +239,9 @@ void TstClassAddress::csvFields()
 
 void TstClassAddress::emptyClassTable()
 {
-    QCOMPARE(classTableToCsv({}), QByteArray("login,passes,passes_7d,minutes,minutes_7d,last_practice,best_speed,last_speed,"
-                                             "best_accuracy,last_accuracy,assignment_met,weak_keys\n"));
+    QCOMPARE(classTableToCsv({}),
+             QByteArray("login,passes,passes_7d,minutes,minutes_7d,last_practice,best_speed,last_speed,"
+                        "best_accuracy,last_accuracy,assignment_met,weak_keys\n"));
 }
 
 QTEST_GUILESS_MAIN(TstClassAddress)

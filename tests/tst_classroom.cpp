@@ -265,36 +265,40 @@ void TstClassroom::setUpTwiceChangesNothing()
     const CommandResult first = command({QStringLiteral("--class-setup"), admin});
     QCOMPARE(first.code, 0);
     QVERIFY2(first.out.contains("Создана схема paltsekhod версии 1."), first.out.constData());
-    QCOMPARE(superValue(QStringLiteral("SELECT rolsuper FROM pg_roles WHERE rolname = '%1'").arg(m_people.admin)).toBool(),
-             false);
-    const QVariant objects = superValue(QStringLiteral(
-        "SELECT (SELECT count(*) FROM pg_policies WHERE schemaname = 'paltsekhod') * 1000"
-        " + (SELECT count(*) FROM pg_tables WHERE schemaname = 'paltsekhod' AND rowsecurity)"));
+    QCOMPARE(
+        superValue(QStringLiteral("SELECT rolsuper FROM pg_roles WHERE rolname = '%1'").arg(m_people.admin)).toBool(),
+        false);
+    const QVariant objects = superValue(
+        QStringLiteral("SELECT (SELECT count(*) FROM pg_policies WHERE schemaname = 'paltsekhod') * 1000"
+                       " + (SELECT count(*) FROM pg_tables WHERE schemaname = 'paltsekhod' AND rowsecurity)"));
     QVERIFY(objects.toInt() > 0);
 
     const CommandResult second = command({QStringLiteral("--class-setup"), admin});
     QCOMPARE(second.code, 0);
     QVERIFY2(second.out.startsWith("Всё уже на месте"), second.out.constData());
     QCOMPARE(superValue(QStringLiteral("SELECT count(*) FROM paltsekhod.schema_version")).toInt(), 1);
-    QCOMPARE(superValue(QStringLiteral(
-                            "SELECT (SELECT count(*) FROM pg_policies WHERE schemaname = 'paltsekhod') * 1000"
-                            " + (SELECT count(*) FROM pg_tables WHERE schemaname = 'paltsekhod' AND rowsecurity)")),
+    QCOMPARE(superValue(
+                 QStringLiteral("SELECT (SELECT count(*) FROM pg_policies WHERE schemaname = 'paltsekhod') * 1000"
+                                " + (SELECT count(*) FROM pg_tables WHERE schemaname = 'paltsekhod' AND rowsecurity)")),
              objects);
     // Every table of the schema has row-level security.
-    QCOMPARE(superValue(QStringLiteral("SELECT count(*) FROM pg_tables WHERE schemaname = 'paltsekhod' AND NOT rowsecurity"))
-                 .toInt(),
-             0);
+    QCOMPARE(
+        superValue(QStringLiteral("SELECT count(*) FROM pg_tables WHERE schemaname = 'paltsekhod' AND NOT rowsecurity"))
+            .toInt(),
+        0);
 }
 
 void TstClassroom::newerSchemaIsLeftAlone()
 {
     const QString admin = uri(m_people.admin, m_people.passwords[m_people.admin]);
     QCOMPARE(command({QStringLiteral("--class-setup"), admin}).code, 0);
-    QVERIFY(g_server->runAsSuperuser(m_database, {QStringLiteral("INSERT INTO paltsekhod.schema_version (version) VALUES (2)"),
-                                                  QStringLiteral("DROP POLICY student_reads_own ON paltsekhod.passes")}));
+    QVERIFY(g_server->runAsSuperuser(m_database,
+                                     {QStringLiteral("INSERT INTO paltsekhod.schema_version (version) VALUES (2)"),
+                                      QStringLiteral("DROP POLICY student_reads_own ON paltsekhod.passes")}));
     const CommandResult again = command({QStringLiteral("--class-setup"), admin});
     QCOMPARE(again.code, 1);
-    QVERIFY2(QString::fromUtf8(again.err).contains(QStringLiteral("версии 2, новее этой программы")), again.err.constData());
+    QVERIFY2(QString::fromUtf8(again.err).contains(QStringLiteral("версии 2, новее этой программы")),
+             again.err.constData());
     QVERIFY(again.err.contains("Ничего не изменено"));
     QVERIFY(again.out.isEmpty());
     QCOMPARE(superValue(QStringLiteral("SELECT count(*) FROM pg_policies WHERE schemaname = 'paltsekhod'"
@@ -326,9 +330,10 @@ void TstClassroom::loginsGetScramPasswordsNeverLogged()
         QCOMPARE(connection.login(), login);
     }
     QVERIFY(m_people.passwords[m_people.a1] != m_people.passwords[m_people.a2]);
-    QCOMPARE(superValue(QStringLiteral("SELECT rolcreaterole FROM pg_roles WHERE rolname = '%1'").arg(m_people.teacherA))
-                 .toBool(),
-             false);
+    QCOMPARE(
+        superValue(QStringLiteral("SELECT rolcreaterole FROM pg_roles WHERE rolname = '%1'").arg(m_people.teacherA))
+            .toBool(),
+        false);
 
     // Again: the existing logins are said on stderr and keep their passwords; the new one is made.
     const QString newcomer = QStringLiteral("gleb_%1").arg(m_test);
@@ -343,7 +348,8 @@ void TstClassroom::loginsGetScramPasswordsNeverLogged()
     QVERIFY2(stillTheSame.open(), qPrintable(stillTheSame.error()));
 
     const CommandResult teacherAgain = command({QStringLiteral("--class-teacher"),
-                                                uri(m_people.admin, m_people.passwords[m_people.admin]), m_people.teacherA});
+                                                uri(m_people.admin, m_people.passwords[m_people.admin]),
+                                                m_people.teacherA});
     QCOMPARE(teacherAgain.code, 0);
     QCOMPARE(teacherAgain.out, QByteArray("login,password\n"));
     QVERIFY(QString::fromUtf8(teacherAgain.err).contains(QStringLiteral("уже есть")));
@@ -360,55 +366,140 @@ void TstClassroom::policies_data()
         " time_ms) VALUES (gen_random_uuid(), %1, now(), 'x.txt', 1, 10, 10, 9, 1, 5000)");
     const QString verifier = QStringLiteral("'SCRAM-SHA-256$4096:c2FsdA==$c3RvcmVk:c2VydmVy'");
 
-    QTest::newRow("student adds own pass") << "a1" << insertPass.arg(QStringLiteral("current_user")) << Expected::Allowed;
-    QTest::newRow("student adds a pass in another's name") << "a1" << insertPass.arg(QStringLiteral("'{b1}'")) << Expected::Denied;
-    QTest::newRow("student adds a pass in a classmate's name") << "a1" << insertPass.arg(QStringLiteral("'{a2}'")) << Expected::Denied;
-    QTest::newRow("student reads own passes") << "a1" << "SELECT * FROM paltsekhod.passes WHERE login = current_user" << Expected::Allowed;
-    QTest::newRow("student reads another class's passes") << "a1" << "SELECT * FROM paltsekhod.passes WHERE login = '{b1}'" << Expected::NoRows;
-    QTest::newRow("student reads a classmate's passes") << "a2" << "SELECT * FROM paltsekhod.passes WHERE login = '{a1}'" << Expected::NoRows;
-    QTest::newRow("student changes own pass") << "a1" << "UPDATE paltsekhod.passes SET errors = 0" << Expected::Denied;
-    QTest::newRow("student deletes another's pass") << "a1" << "DELETE FROM paltsekhod.passes WHERE login = '{b1}'" << Expected::Denied;
-    QTest::newRow("student deletes own pass") << "a1" << "DELETE FROM paltsekhod.passes" << Expected::Denied;
-    QTest::newRow("student reads another's lines") << "a1" << "SELECT * FROM paltsekhod.lines WHERE login = '{b1}'" << Expected::NoRows;
-    QTest::newRow("student writes key counts") << "a1" << "INSERT INTO paltsekhod.key_counts VALUES (current_user, 'a', 'a', 5)" << Expected::Denied;
-    QTest::newRow("student reads another's key counts") << "a1" << "SELECT * FROM paltsekhod.key_counts WHERE login = '{b1}'" << Expected::NoRows;
-    QTest::newRow("student reads another's totals") << "a1" << "SELECT * FROM paltsekhod.student_totals WHERE login = '{b1}'" << Expected::NoRows;
-    QTest::newRow("student writes own totals") << "a1" << "UPDATE paltsekhod.student_totals SET best_speed = 1000" << Expected::Denied;
-    QTest::newRow("student reads own class") << "a1" << "SELECT * FROM paltsekhod.classes" << Expected::Allowed;
-    QTest::newRow("student reads another class") << "a1" << "SELECT * FROM paltsekhod.classes WHERE teacher = '{teacherB}'" << Expected::NoRows;
-    QTest::newRow("student reads others' enrolments") << "a1" << "SELECT * FROM paltsekhod.enrolments WHERE login <> current_user" << Expected::NoRows;
-    QTest::newRow("student makes a class") << "a1" << "INSERT INTO paltsekhod.classes (name) VALUES ('8В')" << Expected::Denied;
-    QTest::newRow("student enrols in another class") << "a1" << "INSERT INTO paltsekhod.enrolments VALUES ({classB}, current_user)" << Expected::Denied;
-    QTest::newRow("student makes students") << "a1" << "SELECT paltsekhod.add_student('7А', 'intruder_{n}', " + verifier + ")" << Expected::Denied;
-    QTest::newRow("student makes a teacher") << "a1" << "SELECT paltsekhod.add_teacher('intruder_{n}', " + verifier + ")" << Expected::Denied;
-    QTest::newRow("student creates a role") << "a1" << "CREATE ROLE intruder_{n}" << Expected::Denied;
-    QTest::newRow("student sets an assignment") << "a1" << "INSERT INTO paltsekhod.assignments (class_id, exercise, lines, target_speed, target_accuracy) VALUES ({classA}, 'e', '[]', 1, 1)" << Expected::Denied;
-    QTest::newRow("student becomes a teacher") << "a1" << "SET ROLE paltsekhod_teachers" << Expected::Denied;
-    QTest::newRow("student reads the schema version") << "a1" << "SELECT * FROM paltsekhod.schema_version" << Expected::Allowed;
+    QTest::newRow("student adds own pass")
+        << "a1" << insertPass.arg(QStringLiteral("current_user")) << Expected::Allowed;
+    QTest::newRow("student adds a pass in another's name")
+        << "a1" << insertPass.arg(QStringLiteral("'{b1}'")) << Expected::Denied;
+    QTest::newRow("student adds a pass in a classmate's name")
+        << "a1" << insertPass.arg(QStringLiteral("'{a2}'")) << Expected::Denied;
+    QTest::newRow("student reads own passes")
+        << "a1"
+        << "SELECT * FROM paltsekhod.passes WHERE login = current_user" << Expected::Allowed;
+    QTest::newRow("student reads another class's passes")
+        << "a1"
+        << "SELECT * FROM paltsekhod.passes WHERE login = '{b1}'" << Expected::NoRows;
+    QTest::newRow("student reads a classmate's passes")
+        << "a2"
+        << "SELECT * FROM paltsekhod.passes WHERE login = '{a1}'" << Expected::NoRows;
+    QTest::newRow("student changes own pass") << "a1"
+                                              << "UPDATE paltsekhod.passes SET errors = 0" << Expected::Denied;
+    QTest::newRow("student deletes another's pass")
+        << "a1"
+        << "DELETE FROM paltsekhod.passes WHERE login = '{b1}'" << Expected::Denied;
+    QTest::newRow("student deletes own pass") << "a1"
+                                              << "DELETE FROM paltsekhod.passes" << Expected::Denied;
+    QTest::newRow("student reads another's lines")
+        << "a1"
+        << "SELECT * FROM paltsekhod.lines WHERE login = '{b1}'" << Expected::NoRows;
+    QTest::newRow("student writes key counts")
+        << "a1"
+        << "INSERT INTO paltsekhod.key_counts VALUES (current_user, 'a', 'a', 5)" << Expected::Denied;
+    QTest::newRow("student reads another's key counts")
+        << "a1"
+        << "SELECT * FROM paltsekhod.key_counts WHERE login = '{b1}'" << Expected::NoRows;
+    QTest::newRow("student reads another's totals")
+        << "a1"
+        << "SELECT * FROM paltsekhod.student_totals WHERE login = '{b1}'" << Expected::NoRows;
+    QTest::newRow("student writes own totals")
+        << "a1"
+        << "UPDATE paltsekhod.student_totals SET best_speed = 1000" << Expected::Denied;
+    QTest::newRow("student reads own class") << "a1"
+                                             << "SELECT * FROM paltsekhod.classes" << Expected::Allowed;
+    QTest::newRow("student reads another class")
+        << "a1"
+        << "SELECT * FROM paltsekhod.classes WHERE teacher = '{teacherB}'" << Expected::NoRows;
+    QTest::newRow("student reads others' enrolments")
+        << "a1"
+        << "SELECT * FROM paltsekhod.enrolments WHERE login <> current_user" << Expected::NoRows;
+    QTest::newRow("student makes a class") << "a1"
+                                           << "INSERT INTO paltsekhod.classes (name) VALUES ('8В')" << Expected::Denied;
+    QTest::newRow("student enrols in another class")
+        << "a1"
+        << "INSERT INTO paltsekhod.enrolments VALUES ({classB}, current_user)" << Expected::Denied;
+    QTest::newRow("student makes students")
+        << "a1"
+        << "SELECT paltsekhod.add_student('7А', 'intruder_{n}', " + verifier + ")" << Expected::Denied;
+    QTest::newRow("student makes a teacher")
+        << "a1"
+        << "SELECT paltsekhod.add_teacher('intruder_{n}', " + verifier + ")" << Expected::Denied;
+    QTest::newRow("student creates a role") << "a1"
+                                            << "CREATE ROLE intruder_{n}" << Expected::Denied;
+    QTest::newRow("student sets an assignment") << "a1"
+                                                << "INSERT INTO paltsekhod.assignments (class_id, exercise, lines, "
+                                                   "target_speed, target_accuracy) VALUES ({classA}, 'e', '[]', 1, 1)"
+                                                << Expected::Denied;
+    QTest::newRow("student becomes a teacher") << "a1"
+                                               << "SET ROLE paltsekhod_teachers" << Expected::Denied;
+    QTest::newRow("student reads the schema version") << "a1"
+                                                      << "SELECT * FROM paltsekhod.schema_version" << Expected::Allowed;
 
-    QTest::newRow("teacher reads own student's passes") << "teacherA" << "SELECT * FROM paltsekhod.passes WHERE login = '{a1}'" << Expected::Allowed;
-    QTest::newRow("teacher reads another teacher's student's passes") << "teacherA" << "SELECT * FROM paltsekhod.passes WHERE login = '{b1}'" << Expected::NoRows;
-    QTest::newRow("teacher reads another teacher's student's lines") << "teacherA" << "SELECT * FROM paltsekhod.lines WHERE login = '{b1}'" << Expected::NoRows;
-    QTest::newRow("teacher reads own student's totals") << "teacherA" << "SELECT * FROM paltsekhod.student_totals WHERE login = '{a1}'" << Expected::Allowed;
-    QTest::newRow("teacher reads another teacher's student's totals") << "teacherA" << "SELECT * FROM paltsekhod.student_totals WHERE login = '{b1}'" << Expected::NoRows;
-    QTest::newRow("teacher reads another teacher's class") << "teacherA" << "SELECT * FROM paltsekhod.classes WHERE teacher = '{teacherB}'" << Expected::NoRows;
-    QTest::newRow("teacher reads another teacher's enrolments") << "teacherA" << "SELECT * FROM paltsekhod.enrolments WHERE login = '{b1}'" << Expected::NoRows;
-    QTest::newRow("teacher takes another teacher's class") << "teacherA" << "UPDATE paltsekhod.classes SET teacher = current_user" << Expected::Denied;
+    QTest::newRow("teacher reads own student's passes")
+        << "teacherA"
+        << "SELECT * FROM paltsekhod.passes WHERE login = '{a1}'" << Expected::Allowed;
+    QTest::newRow("teacher reads another teacher's student's passes")
+        << "teacherA"
+        << "SELECT * FROM paltsekhod.passes WHERE login = '{b1}'" << Expected::NoRows;
+    QTest::newRow("teacher reads another teacher's student's lines")
+        << "teacherA"
+        << "SELECT * FROM paltsekhod.lines WHERE login = '{b1}'" << Expected::NoRows;
+    QTest::newRow("teacher reads own student's totals")
+        << "teacherA"
+        << "SELECT * FROM paltsekhod.student_totals WHERE login = '{a1}'" << Expected::Allowed;
+    QTest::newRow("teacher reads another teacher's student's totals")
+        << "teacherA"
+        << "SELECT * FROM paltsekhod.student_totals WHERE login = '{b1}'" << Expected::NoRows;
+    QTest::newRow("teacher reads another teacher's class")
+        << "teacherA"
+        << "SELECT * FROM paltsekhod.classes WHERE teacher = '{teacherB}'" << Expected::NoRows;
+    QTest::newRow("teacher reads another teacher's enrolments")
+        << "teacherA"
+        << "SELECT * FROM paltsekhod.enrolments WHERE login = '{b1}'" << Expected::NoRows;
+    QTest::newRow("teacher takes another teacher's class")
+        << "teacherA"
+        << "UPDATE paltsekhod.classes SET teacher = current_user" << Expected::Denied;
     QTest::newRow("teacher adds a pass") << "teacherA" << insertPass.arg(QStringLiteral("'{a1}'")) << Expected::Denied;
-    QTest::newRow("teacher deletes passes") << "teacherA" << "DELETE FROM paltsekhod.passes" << Expected::Denied;
-    QTest::newRow("teacher enrols another teacher's student") << "teacherA" << "SELECT paltsekhod.add_student('7А', '{b1}', " + verifier + ")" << Expected::Denied;
-    QTest::newRow("teacher takes over another teacher's login") << "teacherA" << "SELECT paltsekhod.add_student('7А', '{teacherB}', " + verifier + ")" << Expected::Denied;
-    QTest::newRow("teacher takes over the administrator's login") << "teacherA" << "SELECT paltsekhod.add_student('7А', '{admin}', " + verifier + ")" << Expected::Denied;
-    QTest::newRow("teacher gives a password as text") << "teacherA" << "SELECT paltsekhod.add_student('7А', 'plain_{n}', 'secret')" << Expected::Denied;
-    QTest::newRow("teacher quotes a role name into SQL") << "teacherA" << "SELECT paltsekhod.add_student('7А', 'x\"; DROP ROLE {b1}; --', " + verifier + ")" << Expected::Denied;
-    QTest::newRow("teacher makes a student") << "teacherA" << "SELECT paltsekhod.add_student('7А', 'new_{n}', " + verifier + ")" << Expected::Allowed;
-    QTest::newRow("teacher makes a teacher") << "teacherA" << "SELECT paltsekhod.add_teacher('boss_{n}', " + verifier + ")" << Expected::Denied;
-    QTest::newRow("teacher changes a student's password") << "teacherA" << "ALTER ROLE {a1} PASSWORD 'x'" << Expected::Denied;
-    QTest::newRow("teacher creates a role") << "teacherA" << "CREATE ROLE intruder_{n}" << Expected::Denied;
-    QTest::newRow("teacher becomes a student") << "teacherA" << "SET ROLE paltsekhod_students" << Expected::Denied;
-    QTest::newRow("teacher sets own class's assignment") << "teacherA" << "INSERT INTO paltsekhod.assignments (class_id, exercise, lines, target_speed, target_accuracy) VALUES ({classA}, 'e', '[]', 1, 1)" << Expected::Allowed;
-    QTest::newRow("teacher sets another class's assignment") << "teacherA" << "INSERT INTO paltsekhod.assignments (class_id, exercise, lines, target_speed, target_accuracy) VALUES ({classB}, 'e', '[]', 1, 1)" << Expected::Denied;
-    QTest::newRow("teacher sees another class's assignment") << "teacherB" << "SELECT * FROM paltsekhod.assignments WHERE class_id = {classA}" << Expected::NoRows;
+    QTest::newRow("teacher deletes passes") << "teacherA"
+                                            << "DELETE FROM paltsekhod.passes" << Expected::Denied;
+    QTest::newRow("teacher enrols another teacher's student")
+        << "teacherA"
+        << "SELECT paltsekhod.add_student('7А', '{b1}', " + verifier + ")" << Expected::Denied;
+    QTest::newRow("teacher takes over another teacher's login")
+        << "teacherA"
+        << "SELECT paltsekhod.add_student('7А', '{teacherB}', " + verifier + ")" << Expected::Denied;
+    QTest::newRow("teacher takes over the administrator's login")
+        << "teacherA"
+        << "SELECT paltsekhod.add_student('7А', '{admin}', " + verifier + ")" << Expected::Denied;
+    QTest::newRow("teacher gives a password as text")
+        << "teacherA"
+        << "SELECT paltsekhod.add_student('7А', 'plain_{n}', 'secret')" << Expected::Denied;
+    QTest::newRow("teacher quotes a role name into SQL")
+        << "teacherA"
+        << "SELECT paltsekhod.add_student('7А', 'x\"; DROP ROLE {b1}; --', " + verifier + ")" << Expected::Denied;
+    QTest::newRow("teacher makes a student")
+        << "teacherA"
+        << "SELECT paltsekhod.add_student('7А', 'new_{n}', " + verifier + ")" << Expected::Allowed;
+    QTest::newRow("teacher makes a teacher")
+        << "teacherA"
+        << "SELECT paltsekhod.add_teacher('boss_{n}', " + verifier + ")" << Expected::Denied;
+    QTest::newRow("teacher changes a student's password") << "teacherA"
+                                                          << "ALTER ROLE {a1} PASSWORD 'x'" << Expected::Denied;
+    QTest::newRow("teacher creates a role") << "teacherA"
+                                            << "CREATE ROLE intruder_{n}" << Expected::Denied;
+    QTest::newRow("teacher becomes a student") << "teacherA"
+                                               << "SET ROLE paltsekhod_students" << Expected::Denied;
+    QTest::newRow("teacher sets own class's assignment")
+        << "teacherA"
+        << "INSERT INTO paltsekhod.assignments (class_id, exercise, lines, target_speed, target_accuracy) VALUES "
+           "({classA}, 'e', '[]', 1, 1)"
+        << Expected::Allowed;
+    QTest::newRow("teacher sets another class's assignment")
+        << "teacherA"
+        << "INSERT INTO paltsekhod.assignments (class_id, exercise, lines, target_speed, target_accuracy) VALUES "
+           "({classB}, 'e', '[]', 1, 1)"
+        << Expected::Denied;
+    QTest::newRow("teacher sees another class's assignment")
+        << "teacherB"
+        << "SELECT * FROM paltsekhod.assignments WHERE class_id = {classA}" << Expected::NoRows;
 }
 
 void TstClassroom::policies()
@@ -430,18 +521,23 @@ void TstClassroom::policies()
     for (const QString &student : {m_people.a1, m_people.b1}) {
         ServerConnection own(address(student));
         QVERIFY(own.open());
-        QVERIFY(own.execute(QStringLiteral("INSERT INTO paltsekhod.passes (uuid, finished_at, exercise, lines, characters,"
-                                           " keys, correct, errors, time_ms) VALUES (gen_random_uuid(), now(), 'a.txt', 1,"
-                                           " 5, 5, 5, 0, 1000)")));
+        QVERIFY(
+            own.execute(QStringLiteral("INSERT INTO paltsekhod.passes (uuid, finished_at, exercise, lines, characters,"
+                                       " keys, correct, errors, time_ms) VALUES (gen_random_uuid(), now(), 'a.txt', 1,"
+                                       " 5, 5, 5, 0, 1000)")));
     }
     QString text = statement;
     for (auto it = names.cbegin(); it != names.cend(); ++it)
         text.replace(QLatin1Char('{') + it.key() + QLatin1Char('}'), it.value());
     text.replace(QStringLiteral("{n}"), QString::number(m_test));
-    text.replace(QStringLiteral("{classA}"),
-                 superValue(QStringLiteral("SELECT id FROM paltsekhod.classes WHERE teacher = '%1'").arg(m_people.teacherA)).toString());
-    text.replace(QStringLiteral("{classB}"),
-                 superValue(QStringLiteral("SELECT id FROM paltsekhod.classes WHERE teacher = '%1'").arg(m_people.teacherB)).toString());
+    text.replace(
+        QStringLiteral("{classA}"),
+        superValue(QStringLiteral("SELECT id FROM paltsekhod.classes WHERE teacher = '%1'").arg(m_people.teacherA))
+            .toString());
+    text.replace(
+        QStringLiteral("{classB}"),
+        superValue(QStringLiteral("SELECT id FROM paltsekhod.classes WHERE teacher = '%1'").arg(m_people.teacherB))
+            .toString());
 
     ServerConnection connection(address(names[who]));
     QVERIFY2(connection.open(), qPrintable(connection.error()));
@@ -454,8 +550,11 @@ void TstClassroom::policies()
     QVERIFY2(outcome == expected,
              qPrintable(QStringLiteral("%1: got %2 (%3)").arg(text).arg(int(outcome)).arg(query.lastError().text())));
     // A denial leaves the other student's pass where it was.
-    QCOMPARE(superValue(QStringLiteral("SELECT count(*) FROM paltsekhod.passes WHERE login = '%1'").arg(m_people.b1)).toInt(), 1);
-    QCOMPARE(superValue(QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname = '%1'").arg(m_people.b1)).toInt(), 1);
+    QCOMPARE(superValue(QStringLiteral("SELECT count(*) FROM paltsekhod.passes WHERE login = '%1'").arg(m_people.b1))
+                 .toInt(),
+             1);
+    QCOMPARE(superValue(QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname = '%1'").arg(m_people.b1)).toInt(),
+             1);
 }
 
 void TstClassroom::passesReachTheServer()
@@ -473,7 +572,8 @@ void TstClassroom::passesReachTheServer()
         line.exercise = QStringLiteral("урок.txt");
         line.characters = 4;
         line.figures = {5, 4, 3000};
-        line.keyCounts = {{qMakePair(QChar(u'ж'), QChar(u'ж')), 3}, {qMakePair(QChar(u'ж'), QChar(u'э')), 1},
+        line.keyCounts = {{qMakePair(QChar(u'ж'), QChar(u'ж')), 3},
+                          {qMakePair(QChar(u'ж'), QChar(u'э')), 1},
                           {qMakePair(QChar(u' '), QChar(u' ')), 1}};
         line.keyTimes = {{statistics::KeyTimeKey{QChar(), QChar(u'ж'), 30}, 3}};
         QVERIFY(local.recordLine(line));
@@ -487,16 +587,24 @@ void TstClassroom::passesReachTheServer()
     QCOMPARE(status.className, QString::fromUtf8(ClassA));
     QVERIFY2(status.problem.isEmpty(), qPrintable(status.problem));
     QVERIFY(status.lastContact.isValid());
-    QVERIFY2(status.text().startsWith(QStringLiteral("Класс 7А: отправлено 2, ждут 0, связь ")), qPrintable(status.text()));
+    QVERIFY2(status.text().startsWith(QStringLiteral("Класс 7А: отправлено 2, ждут 0, связь ")),
+             qPrintable(status.text()));
 
-    QCOMPARE(superValue(QStringLiteral("SELECT count(*) || ' ' || sum(keys) || ' ' || sum(correct) FROM paltsekhod.passes"
-                                       " WHERE login = '%1' AND exercise = 'урок.txt'").arg(m_people.a1)).toString(),
-             QStringLiteral("2 220 213"));
+    QCOMPARE(
+        superValue(QStringLiteral("SELECT count(*) || ' ' || sum(keys) || ' ' || sum(correct) FROM paltsekhod.passes"
+                                  " WHERE login = '%1' AND exercise = 'урок.txt'")
+                       .arg(m_people.a1))
+            .toString(),
+        QStringLiteral("2 220 213"));
     QCOMPARE(superValue(QStringLiteral("SELECT string_agg(expected || typed || count, ',' ORDER BY expected, typed)"
-                                       " FROM paltsekhod.key_counts WHERE login = '%1'").arg(m_people.a1)).toString(),
+                                       " FROM paltsekhod.key_counts WHERE login = '%1'")
+                            .arg(m_people.a1))
+                 .toString(),
              QStringLiteral("  2,жж6,жэ2"));
     QCOMPARE(superValue(QStringLiteral("SELECT string_agg(previous || '|' || character || bucket || '=' || count, ',')"
-                                       " FROM paltsekhod.key_times WHERE login = '%1'").arg(m_people.a1)).toString(),
+                                       " FROM paltsekhod.key_times WHERE login = '%1'")
+                            .arg(m_people.a1))
+                 .toString(),
              QStringLiteral("|ж30=6"));
     // The teacher sees them; the other teacher does not.
     ServerConnection teacher(address(m_people.teacherA));
@@ -522,13 +630,15 @@ void TstClassroom::passesRecordedWhileTheServerIsDownArriveOnce()
     uploader.wake();
     QTRY_VERIFY_WITH_TIMEOUT(uploader.status().problemKind == Problem::Unreachable, ArrivalTimeoutMs);
     QCOMPARE(uploader.status().waiting, 3);
-    QVERIFY2(uploader.status().text().contains(QStringLiteral("отправлено 1, ждут 3. ")), qPrintable(uploader.status().text()));
+    QVERIFY2(uploader.status().text().contains(QStringLiteral("отправлено 1, ждут 3. ")),
+             qPrintable(uploader.status().text()));
     QVERIFY2(uploader.status().text().contains(QStringLiteral("сервер")), qPrintable(uploader.status().text()));
 
     QVERIFY2(g_server->start(), qPrintable(g_server->error()));
     QTRY_VERIFY_WITH_TIMEOUT(uploader.status().waiting == 0 && uploader.status().sent == 4, ArrivalTimeoutMs);
     QVERIFY(uploader.status().problem.isEmpty());
-    QCOMPARE(superValue(QStringLiteral("SELECT count(*) FROM paltsekhod.passes WHERE exercise = 'offline.txt'")).toInt(), 3);
+    QCOMPARE(
+        superValue(QStringLiteral("SELECT count(*) FROM paltsekhod.passes WHERE exercise = 'offline.txt'")).toInt(), 3);
     QCOMPARE(superValue(QStringLiteral("SELECT count(*) FROM paltsekhod.passes")).toInt(), 4);
 }
 
@@ -547,8 +657,13 @@ void TstClassroom::lostAnswerSendsAgainWithoutDuplicates()
     QCOMPARE(relay.drops(), 1);
     // The server did take the first sending: it saw the passes twice and keeps them once.
     QVERIFY(g_server->log().count("lost-answer.txt") >= 2);
-    QCOMPARE(superValue(QStringLiteral("SELECT count(*) FROM paltsekhod.passes WHERE exercise = 'lost-answer.txt'")).toInt(), 3);
-    QCOMPARE(superValue(QStringLiteral("SELECT passes FROM paltsekhod.student_totals WHERE login = '%1'").arg(m_people.a1)).toInt(), 3);
+    QCOMPARE(
+        superValue(QStringLiteral("SELECT count(*) FROM paltsekhod.passes WHERE exercise = 'lost-answer.txt'")).toInt(),
+        3);
+    QCOMPARE(
+        superValue(QStringLiteral("SELECT passes FROM paltsekhod.student_totals WHERE login = '%1'").arg(m_people.a1))
+            .toInt(),
+        3);
     LocalOutbox outbox(QStringLiteral("check"));
     QVERIFY(outbox.open(statisticsPath(), 5000));
     QCOMPARE(outbox.waiting(10).size(), 0);
@@ -607,7 +722,8 @@ void TstClassroom::problemsAreSaidAndTheOutboxKept()
             return int(probe.serverPort());
         }();
     else if (fault == QLatin1String("schema"))
-        QVERIFY(g_server->runAsSuperuser(m_database, {QStringLiteral("INSERT INTO paltsekhod.schema_version VALUES (2)")}));
+        QVERIFY(
+            g_server->runAsSuperuser(m_database, {QStringLiteral("INSERT INTO paltsekhod.schema_version VALUES (2)")}));
     else
         QVERIFY(g_server->runAsSuperuser(m_database, {QStringLiteral("DROP SCHEMA paltsekhod CASCADE")}));
 
@@ -635,18 +751,38 @@ void TstClassroom::reportOfTheClass()
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const QDateTime tenDaysAgo = QDateTime::fromSecsSinceEpoch(now.addDays(-10).toSecsSinceEpoch(), Qt::UTC);
     const QDateTime yesterday = QDateTime::fromSecsSinceEpoch(now.addDays(-1).toSecsSinceEpoch(), Qt::UTC);
-    const QString insert = QStringLiteral("INSERT INTO paltsekhod.passes (uuid, login, finished_at, exercise, lines,"
-                                          " characters, keys, correct, errors, time_ms) VALUES (gen_random_uuid(), '%1',"
-                                          " to_timestamp(%2), '%3', 3, %4, %5, %4, %6, %7)");
+    const QString insert = QStringLiteral(
+        "INSERT INTO paltsekhod.passes (uuid, login, finished_at, exercise, lines,"
+        " characters, keys, correct, errors, time_ms) VALUES (gen_random_uuid(), '%1',"
+        " to_timestamp(%2), '%3', 3, %4, %5, %4, %6, %7)");
     QVERIFY2(g_server->runAsSuperuser(
                  m_database,
                  {// 90 keys a minute at 90 %, then 98 at 98 %; the other student of the class has not practised.
-                  insert.arg(m_people.a1).arg(tenDaysAgo.toSecsSinceEpoch()).arg(QStringLiteral("a.txt")).arg(90).arg(100).arg(10).arg(60000),
-                  insert.arg(m_people.a1).arg(yesterday.toSecsSinceEpoch()).arg(QStringLiteral("урок.txt")).arg(196).arg(200).arg(4).arg(120000),
-                  insert.arg(m_people.b1).arg(yesterday.toSecsSinceEpoch()).arg(QStringLiteral("урок.txt")).arg(10).arg(10).arg(0).arg(1000),
+                  insert.arg(m_people.a1)
+                      .arg(tenDaysAgo.toSecsSinceEpoch())
+                      .arg(QStringLiteral("a.txt"))
+                      .arg(90)
+                      .arg(100)
+                      .arg(10)
+                      .arg(60000),
+                  insert.arg(m_people.a1)
+                      .arg(yesterday.toSecsSinceEpoch())
+                      .arg(QStringLiteral("урок.txt"))
+                      .arg(196)
+                      .arg(200)
+                      .arg(4)
+                      .arg(120000),
+                  insert.arg(m_people.b1)
+                      .arg(yesterday.toSecsSinceEpoch())
+                      .arg(QStringLiteral("урок.txt"))
+                      .arg(10)
+                      .arg(10)
+                      .arg(0)
+                      .arg(1000),
                   QStringLiteral("INSERT INTO paltsekhod.key_counts VALUES ('%1', 'ж', 'ж', 8), ('%1', 'ж', 'э', 2),"
                                  " ('%1', 'э', 'э', 1), ('%1', 'э', 'ж', 1), ('%1', 'ы', 'ы', 9), ('%1', 'ы', 'и', 1),"
-                                 " ('%1', 'а', 'а', 10), ('%1', 'о', 'о', 20), ('%1', 'о', 'а', 1)").arg(m_people.a1)}),
+                                 " ('%1', 'а', 'а', 10), ('%1', 'о', 'о', 20), ('%1', 'о', 'а', 1)")
+                      .arg(m_people.a1)}),
              qPrintable(g_server->error()));
     ServerConnection teacher(address(m_people.teacherA));
     QVERIFY(teacher.open());
@@ -658,7 +794,8 @@ void TstClassroom::reportOfTheClass()
     QString error;
     QVERIFY2(storeAssignment(teacher, QString::fromUtf8(ClassA), assignment, &error), qPrintable(error));
     // Set before the passes, so that yesterday's counts.
-    QVERIFY(g_server->runAsSuperuser(m_database, {QStringLiteral("UPDATE paltsekhod.assignments SET set_at = now() - interval '30 days'")}));
+    QVERIFY(g_server->runAsSuperuser(
+        m_database, {QStringLiteral("UPDATE paltsekhod.assignments SET set_at = now() - interval '30 days'")}));
 
     const CommandResult report = command({QStringLiteral("--class-report"),
                                           uri(m_people.teacherA, m_people.passwords[m_people.teacherA]),
@@ -667,8 +804,8 @@ void TstClassroom::reportOfTheClass()
     const QByteArray expected =
         "login,passes,passes_7d,minutes,minutes_7d,last_practice,best_speed,last_speed,best_accuracy,last_accuracy,"
         "assignment_met,weak_keys\n"
-        + m_people.a1.toUtf8() + ",2,1,3,2," + yesterday.toString(Qt::ISODate).toUtf8() + ",98.0,98.0,98.0,98.0,yes,эжы\n"
-        + m_people.a2.toUtf8() + ",0,0,0,0,,0.0,0.0,0.0,0.0,no,\n";
+        + m_people.a1.toUtf8() + ",2,1,3,2," + yesterday.toString(Qt::ISODate).toUtf8()
+        + ",98.0,98.0,98.0,98.0,yes,эжы\n" + m_people.a2.toUtf8() + ",0,0,0,0,,0.0,0.0,0.0,0.0,no,\n";
     QCOMPARE(report.out, expected);
 
     // The student sees the assignment with its lines.
@@ -689,8 +826,8 @@ void TstClassroom::reportOfAnotherTeachersClassIsRefused()
     if (QTest::currentTestFailed())
         return;
     for (const QString &login : {m_people.teacherB, m_people.b1, m_people.a1}) {
-        const CommandResult report = command({QStringLiteral("--class-report"), uri(login, m_people.passwords[login]),
-                                              QString::fromUtf8(ClassA)});
+        const CommandResult report = command(
+            {QStringLiteral("--class-report"), uri(login, m_people.passwords[login]), QString::fromUtf8(ClassA)});
         if (login == m_people.a1) {
             // A student sees their own class, but not the others' rows in it.
             QCOMPARE(report.code, 0);
@@ -699,7 +836,8 @@ void TstClassroom::reportOfAnotherTeachersClassIsRefused()
         }
         QCOMPARE(report.code, 1);
         QVERIFY(report.out.isEmpty());
-        QVERIFY2(QString::fromUtf8(report.err).contains(QStringLiteral("Класса «7А» нет среди классов")), report.err.constData());
+        QVERIFY2(QString::fromUtf8(report.err).contains(QStringLiteral("Класса «7А» нет среди классов")),
+                 report.err.constData());
     }
 }
 
@@ -724,21 +862,22 @@ void TstClassroom::joinAndLeaveKeepTheRestOfTheSettings()
     const CommandResult wrong = command({QStringLiteral("--class-join"), uri(m_people.a1, QStringLiteral("not-it"))});
     QCOMPARE(wrong.code, 1);
     QVERIFY2(QString::fromUtf8(wrong.err).contains(QStringLiteral("не принял пароль")), wrong.err.constData());
-    const CommandResult teacher = command({QStringLiteral("--class-join"),
-                                           uri(m_people.teacherA, m_people.passwords[m_people.teacherA])});
+    const CommandResult teacher = command(
+        {QStringLiteral("--class-join"), uri(m_people.teacherA, m_people.passwords[m_people.teacherA])});
     QCOMPARE(teacher.code, 1);
     QVERIFY(QString::fromUtf8(teacher.err).contains(QStringLiteral("не записан ни в один класс")));
     QCOMPARE(contents(), before);
 
     const CommandResult joined = command({QStringLiteral("--class-join"), uri(m_people.a1, password)});
     QVERIFY2(joined.code == 0, joined.err.constData());
-    QVERIFY2(QString::fromUtf8(joined.err).contains(QStringLiteral("присоединена к классу 7А")), joined.err.constData());
+    QVERIFY2(QString::fromUtf8(joined.err).contains(QStringLiteral("присоединена к классу 7А")),
+             joined.err.constData());
     const QByteArray after = contents();
     QVERIFY2(after.startsWith(before), after.constData());
     QVERIFY(!after.contains(password.toUtf8()));
-    QCOMPARE(after.mid(before.size()),
-             "[Class]\r\nServer=postgresql://" + m_people.a1.toUtf8() + "@127.0.0.1:" + QByteArray::number(g_server->port())
-                 + "/" + m_database.toUtf8() + "?sslmode=disable\r\n");
+    QCOMPARE(after.mid(before.size()), "[Class]\r\nServer=postgresql://" + m_people.a1.toUtf8()
+                                           + "@127.0.0.1:" + QByteArray::number(g_server->port()) + "/"
+                                           + m_database.toUtf8() + "?sslmode=disable\r\n");
     QCOMPARE(m_keptPasswords.values(), QStringList{password});
 
     const CommandResult left = command({QStringLiteral("--class-leave")});

@@ -46,15 +46,16 @@ bool storeAssignment(ServerConnection &connection, const QString &className, con
 {
     const QByteArray lines = QJsonDocument(QJsonArray::fromStringList(assignment.lines)).toJson(QJsonDocument::Compact);
     QSqlQuery query;
-    if (!connection.execute(query,
-                            QStringLiteral("INSERT INTO paltsekhod.assignments (class_id, exercise, lines, target_speed,"
-                                           " target_accuracy) SELECT id, ?, ?::jsonb, ?, ? FROM paltsekhod.classes"
-                                           " WHERE name = ? AND teacher = current_user"
-                                           " ON CONFLICT (class_id) DO UPDATE SET exercise = excluded.exercise,"
-                                           " lines = excluded.lines, target_speed = excluded.target_speed,"
-                                           " target_accuracy = excluded.target_accuracy, set_at = now()"),
-                            {assignment.exercise, QString::fromUtf8(lines), assignment.targetSpeed,
-                             assignment.targetAccuracy, className})) {
+    if (!connection.execute(
+            query,
+            QStringLiteral("INSERT INTO paltsekhod.assignments (class_id, exercise, lines, target_speed,"
+                           " target_accuracy) SELECT id, ?, ?::jsonb, ?, ? FROM paltsekhod.classes"
+                           " WHERE name = ? AND teacher = current_user"
+                           " ON CONFLICT (class_id) DO UPDATE SET exercise = excluded.exercise,"
+                           " lines = excluded.lines, target_speed = excluded.target_speed,"
+                           " target_accuracy = excluded.target_accuracy, set_at = now()"),
+            {assignment.exercise, QString::fromUtf8(lines), assignment.targetSpeed, assignment.targetAccuracy,
+             className})) {
         setError(error, connection.error());
         return false;
     }
@@ -82,11 +83,10 @@ std::optional<Assignment> loadAssignment(ServerConnection &connection, const QSt
 std::optional<Assignment> loadMyAssignment(ServerConnection &connection, QString *error)
 {
     QSqlQuery query;
-    if (!connection.execute(query,
-                            QString::fromLatin1(AssignmentColumns)
-                                + QStringLiteral(" FROM paltsekhod.assignments a JOIN paltsekhod.enrolments e ON"
-                                                 " e.class_id = a.class_id WHERE e.login = current_user"
-                                                 " ORDER BY a.set_at DESC LIMIT 1"))) {
+    if (!connection.execute(query, QString::fromLatin1(AssignmentColumns)
+                                       + QStringLiteral(" FROM paltsekhod.assignments a JOIN paltsekhod.enrolments e ON"
+                                                        " e.class_id = a.class_id WHERE e.login = current_user"
+                                                        " ORDER BY a.set_at DESC LIMIT 1"))) {
         setError(error, connection.error());
         return std::nullopt;
     }

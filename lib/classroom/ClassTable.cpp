@@ -92,7 +92,8 @@ ClassTable readClassTable(ServerConnection &connection, const QString &className
         student.timeMs = query.value(3).toLongLong();
         student.timeMs7d = query.value(4).toLongLong();
         if (!query.value(5).isNull())
-            student.lastPractice = QDateTime::fromMSecsSinceEpoch(qint64(std::llround(query.value(5).toDouble())), Qt::UTC);
+            student.lastPractice = QDateTime::fromMSecsSinceEpoch(qint64(std::llround(query.value(5).toDouble())),
+                                                                  Qt::UTC);
         student.bestSpeed = query.value(6).toDouble();
         student.lastSpeed = query.value(7).toDouble();
         student.bestAccuracy = query.value(8).toDouble();
@@ -111,15 +112,17 @@ QByteArray classTableToCsv(const QVector<StudentSummary> &students)
     QByteArray csv = "login,passes,passes_7d,minutes,minutes_7d,last_practice,best_speed,last_speed,best_accuracy,"
                      "last_accuracy,assignment_met,weak_keys\n";
     for (const StudentSummary &student : students) {
-        const QByteArray met = !student.assignmentMet ? QByteArray() : QByteArray(*student.assignmentMet ? "yes" : "no");
+        const QByteArray met = !student.assignmentMet ? QByteArray()
+                                                      : QByteArray(*student.assignmentMet ? "yes" : "no");
         const QByteArray last = student.lastPractice.isValid()
-            ? student.lastPractice.toUTC().toString(Qt::ISODate).toLatin1()
-            : QByteArray();
+                                    ? student.lastPractice.toUTC().toString(Qt::ISODate).toLatin1()
+                                    : QByteArray();
         csv += csvField(student.login) + ',' + QByteArray::number(student.passes) + ','
-            + QByteArray::number(student.passes7d) + ',' + QByteArray::number(std::llround(student.timeMs / MsPerMinute))
-            + ',' + QByteArray::number(std::llround(student.timeMs7d / MsPerMinute)) + ',' + last + ','
-            + figure(student.bestSpeed) + ',' + figure(student.lastSpeed) + ',' + figure(student.bestAccuracy) + ','
-            + figure(student.lastAccuracy) + ',' + met + ',' + csvField(student.weakKeys) + '\n';
+               + QByteArray::number(student.passes7d) + ','
+               + QByteArray::number(std::llround(student.timeMs / MsPerMinute)) + ','
+               + QByteArray::number(std::llround(student.timeMs7d / MsPerMinute)) + ',' + last + ','
+               + figure(student.bestSpeed) + ',' + figure(student.lastSpeed) + ',' + figure(student.bestAccuracy) + ','
+               + figure(student.lastAccuracy) + ',' + met + ',' + csvField(student.weakKeys) + '\n';
     }
     return csv;
 }

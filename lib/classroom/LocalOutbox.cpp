@@ -8,7 +8,9 @@
 
 namespace classroom {
 
-LocalOutbox::LocalOutbox(const QString &connectionName) : m_connectionName(connectionName) {}
+LocalOutbox::LocalOutbox(const QString &connectionName)
+    : m_connectionName(connectionName)
+{}
 
 LocalOutbox::~LocalOutbox()
 {
@@ -41,8 +43,9 @@ bool LocalOutbox::open(const QString &path, int busyTimeoutMs)
 bool LocalOutbox::hasOutbox()
 {
     QSqlQuery query(m_db);
-    return query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'outbox_sent'"))
-        && query.next() && query.value(0).toInt() > 0;
+    return query.exec(
+               QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'outbox_sent'"))
+           && query.next() && query.value(0).toInt() > 0;
 }
 
 QVector<LocalOutbox::Record> LocalOutbox::waiting(int limit)

@@ -1,7 +1,6 @@
 #include "PasswordStore.h"
 
 #include <QEventLoop>
-
 #include <qt6keychain/keychain.h>
 
 namespace classroom::passwordstore {

@@ -9,19 +9,16 @@ namespace {
 
 // libpq's parameters that a URI of this program may carry.
 const char *const KnownOptions[] = {
-    "sslmode", "sslrootcert", "sslcert", "sslkey", "sslcrl", "sslcompression", "channel_binding",
-    "connect_timeout", "application_name", "target_session_attrs", "gssencmode", "requiressl",
-    "keepalives", "keepalives_idle", "keepalives_interval", "keepalives_count", "tcp_user_timeout",
+    "sslmode",          "sslrootcert",      "sslcert",         "sslkey",           "sslcrl",
+    "sslcompression",   "channel_binding",  "connect_timeout", "application_name", "target_session_attrs",
+    "gssencmode",       "requiressl",       "keepalives",      "keepalives_idle",  "keepalives_interval",
+    "keepalives_count", "tcp_user_timeout",
 };
 
 // Long enough for a school's network, short enough that a dead server is noticed.
 const char *const DefaultOptions[][2] = {
-    {"connect_timeout", "10"},
-    {"keepalives", "1"},
-    {"keepalives_idle", "30"},
-    {"keepalives_interval", "10"},
-    {"keepalives_count", "3"},
-    {"tcp_user_timeout", "60000"},
+    {"connect_timeout", "10"},     {"keepalives", "1"},       {"keepalives_idle", "30"},
+    {"keepalives_interval", "10"}, {"keepalives_count", "3"}, {"tcp_user_timeout", "60000"},
 };
 
 bool isKnownOption(const QString &name)

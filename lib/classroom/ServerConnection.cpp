@@ -43,10 +43,10 @@ QString firstLine(const QString &text)
 } // namespace
 
 ServerConnection::ServerConnection(const ServerAddress &address, const QString &password)
-    : m_address(address), m_password(password.isEmpty() ? address.password : password),
-      m_connectionName(uniqueConnectionName())
-{
-}
+    : m_address(address)
+    , m_password(password.isEmpty() ? address.password : password)
+    , m_connectionName(uniqueConnectionName())
+{}
 
 ServerConnection::~ServerConnection()
 {
@@ -78,7 +78,8 @@ bool ServerConnection::open()
     }
     // Logins are made with SCRAM verifiers only, whatever the server's default. The program's
     // queries are short index lookups, for which compiling them (JIT) costs far more than it saves.
-    if (!execute(QStringLiteral("SET password_encryption = 'scram-sha-256'")) || !execute(QStringLiteral("SET jit = off"))) {
+    if (!execute(QStringLiteral("SET password_encryption = 'scram-sha-256'"))
+        || !execute(QStringLiteral("SET jit = off"))) {
         close();
         return false;
     }
@@ -161,8 +162,8 @@ int ServerConnection::schemaVersion()
         return -1;
     if (!present.toBool())
         return 0;
-    const QVariant version =
-        value(QStringLiteral("SELECT max(version) FROM %1.schema_version").arg(QLatin1String(SchemaName)));
+    const QVariant version = value(
+        QStringLiteral("SELECT max(version) FROM %1.schema_version").arg(QLatin1String(SchemaName)));
     return version.isValid() ? version.toInt() : -1;
 }
 
@@ -179,26 +180,30 @@ void ServerConnection::fail(Problem problem, const QString &message)
 
 void ServerConnection::failWith(const QSqlError &error, bool connecting)
 {
-    const QString text = withoutPassword(error.databaseText().isEmpty() ? error.text() : error.databaseText(), m_password);
+    const QString text = withoutPassword(error.databaseText().isEmpty() ? error.text() : error.databaseText(),
+                                         m_password);
     m_serverText = firstLine(text);
     const QString who = m_address.login.isEmpty() ? QStringLiteral("по умолчанию") : m_address.login;
     const QString place = m_address.place();
     if (mentions(text, {"password authentication failed", "не прошёл проверку подлинности (по паролю)"})) {
-        fail(Problem::WrongPassword, QStringLiteral("Сервер класса %1 не принял пароль пользователя %2.").arg(place, who));
+        fail(Problem::WrongPassword,
+             QStringLiteral("Сервер класса %1 не принял пароль пользователя %2.").arg(place, who));
     } else if (mentions(text, {"no password supplied", "пароль не указан"})) {
         fail(Problem::NoPassword, QStringLiteral("Сервер класса %1 просит пароль пользователя %2.").arg(place, who));
     } else if (mentions(text, {"could not translate host name", "не удалось преобразовать имя"})) {
         fail(Problem::UnknownHost, QStringLiteral("Сервер класса %1 не найден в сети.").arg(m_address.host));
     } else if (connecting
                && mentions(text, {"connection refused", "timeout expired", "timed out", "no route to host",
-                                  "network is unreachable", "server closed the connection", "подключиться",
-                                  "тайм-аут", "в соединении отказано"})) {
+                                  "network is unreachable", "server closed the connection", "подключиться", "тайм-аут",
+                                  "в соединении отказано"})) {
         fail(Problem::Unreachable, QStringLiteral("Сервер класса %1 не отвечает.").arg(place));
     } else if (mentions(text, {"does not exist", "не существует"}) && connecting) {
-        fail(Problem::Denied, QStringLiteral("На сервере класса %1 нет базы данных или пользователя: %2")
-                                  .arg(place, m_serverText));
-    } else if (isDenial(error.nativeErrorCode()) || mentions(text, {"permission denied", "нет доступа", "row-level security", "строк"})) {
-        fail(Problem::Denied, QStringLiteral("Сервер класса не разрешает это пользователю %1: %2").arg(who, m_serverText));
+        fail(Problem::Denied,
+             QStringLiteral("На сервере класса %1 нет базы данных или пользователя: %2").arg(place, m_serverText));
+    } else if (isDenial(error.nativeErrorCode())
+               || mentions(text, {"permission denied", "нет доступа", "row-level security", "строк"})) {
+        fail(Problem::Denied,
+             QStringLiteral("Сервер класса не разрешает это пользователю %1: %2").arg(who, m_serverText));
     } else if (connecting || error.type() == QSqlError::ConnectionError
                || mentions(text, {"server closed the connection", "connection to server", "no connection to the server",
                                   "сервер неожиданно закрыл", "соединение с сервером"})) {

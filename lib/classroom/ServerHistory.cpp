@@ -42,17 +42,20 @@ ServerHistory readServerHistory(ServerConnection &connection, const QString &log
         history.passes.append(pass);
     }
     QSqlQuery counts;
-    if (!connection.execute(counts, QStringLiteral("SELECT expected, typed, count FROM paltsekhod.key_counts WHERE login = ?"),
+    if (!connection.execute(counts,
+                            QStringLiteral("SELECT expected, typed, count FROM paltsekhod.key_counts WHERE login = ?"),
                             {who})) {
         history.error = connection.error();
         return history;
     }
     while (counts.next())
-        history.keyCounts.append({characterOf(counts.value(0)), characterOf(counts.value(1)), counts.value(2).toLongLong()});
+        history.keyCounts.append(
+            {characterOf(counts.value(0)), characterOf(counts.value(1)), counts.value(2).toLongLong()});
     QSqlQuery times;
-    if (!connection.execute(times,
-                            QStringLiteral("SELECT previous, character, bucket, count FROM paltsekhod.key_times WHERE login = ?"),
-                            {who})) {
+    if (!connection.execute(
+            times,
+            QStringLiteral("SELECT previous, character, bucket, count FROM paltsekhod.key_times WHERE login = ?"),
+            {who})) {
         history.error = connection.error();
         return history;
     }
@@ -65,8 +68,9 @@ ServerHistory readServerHistory(ServerConnection &connection, const QString &log
 QString readMyClassName(ServerConnection &connection)
 {
     return connection
-        .value(QStringLiteral("SELECT c.name FROM paltsekhod.classes c JOIN paltsekhod.enrolments e ON e.class_id = c.id"
-                              " WHERE e.login = current_user ORDER BY c.id LIMIT 1"))
+        .value(
+            QStringLiteral("SELECT c.name FROM paltsekhod.classes c JOIN paltsekhod.enrolments e ON e.class_id = c.id"
+                           " WHERE e.login = current_user ORDER BY c.id LIMIT 1"))
         .toString();
 }
 

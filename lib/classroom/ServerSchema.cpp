@@ -72,9 +72,11 @@ const char *const SchemaVersion1[] = {
     "  GROUP BY 1, 2, 3 HAVING sum((k->>2)::bigint) > 0"
     "  ON CONFLICT (login, expected, typed) DO UPDATE SET count = paltsekhod.key_counts.count + excluded.count;"
     " INSERT INTO paltsekhod.key_times (login, previous, character, bucket, count)"
-    "  SELECT NEW.login, k->>0, k->>1, (k->>2)::integer, sum((k->>3)::bigint) FROM jsonb_array_elements(NEW.key_times) AS k"
+    "  SELECT NEW.login, k->>0, k->>1, (k->>2)::integer, sum((k->>3)::bigint) FROM jsonb_array_elements(NEW.key_times) "
+    "AS k"
     "  GROUP BY 1, 2, 3, 4 HAVING sum((k->>3)::bigint) > 0"
-    "  ON CONFLICT (login, previous, character, bucket) DO UPDATE SET count = paltsekhod.key_times.count + excluded.count;"
+    "  ON CONFLICT (login, previous, character, bucket) DO UPDATE SET count = paltsekhod.key_times.count + "
+    "excluded.count;"
     " RETURN NULL; END $$",
     "CREATE TRIGGER lines_add_keys AFTER INSERT ON paltsekhod.lines FOR EACH ROW"
     " EXECUTE FUNCTION paltsekhod.add_line_keys()",
@@ -114,7 +116,8 @@ const char *const SchemaVersion1[] = {
     "  RAISE EXCEPTION 'login \"%\" is not allowed', student USING ERRCODE = '22023'; END IF;"
     " IF verifier !~ '^SCRAM-SHA-256\\$[0-9]+:' THEN"
     "  RAISE EXCEPTION 'the password must come as a SCRAM-SHA-256 verifier' USING ERRCODE = '22023'; END IF;"
-    " INSERT INTO paltsekhod.classes (name, teacher) VALUES (class_name, caller) ON CONFLICT (teacher, name) DO NOTHING;"
+    " INSERT INTO paltsekhod.classes (name, teacher) VALUES (class_name, caller) ON CONFLICT (teacher, name) DO "
+    "NOTHING;"
     " SELECT id INTO target FROM paltsekhod.classes WHERE teacher = caller AND name = class_name;"
     " IF EXISTS (SELECT 1 FROM pg_roles WHERE rolname = student) THEN"
     "  IF NOT EXISTS (SELECT 1 FROM pg_auth_members m JOIN pg_roles g ON g.oid = m.roleid"
@@ -247,15 +250,18 @@ QString schemaMismatch(int serverVersion)
     if (serverVersion == SchemaVersion)
         return QString();
     if (serverVersion == 0)
-        return QStringLiteral("На сервере класса нет схемы %1: администратору нужно выполнить paltsekhod --class-setup.")
+        return QStringLiteral(
+                   "На сервере класса нет схемы %1: администратору нужно выполнить paltsekhod --class-setup.")
             .arg(QLatin1String(SchemaName));
     if (serverVersion > SchemaVersion)
-        return QStringLiteral("Схема %1 на сервере класса версии %2, новее этой программы (версия %3): обновите программу.")
+        return QStringLiteral(
+                   "Схема %1 на сервере класса версии %2, новее этой программы (версия %3): обновите программу.")
             .arg(QLatin1String(SchemaName))
             .arg(serverVersion)
             .arg(SchemaVersion);
-    return QStringLiteral("Схема %1 на сервере класса версии %2, старше этой программы (версия %3): администратору нужно"
-                          " выполнить paltsekhod --class-setup.")
+    return QStringLiteral(
+               "Схема %1 на сервере класса версии %2, старше этой программы (версия %3): администратору нужно"
+               " выполнить paltsekhod --class-setup.")
         .arg(QLatin1String(SchemaName))
         .arg(serverVersion)
         .arg(SchemaVersion);
@@ -302,8 +308,9 @@ SetupResult setUpServer(ServerConnection &connection)
         if (!connection.execute(record, QStringLiteral("INSERT INTO paltsekhod.schema_version (version) VALUES (?)"),
                                 {step + 1}))
             return failed();
-        result.done.append(step == 0 ? QStringLiteral("создана схема %1 версии %2").arg(QLatin1String(SchemaName)).arg(step + 1)
-                                     : QStringLiteral("схема %1 обновлена до версии %2").arg(QLatin1String(SchemaName)).arg(step + 1));
+        result.done.append(
+            step == 0 ? QStringLiteral("создана схема %1 версии %2").arg(QLatin1String(SchemaName)).arg(step + 1)
+                      : QStringLiteral("схема %1 обновлена до версии %2").arg(QLatin1String(SchemaName)).arg(step + 1));
     }
     if (!connection.commit())
         return failed();

@@ -23,7 +23,8 @@ QString uniqueConnectionName()
 // The server takes what the records name and nothing else: the login is the connection's own,
 // and a UUID it has already is passed over.
 const char InsertPasses[] =
-    "INSERT INTO paltsekhod.passes (uuid, login, finished_at, exercise, lines, characters, keys, correct, errors, time_ms)"
+    "INSERT INTO paltsekhod.passes (uuid, login, finished_at, exercise, lines, characters, keys, correct, errors, "
+    "time_ms)"
     " SELECT r.uuid, current_user, to_timestamp(r.finished_at / 1000.0), r.exercise, r.lines, r.characters, r.keys,"
     " r.correct, r.errors, r.time_ms FROM jsonb_to_recordset(?::jsonb) AS r(uuid uuid, finished_at bigint,"
     " exercise text, lines integer, characters integer, keys integer, correct integer, errors integer, time_ms bigint)"
@@ -55,8 +56,13 @@ QString jsonArray(const QVector<LocalOutbox::Record> &records, bool passes)
 UploadWorker::UploadWorker(const QString &statisticsPath, const ServerAddress &address,
                            Uploader::PasswordSource password, UploadTiming timing,
                            std::shared_ptr<std::atomic<bool>> stopping)
-    : m_statisticsPath(statisticsPath), m_address(address), m_password(std::move(password)), m_timing(timing),
-      m_stopping(std::move(stopping)), m_outbox(uniqueConnectionName()), m_timer(this)
+    : m_statisticsPath(statisticsPath)
+    , m_address(address)
+    , m_password(std::move(password))
+    , m_timing(timing)
+    , m_stopping(std::move(stopping))
+    , m_outbox(uniqueConnectionName())
+    , m_timer(this)
 {
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, [this] {
@@ -141,8 +147,10 @@ bool UploadWorker::connectToServer()
 
 bool UploadWorker::sendBatch(const QVector<LocalOutbox::Record> &records)
 {
-    const bool anyPass = std::any_of(records.cbegin(), records.cend(), [](const auto &record) { return record.isPass; });
-    const bool anyLine = std::any_of(records.cbegin(), records.cend(), [](const auto &record) { return !record.isPass; });
+    const bool anyPass = std::any_of(records.cbegin(), records.cend(),
+                                     [](const auto &record) { return record.isPass; });
+    const bool anyLine = std::any_of(records.cbegin(), records.cend(),
+                                     [](const auto &record) { return !record.isPass; });
     QSqlQuery query;
     if ((anyPass && !m_server->execute(query, QString::fromLatin1(InsertPasses), {jsonArray(records, true)}))
         || (anyLine && !m_server->execute(query, QString::fromLatin1(InsertLines), {jsonArray(records, false)}))) {

@@ -12,9 +12,11 @@ constexpr int ShutdownWaitMs = 200;
 
 } // namespace
 
-Uploader::Uploader(const QString &statisticsPath, const ServerAddress &address, PasswordSource password, UploadTiming timing,
-                   QObject *parent)
-    : QObject(parent), m_thread(new QThread), m_stopping(std::make_shared<std::atomic<bool>>(false))
+Uploader::Uploader(const QString &statisticsPath, const ServerAddress &address, PasswordSource password,
+                   UploadTiming timing, QObject *parent)
+    : QObject(parent)
+    , m_thread(new QThread)
+    , m_stopping(std::make_shared<std::atomic<bool>>(false))
 {
     qRegisterMetaType<classroom::UploadStatus>();
     m_thread->setObjectName(QStringLiteral("class uploader"));

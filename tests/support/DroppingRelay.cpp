@@ -2,7 +2,9 @@
 
 #include <QTcpSocket>
 
-DroppingRelay::DroppingRelay(int serverPort, QObject *parent) : QObject(parent), m_serverPort(serverPort)
+DroppingRelay::DroppingRelay(int serverPort, QObject *parent)
+    : QObject(parent)
+    , m_serverPort(serverPort)
 {
     connect(&m_server, &QTcpServer::newConnection, this, &DroppingRelay::accept);
 }

@@ -35,7 +35,9 @@ int freePort()
 
 } // namespace
 
-PostgresServer::PostgresServer(Use use) : m_use(use), m_bin(binaryFolder())
+PostgresServer::PostgresServer(Use use)
+    : m_use(use)
+    , m_bin(binaryFolder())
 {
     m_password = QUuid::createUuid().toString(QUuid::Id128);
 }
@@ -52,7 +54,8 @@ QString PostgresServer::binaryFolder()
     QStringList found = versions.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     QCollator numeric;
     numeric.setNumericMode(true);
-    std::sort(found.begin(), found.end(), [&](const QString &a, const QString &b) { return numeric.compare(a, b) > 0; });
+    std::sort(found.begin(), found.end(),
+              [&](const QString &a, const QString &b) { return numeric.compare(a, b) > 0; });
     for (const QString &version : found) {
         const QString bin = versions.filePath(version + QStringLiteral("/bin"));
         if (QFile::exists(bin + QStringLiteral("/initdb")) && QFile::exists(bin + QStringLiteral("/pg_ctl")))
@@ -72,7 +75,8 @@ bool PostgresServer::run(const QString &program, const QStringList &arguments)
     const QString path = m_bin + QLatin1Char('/') + program;
     if (runningAsRoot())
         process.start(QStringLiteral("runuser"),
-                      QStringList{QStringLiteral("-u"), QLatin1String(UnprivilegedUser), QStringLiteral("--"), path} + arguments);
+                      QStringList{QStringLiteral("-u"), QLatin1String(UnprivilegedUser), QStringLiteral("--"), path}
+                          + arguments);
     else
         process.start(path, arguments);
     if (!process.waitForFinished(ProcessTimeoutMs) || process.exitStatus() != QProcess::NormalExit
@@ -117,9 +121,10 @@ bool PostgresServer::initialise()
     }
     if (!run(QStringLiteral("initdb"),
              {QStringLiteral("-D"), m_folder->filePath(QStringLiteral("data")), QStringLiteral("-U"),
-              QLatin1String(Superuser), QStringLiteral("--pwfile=") + passwordFile, QStringLiteral("--auth-host=scram-sha-256"),
-              QStringLiteral("--auth-local=scram-sha-256"), QStringLiteral("-E"), QStringLiteral("UTF8"),
-              QStringLiteral("--no-locale"), QStringLiteral("--no-sync")}))
+              QLatin1String(Superuser), QStringLiteral("--pwfile=") + passwordFile,
+              QStringLiteral("--auth-host=scram-sha-256"), QStringLiteral("--auth-local=scram-sha-256"),
+              QStringLiteral("-E"), QStringLiteral("UTF8"), QStringLiteral("--no-locale"),
+              QStringLiteral("--no-sync")}))
         return false;
     m_initialised = true;
     return true;
@@ -133,15 +138,16 @@ bool PostgresServer::start()
     }
     if (!m_initialised && !initialise())
         return false;
-    QString options = QStringLiteral("-p %1 -c listen_addresses=127.0.0.1 -c unix_socket_directories=%2 -c lc_messages=C")
+    QString options = QStringLiteral(
+                          "-p %1 -c listen_addresses=127.0.0.1 -c unix_socket_directories=%2 -c lc_messages=C")
                           .arg(m_port)
                           .arg(m_folder->path());
     if (m_use == Use::Tests)
         options += QStringLiteral(" -c fsync=off -c log_statement=all");
-    if (!run(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), m_folder->filePath(QStringLiteral("data")), QStringLiteral("-l"),
-                                        m_folder->filePath(QStringLiteral("server.log")), QStringLiteral("-w"),
-                                        QStringLiteral("-t"), QStringLiteral("60"), QStringLiteral("-o"), options,
-                                        QStringLiteral("start")}))
+    if (!run(QStringLiteral("pg_ctl"),
+             {QStringLiteral("-D"), m_folder->filePath(QStringLiteral("data")), QStringLiteral("-l"),
+              m_folder->filePath(QStringLiteral("server.log")), QStringLiteral("-w"), QStringLiteral("-t"),
+              QStringLiteral("60"), QStringLiteral("-o"), options, QStringLiteral("start")}))
         return false;
     m_running = true;
     return true;
@@ -149,8 +155,9 @@ bool PostgresServer::start()
 
 bool PostgresServer::stop()
 {
-    if (!run(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), m_folder->filePath(QStringLiteral("data")), QStringLiteral("-m"),
-                                        QStringLiteral("fast"), QStringLiteral("-w"), QStringLiteral("stop")}))
+    if (!run(QStringLiteral("pg_ctl"),
+             {QStringLiteral("-D"), m_folder->filePath(QStringLiteral("data")), QStringLiteral("-m"),
+              QStringLiteral("fast"), QStringLiteral("-w"), QStringLiteral("stop")}))
         return false;
     m_running = false;
     return true;
