@@ -1,7 +1,8 @@
+#include "Main.h"
+
 #include "Application.h"
 #include "ClassCommandLine.h"
 #include "ClassUpload.h"
-#include "Main.h"
 #include "PasswordStore.h"
 #include "ProgramDirectory.h"
 #include "StartUp.h"
@@ -79,7 +80,8 @@ int main(int argc, char *argv[])
     statistics::Statistics statistics(files.directory);
     connectStatistics(*window, statistics);
     // Before the window shows, so that the first line typed is queued; it waits for nothing.
-    const std::unique_ptr<classroom::Uploader> classUpload = startClassUpload(files.directory + SettingsFileName, statistics);
+    const std::unique_ptr<classroom::Uploader> classUpload = startClassUpload(files.directory + SettingsFileName,
+                                                                              statistics);
     window->show();
     return application.exec();
 }

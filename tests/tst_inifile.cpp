@@ -320,8 +320,8 @@ void TstIniFile::removeSection_data()
     QTest::newRow("first section after a byte order mark")
         << QByteArray("\xEF\xBB\xBF[Class]\r\nServer=x\r\n[General]\r\nBeep=1\r\n")
         << QByteArray("\xEF\xBB\xBF[General]\r\nBeep=1\r\n");
-    QTest::newRow("twice in the file")
-        << QByteArray("[Class]\nA=1\n[General]\nBeep=1\n[Class]\nB=2\n") << QByteArray("[General]\nBeep=1\n");
+    QTest::newRow("twice in the file") << QByteArray("[Class]\nA=1\n[General]\nBeep=1\n[Class]\nB=2\n")
+                                       << QByteArray("[General]\nBeep=1\n");
     QTest::newRow("absent") << QByteArray("[General]\nBeep=1\n") << QByteArray("[General]\nBeep=1\n");
 }
 

@@ -5,15 +5,15 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QUuid>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUuid>
 #include <QVariant>
 
 #include <functional>
 #include <iterator>
-#include <optional>
 #include <limits>
+#include <optional>
 
 namespace statistics {
 
@@ -298,8 +298,9 @@ bool Database::recordLine(const LineRecord &line)
             counts.append(QJsonArray{QString(it.key().first), QString(it.key().second), it.value()});
         QJsonArray times;
         for (auto it = line.keyTimes.cbegin(); it != line.keyTimes.cend(); ++it)
-            times.append(QJsonArray{it.key().previous.isNull() ? QString(QLatin1String("")) : QString(it.key().previous),
-                                    QString(it.key().character), it.key().bucket, it.value()});
+            times.append(
+                QJsonArray{it.key().previous.isNull() ? QString(QLatin1String("")) : QString(it.key().previous),
+                           QString(it.key().character), it.key().bucket, it.value()});
         return enqueue("line", QJsonObject{{QStringLiteral("finished_at"), line.finishedAt},
                                            {QStringLiteral("exercise"), nonNull(line.exercise)},
                                            {QStringLiteral("characters"), line.characters},
@@ -328,14 +329,14 @@ bool Database::recordPass(const PassRecord &pass)
         if (!exec(insert))
             return false;
         return !m_queueing
-            || enqueue("pass", QJsonObject{{QStringLiteral("finished_at"), pass.finishedAt},
-                                           {QStringLiteral("exercise"), nonNull(pass.exercise)},
-                                           {QStringLiteral("lines"), pass.lines},
-                                           {QStringLiteral("characters"), pass.characters},
-                                           {QStringLiteral("keys"), pass.figures.keys},
-                                           {QStringLiteral("correct"), pass.figures.correct},
-                                           {QStringLiteral("errors"), pass.errors},
-                                           {QStringLiteral("time_ms"), pass.figures.timeMs}});
+               || enqueue("pass", QJsonObject{{QStringLiteral("finished_at"), pass.finishedAt},
+                                              {QStringLiteral("exercise"), nonNull(pass.exercise)},
+                                              {QStringLiteral("lines"), pass.lines},
+                                              {QStringLiteral("characters"), pass.characters},
+                                              {QStringLiteral("keys"), pass.figures.keys},
+                                              {QStringLiteral("correct"), pass.figures.correct},
+                                              {QStringLiteral("errors"), pass.errors},
+                                              {QStringLiteral("time_ms"), pass.figures.timeMs}});
     });
 }
 
