@@ -329,7 +329,7 @@ void TstIniFile::removeSection()
 {
     QFETCH(QByteArray, before);
     QFETCH(QByteArray, after);
-    IniFile file = IniFile::fromBytes(before);
+    settings::IniFile file = settings::IniFile::fromBytes(before);
     file.removeSection(QStringLiteral("Class"));
     QCOMPARE(file.toBytes(), after);
 }
