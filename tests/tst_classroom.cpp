@@ -13,6 +13,7 @@
 #include <QMap>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -92,6 +93,7 @@ private slots:
     void policies_data();
     void policies();
     void passesReachTheServer();
+    void uploaderStartedBeforeTheFileExists();
     void passesRecordedWhileTheServerIsDownArriveOnce();
     void lostAnswerSendsAgainWithoutDuplicates();
     void closeDoesNotWaitForAHangingServer();
@@ -613,6 +615,24 @@ void TstClassroom::passesReachTheServer()
     ServerConnection other(address(m_people.teacherB));
     QVERIFY(other.open());
     QCOMPARE(other.value(QStringLiteral("SELECT count(*) FROM paltsekhod.passes")).toInt(), 0);
+}
+
+void TstClassroom::uploaderStartedBeforeTheFileExists()
+{
+    makeClasses();
+    if (QTest::currentTestFailed())
+        return;
+    Uploader uploader(statisticsPath(), address(m_people.a1), {}, fastTiming());
+    QSignalSpy said(&uploader, &Uploader::statusChanged);
+    uploader.start();
+    QVERIFY(said.wait(ArrivalTimeoutMs));
+    QVERIFY2(uploader.status().problem.isEmpty(), qPrintable(uploader.status().problem));
+    QCOMPARE(uploader.status().waiting, 0);
+    // The statistics make their file at the first pass; the record wakes the uploader.
+    recordPasses(QStringLiteral("first.txt"), 2);
+    uploader.wake();
+    QTRY_VERIFY_WITH_TIMEOUT(uploader.status().sent == 2 && uploader.status().waiting == 0, ArrivalTimeoutMs);
+    QCOMPARE(superValue(QStringLiteral("SELECT count(*) FROM paltsekhod.passes")).toInt(), 2);
 }
 
 void TstClassroom::passesRecordedWhileTheServerIsDownArriveOnce()

@@ -4,6 +4,7 @@
 #include "ServerSchema.h"
 
 #include <QAtomicInteger>
+#include <QFileInfo>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -93,6 +94,12 @@ void UploadWorker::attempt()
     m_timer.stop();
     if (stopping())
         return;
+    // Before the statistics have made their file there is nothing to send, and nothing wrong.
+    if (!m_outbox.isOpen() && !QFileInfo::exists(m_statisticsPath)) {
+        publish();
+        m_timer.start(m_timing.idleCheckMs);
+        return;
+    }
     if (!m_outbox.isOpen() && !m_outbox.open(m_statisticsPath, LocalBusyTimeoutMs)) {
         failed(Problem::Other, m_outbox.error());
         return;
