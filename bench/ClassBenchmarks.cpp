@@ -2,10 +2,16 @@
 
 #include "ClassCommandLine.h"
 #include "ClassTable.h"
+#include "ClassUpload.h"
 #include "Database.h"
+#include "DroppingRelay.h"
+#include "Exercises.h"
+#include "Main.h"
 #include "PostgresServer.h"
 #include "ServerAddress.h"
 #include "ServerConnection.h"
+#include "Statistics.h"
+#include "StatisticsLink.h"
 #include "TableReporter.h"
 #include "Uploader.h"
 #include "WindowDriver.h"
@@ -13,11 +19,14 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -34,6 +43,15 @@ constexpr int UploadTimeoutMs = 120000;
 const char Upload[] = "class: upload of 10,000 queued passes to a local server";
 const char RoomTable[] = "class: class table of 30 students x 2,000 passes (query)";
 const char DistrictReport[] = "class: --class-report of 1,000 students x 2,000 passes";
+const char KeyComparison[] = "class: correct key, no class and outbox being sent, in turns";
+const char KeyNoClass[] = "class: correct key, no class";
+const char KeySending[] = "class: correct key, outbox being sent";
+const char StartUpComparison[] = "class: start-up, no class and joined to a hanging server, in turns";
+const char StartUpNoClass[] = "class: start-up to first paint, no class";
+const char StartUpHanging[] = "class: start-up to first paint, joined, server hangs";
+
+constexpr int KeysPerTurn = 200;
+constexpr int OutboxPerTurn = 20000;
 
 const char Teacher[] = "bench_teacher";
 const char Student[] = "bench_student";
@@ -234,6 +252,165 @@ void districtReport(benchmark::State &state)
     }
 }
 
+// A statistics file with a full outbox, made once and copied for every turn that sends it.
+QString outboxFile(int passes)
+{
+    static QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("outbox-%1.sqlite").arg(passes));
+    if (QFileInfo::exists(path))
+        return path;
+    statistics::Database local(QStringLiteral("bench-outbox-template"));
+    local.open(path, 5000);
+    local.setQueueingForClass(true);
+    statistics::PassRecord pass;
+    pass.exercise = QStringLiteral("урок.txt");
+    pass.lines = 10;
+    pass.characters = 600;
+    pass.figures = {620, 600, 240000};
+    for (int i = 0; i < passes; ++i) {
+        pass.finishedAt = QDateTime::currentMSecsSinceEpoch() - i;
+        local.recordPass(pass);
+    }
+    return path;
+}
+
+// One correct key into the practice window, in seconds.
+double correctKey(PracticeWindow &practice)
+{
+    TfmMain &window = practice.window();
+    const QString line = window.reErz->Lines[0];
+    if (window.edInput->text().size() >= line.size() - 1)
+        window.edInput->setText(QString());
+    settle();
+    const QChar key = line.at(window.edInput->text().size());
+    return secondsOf([&] { practice.typeKey(key); });
+}
+
+// Keys with no class, then the same number while an uploader sends a full outbox to the
+// server; each iteration is one turn of both.
+void keysWhileSending(benchmark::State &state)
+{
+    if (!skipUnlessReady(state))
+        return;
+    PracticeWindow &practice = PracticeWindow::forLines(SmallExercise);
+    practice.startHalfway();
+    practice.activate();
+    const QString full = outboxFile(OutboxPerTurn);
+    QTemporaryDir folder;
+    double alone = 0;
+    double sending = 0;
+    double slowestAlone = 0;
+    double slowestSending = 0;
+    for (auto _ : state) {
+        double iteration = 0;
+        for (int i = 0; i < KeysPerTurn; ++i) {
+            const double seconds = correctKey(practice);
+            alone += seconds;
+            slowestAlone = std::max(slowestAlone, seconds);
+            iteration += seconds;
+        }
+        const QString path = folder.filePath(QStringLiteral("statistics.sqlite"));
+        QFile::remove(path);
+        QFile::copy(full, path);
+        classroom::Uploader uploader(path, BenchServer::instance().address(Student));
+        uploader.start();
+        for (int i = 0; i < KeysPerTurn; ++i) {
+            const double seconds = correctKey(practice);
+            sending += seconds;
+            slowestSending = std::max(slowestSending, seconds);
+            iteration += seconds;
+        }
+        if (uploader.status().sent >= OutboxPerTurn) {
+            state.SkipWithError("the outbox was sent before the keys were typed");
+            return;
+        }
+        state.SetIterationTime(iteration);
+        QDeadlineTimer deadline(UploadTimeoutMs);
+        while (uploader.status().waiting > 0 || uploader.status().sent == 0) {
+            if (deadline.hasExpired()) {
+                state.SkipWithError("the outbox was not sent");
+                return;
+            }
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+    }
+    const double keys = double(state.iterations()) * KeysPerTurn;
+    state.counters[std::string(RowSecondsPrefix) + KeyNoClass] = alone / keys;
+    state.counters[std::string(RowSecondsPrefix) + KeySending] = sending / keys;
+    state.counters[std::string(RowWorstPrefix) + KeyNoClass] = slowestAlone;
+    state.counters[std::string(RowWorstPrefix) + KeySending] = slowestSending;
+}
+
+// The program's start as main() does it, to the main window's first paint: with no class, and
+// joined to a server that takes the connection and never answers. In turns.
+void startUpHanging(benchmark::State &state)
+{
+    PracticeWindow::releaseAll();
+    DroppingRelay hanging(1);
+    if (!hanging.listen()) {
+        state.SkipWithError("no port for the hanging server");
+        return;
+    }
+    hanging.hang();
+    QTemporaryDir plain;
+    QTemporaryDir joined;
+    const QString folders[] = {plain.path() + QLatin1Char('/'), joined.path() + QLatin1Char('/')};
+    {
+        QFile settings(folders[1] + QStringLiteral("Settings.ini"));
+        settings.open(QIODevice::WriteOnly);
+        settings.write("[Class]\r\nServer=postgresql://pupil@127.0.0.1:" + QByteArray::number(hanging.port())
+                       + "/classroom?sslmode=disable\r\n");
+    }
+    double totals[2] = {};
+    double slowest[2] = {};
+    int first = 0;
+    for (auto _ : state) {
+        double iteration = 0;
+        for (int turn = 0; turn < 2; ++turn) {
+            const int i = (first + turn) % 2;
+            std::unique_ptr<classroom::Uploader> uploader;
+            bool painted = false;
+            std::unique_ptr<TfmMain> window;
+            std::unique_ptr<statistics::Statistics> stats;
+            const double seconds = secondsOf([&] {
+                window = std::make_unique<TfmMain>(folders[i]);
+                stats = std::make_unique<statistics::Statistics>(folders[i]);
+                connectStatistics(*window, *stats);
+                uploader = startClassUpload(folders[i] + QStringLiteral("Settings.ini"), *stats);
+                painted = showUntilPainted(*window);
+            });
+            if (!painted || (i == 1) != bool(uploader)) {
+                state.SkipWithError("the window did not paint, or the class was not joined");
+                return;
+            }
+            totals[i] += seconds;
+            slowest[i] = std::max(slowest[i], seconds);
+            iteration += seconds;
+            uploader.reset();
+            stats.reset();
+            window.reset();
+            settle();
+        }
+        state.SetIterationTime(iteration);
+        first = 1 - first;
+    }
+    const char *const rows[] = {StartUpNoClass, StartUpHanging};
+    for (int i = 0; i < 2; ++i) {
+        state.counters[std::string(RowSecondsPrefix) + rows[i]] = totals[i] / double(state.iterations());
+        state.counters[std::string(RowWorstPrefix) + rows[i]] = slowest[i];
+    }
+}
+
+void printRatio(const TableReporter &table, const char *label, const char *over, const char *under, const char *target)
+{
+    const auto a = table.seconds(over);
+    const auto b = table.seconds(under);
+    char figure[32] = "not measured";
+    if (a && b)
+        std::snprintf(figure, sizeof figure, "%.2fx", *a / *b);
+    std::printf("%-70s %20s   %s\n", label, figure, target);
+}
+
 void printTime(const TableReporter &table, const char *name, const char *target)
 {
     const auto seconds = table.seconds(name);
@@ -255,10 +432,25 @@ void registerClassBenchmarks()
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
     }
+    benchmark::RegisterBenchmark(KeyComparison, keysWhileSending)
+        ->Repetitions(3)
+        ->ReportAggregatesOnly(false)
+        ->Iterations(5)
+        ->UseManualTime()
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(StartUpComparison, startUpHanging)
+        ->Repetitions(3)
+        ->ReportAggregatesOnly(false)
+        ->Iterations(5)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
 }
 
 void printClassSummary(const TableReporter &table)
 {
+    printRatio(table, "class: correct key, outbox being sent / no class", KeySending, KeyNoClass, "target <= 1.1x");
+    printRatio(table, "class: start-up to first paint, joined to a hanging server / no class", StartUpHanging,
+               StartUpNoClass, "target <= 1x (no later)");
     printTime(table, Upload, "target < 10 s");
     printTime(table, RoomTable, "target < 300 ms to first paint");
     printTime(table, DistrictReport, "target < 2 s");

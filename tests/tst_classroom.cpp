@@ -11,9 +11,9 @@
 
 #include <QFile>
 #include <QMap>
+#include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlError>
-#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTcpServer>
 #include <QTemporaryDir>

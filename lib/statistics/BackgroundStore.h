@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <QThread>
+
 #include <functional>
 #include <memory>
 
