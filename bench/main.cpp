@@ -146,8 +146,7 @@ void printSummary(const bench::TableReporter &table, const std::optional<bench::
     std::optional<std::string> peak;
     if (documentMemory)
         peak = megabytes(documentMemory->peakAdded)
-               + formatted(" (%.1fx document.xml)",
-                           double(documentMemory->peakAdded) / double(documentMemory->mainPart));
+            + formatted(" (%.1fx document.xml)", double(documentMemory->peakAdded) / double(documentMemory->mainPart));
     printFigure("peak memory added while reading the Word document", peak, "target: a few times document.xml");
     printTime(table, "write, exercise::toRtf in memory" + large, "target < 100 ms");
     printTime(table, "write, exercise::save to a file" + large, "target < 100 ms");

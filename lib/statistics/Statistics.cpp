@@ -27,9 +27,8 @@ int targetFrom(const QString &text, int fallback)
 
 QString sourceText(training::WordSource source)
 {
-    return source == training::WordSource::Dictionary
-               ? QStringLiteral("Упражнение из слов словаря.")
-               : QStringLiteral("Упражнение из сочетаний букв: словарь не найден.");
+    return source == training::WordSource::Dictionary ? QStringLiteral("Упражнение из слов словаря.")
+                                                      : QStringLiteral("Упражнение из сочетаний букв: словарь не найден.");
 }
 
 // The layout whose letters the line is written in; none for a line without letters.
@@ -207,8 +206,9 @@ void Statistics::openDatabase()
     if (m_openRequested)
         return;
     m_openRequested = true;
-    m_store->open(m_databasePath, m_busyTimeoutMs,
-                  [this](const OpenResult &result) { databaseReady(result.error, result.history, result.values); });
+    m_store->open(m_databasePath, m_busyTimeoutMs, [this](const OpenResult &result) {
+        databaseReady(result.error, result.history, result.values);
+    });
     for (const Write &pending : std::as_const(m_pendingWrites))
         pending(*m_store);
     m_pendingWrites.clear();
@@ -236,8 +236,7 @@ void Statistics::databaseReady(const QString &error, const History &stored, cons
         if (!m_exerciseKnown)
             m_recorder.setExercise(values.value(ExerciseValue));
         m_geometry = QByteArray::fromBase64(values.value(GeometryValue).toLatin1());
-        m_targets.accuracy = std::min(100,
-                                      targetFrom(values.value(TargetAccuracyValue), CourseTargets::DefaultAccuracy));
+        m_targets.accuracy = std::min(100, targetFrom(values.value(TargetAccuracyValue), CourseTargets::DefaultAccuracy));
         m_targets.speed = targetFrom(values.value(TargetSpeedValue), CourseTargets::DefaultSpeed);
     }
     m_beforeOpen.clear();
