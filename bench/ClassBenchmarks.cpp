@@ -151,6 +151,26 @@ private:
     bool m_ready = false;
 };
 
+// A statistics file of a joined copy whose passes all wait in the outbox.
+bool writeOutbox(const QString &path, int passes)
+{
+    statistics::Database local(QStringLiteral("bench-outbox"));
+    if (!local.open(path, 5000))
+        return false;
+    local.setQueueingForClass(true);
+    statistics::PassRecord pass;
+    pass.exercise = QStringLiteral("урок.txt");
+    pass.lines = 10;
+    pass.characters = 600;
+    pass.figures = {620, 600, 240000};
+    for (int i = 0; i < passes; ++i) {
+        pass.finishedAt = QDateTime::currentMSecsSinceEpoch() - i;
+        if (!local.recordPass(pass))
+            return false;
+    }
+    return true;
+}
+
 bool skipUnlessReady(benchmark::State &state)
 {
     if (PostgresServer::binaryFolder().isEmpty()) {
@@ -173,19 +193,9 @@ void upload(benchmark::State &state)
     for (auto _ : state) {
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("statistics.sqlite"));
-        {
-            statistics::Database local(QStringLiteral("bench-outbox"));
-            local.open(path, 5000);
-            local.setQueueingForClass(true);
-            statistics::PassRecord pass;
-            pass.exercise = QStringLiteral("урок.txt");
-            pass.lines = 10;
-            pass.characters = 600;
-            pass.figures = {620, 600, 240000};
-            for (int i = 0; i < QueuedPasses; ++i) {
-                pass.finishedAt = QDateTime::currentMSecsSinceEpoch() - i;
-                local.recordPass(pass);
-            }
+        if (!writeOutbox(path, QueuedPasses)) {
+            state.SkipWithError("the outbox could not be written");
+            return;
         }
         bool done = false;
         timer.time([&] {
@@ -257,21 +267,9 @@ QString outboxFile(int passes)
 {
     static QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("outbox-%1.sqlite").arg(passes));
-    if (QFileInfo::exists(path))
+    if (QFileInfo::exists(path) || writeOutbox(path, passes))
         return path;
-    statistics::Database local(QStringLiteral("bench-outbox-template"));
-    local.open(path, 5000);
-    local.setQueueingForClass(true);
-    statistics::PassRecord pass;
-    pass.exercise = QStringLiteral("урок.txt");
-    pass.lines = 10;
-    pass.characters = 600;
-    pass.figures = {620, 600, 240000};
-    for (int i = 0; i < passes; ++i) {
-        pass.finishedAt = QDateTime::currentMSecsSinceEpoch() - i;
-        local.recordPass(pass);
-    }
-    return path;
+    return QString();
 }
 
 // One correct key into the practice window, in seconds.
@@ -296,6 +294,10 @@ void keysWhileSending(benchmark::State &state)
     practice.startHalfway();
     practice.activate();
     const QString full = outboxFile(OutboxPerTurn);
+    if (full.isEmpty()) {
+        state.SkipWithError("the outbox could not be written");
+        return;
+    }
     QTemporaryDir folder;
     double alone = 0;
     double sending = 0;

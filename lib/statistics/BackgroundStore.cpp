@@ -52,11 +52,10 @@ void BackgroundStore::open(const QString &path, int busyTimeoutMs, std::function
 {
     post([this, path, busyTimeoutMs, done = std::move(done)](Database &database) {
         auto result = std::make_shared<OpenResult>();
-        if (database.open(path, busyTimeoutMs)) {
+        result->outcome = database.open(path, busyTimeoutMs);
+        if (result->outcome) {
             result->history = database.readHistory();
             result->values = database.readValues();
-        } else {
-            result->error = database.error();
         }
         QMetaObject::invokeMethod(
             this, [result, done] { done(*result); }, Qt::QueuedConnection);
@@ -68,9 +67,9 @@ void BackgroundStore::recordLine(const LineRecord &line)
     post([this, line](Database &database) {
         if (!database.isOpen())
             return;
-        if (!database.recordLine(line))
-            emit writeFailed(database.error());
-        else if (database.isQueueingForClass())
+        const DatabaseResult result = database.recordLine(line);
+        report(result);
+        if (result.ok() && database.isQueueingForClass())
             emit queuedForClass();
     });
 }
@@ -80,9 +79,9 @@ void BackgroundStore::recordPass(const PassRecord &pass)
     post([this, pass](Database &database) {
         if (!database.isOpen())
             return;
-        if (!database.recordPass(pass))
-            emit writeFailed(database.error());
-        else if (database.isQueueingForClass())
+        const DatabaseResult result = database.recordPass(pass);
+        report(result);
+        if (result.ok() && database.isQueueingForClass())
             emit queuedForClass();
     });
 }
@@ -90,22 +89,31 @@ void BackgroundStore::recordPass(const PassRecord &pass)
 void BackgroundStore::setValue(const QString &name, const QString &value)
 {
     post([this, name, value](Database &database) {
-        if (database.isOpen() && !database.setValue(name, value))
-            emit writeFailed(database.error());
+        if (database.isOpen())
+            report(database.setValue(name, value));
     });
 }
 
 void BackgroundStore::clear()
 {
     post([this](Database &database) {
-        if (database.isOpen() && !database.clear())
-            emit writeFailed(database.error());
+        if (database.isOpen())
+            report(database.clear());
     });
 }
 
 void BackgroundStore::setQueueingForClass(bool on)
 {
     post([on](Database &database) { database.setQueueingForClass(on); });
+}
+
+void BackgroundStore::report(const DatabaseResult &result)
+{
+    if (!result.ok())
+        emit writeFailed(result.error());
+    else if (m_failing)
+        emit writesResumed();
+    m_failing = !result.ok();
 }
 
 void BackgroundStore::waitUntilIdle()
