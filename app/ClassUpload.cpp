@@ -13,11 +13,15 @@ std::unique_ptr<classroom::Uploader> startClassUpload(const QString &settingsPat
     if (!joined.address)
         return nullptr;
     statistics.setClassJoined(true);
-    const QString key = joined.address->secretKey();
-    auto uploader = std::make_unique<classroom::Uploader>(statistics.databasePath(), *joined.address,
-                                                          [key] { return classroom::passwordstore::read(key); });
+    auto uploader = std::make_unique<classroom::Uploader>(statistics.databasePath(), *joined.address);
     QObject::connect(&statistics, &statistics::Statistics::classRecordQueued, uploader.get(),
                      &classroom::Uploader::wake);
-    uploader->start();
+    // The first try waits for the secret store's answer, which comes on this thread later.
+    classroom::Uploader *started = uploader.get();
+    classroom::passwordstore::read(joined.address->secretKey(), started, [started](const QString &password) {
+        if (!password.isEmpty())
+            started->setPassword(password);
+        started->start();
+    });
     return uploader;
 }

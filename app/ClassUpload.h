@@ -13,7 +13,7 @@ class Statistics;
 // When Settings.ini says this copy is joined to a class, has the statistics queue every line
 // and pass for the server and starts the uploader, which a new record wakes. Returns null
 // when the copy is not joined; a [Class] section that cannot be read is reported in error.
-// Nothing here waits for the network: the password is read from the secret store, and the
-// server reached, on the uploader's thread.
+// Nothing here waits: the secret store answers later on this thread, and only then does the
+// uploader, on its own thread, try the server.
 std::unique_ptr<classroom::Uploader> startClassUpload(const QString &settingsPath, statistics::Statistics &statistics,
                                                       QString *error = nullptr);

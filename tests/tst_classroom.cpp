@@ -1,12 +1,18 @@
+#include "Application.h"
 #include "Assignment.h"
 #include "ClassCommandLine.h"
 #include "ClassTable.h"
+#include "ClassUpload.h"
 #include "Database.h"
 #include "DroppingRelay.h"
 #include "LocalOutbox.h"
+#include "Main.h"
 #include "PostgresServer.h"
 #include "ServerAddress.h"
 #include "ServerConnection.h"
+#include "Statistics.h"
+#include "StatisticsLink.h"
+#include "TestSupport.h"
 #include "Uploader.h"
 
 #include <QFile>
@@ -21,6 +27,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 using namespace classroom;
 
@@ -102,6 +109,7 @@ private slots:
     void reportOfTheClass();
     void reportOfAnotherTeachersClassIsRefused();
     void joinAndLeaveKeepTheRestOfTheSettings();
+    void twoStudentsTypeAndTheTeacherSeesBoth();
 
 private:
     QString uri(const QString &login, const QString &password, int port = 0) const;
@@ -582,7 +590,7 @@ void TstClassroom::passesReachTheServer()
         QVERIFY(local.recordLine(line));
         QVERIFY(local.recordPass(pass(QStringLiteral("урок.txt"), 120, 118, 50000)));
     }
-    Uploader uploader(statisticsPath(), address(m_people.a1), {}, fastTiming());
+    Uploader uploader(statisticsPath(), address(m_people.a1), fastTiming());
     uploader.start();
     QTRY_VERIFY_WITH_TIMEOUT(uploader.status().sent == 2 && uploader.status().waiting == 0, ArrivalTimeoutMs);
     const UploadStatus status = uploader.status();
@@ -622,7 +630,7 @@ void TstClassroom::uploaderStartedBeforeTheFileExists()
     makeClasses();
     if (QTest::currentTestFailed())
         return;
-    Uploader uploader(statisticsPath(), address(m_people.a1), {}, fastTiming());
+    Uploader uploader(statisticsPath(), address(m_people.a1), fastTiming());
     QSignalSpy said(&uploader, &Uploader::statusChanged);
     uploader.start();
     QVERIFY(said.wait(ArrivalTimeoutMs));
@@ -641,7 +649,7 @@ void TstClassroom::passesRecordedWhileTheServerIsDownArriveOnce()
     if (QTest::currentTestFailed())
         return;
     recordPasses(QStringLiteral("before.txt"), 1);
-    Uploader uploader(statisticsPath(), address(m_people.a1), {}, fastTiming());
+    Uploader uploader(statisticsPath(), address(m_people.a1), fastTiming());
     uploader.start();
     QTRY_VERIFY_WITH_TIMEOUT(uploader.status().sent == 1, ArrivalTimeoutMs);
 
@@ -671,7 +679,7 @@ void TstClassroom::lostAnswerSendsAgainWithoutDuplicates()
     QVERIFY(relay.listen());
     relay.dropAnswerAfter("lost-answer.txt");
     recordPasses(QStringLiteral("lost-answer.txt"), 3);
-    Uploader uploader(statisticsPath(), address(m_people.a1, relay.port()), {}, fastTiming());
+    Uploader uploader(statisticsPath(), address(m_people.a1, relay.port()), fastTiming());
     uploader.start();
     QTRY_VERIFY_WITH_TIMEOUT(uploader.status().waiting == 0 && uploader.status().sent == 3, ArrivalTimeoutMs);
     QCOMPARE(relay.drops(), 1);
@@ -696,7 +704,7 @@ void TstClassroom::closeDoesNotWaitForAHangingServer()
     QVERIFY(relay.listen());
     relay.hang();
     {
-        Uploader uploader(statisticsPath(), address(m_people.admin, relay.port()), {}, fastTiming());
+        Uploader uploader(statisticsPath(), address(m_people.admin, relay.port()), fastTiming());
         uploader.start();
         QTRY_COMPARE_WITH_TIMEOUT(relay.openClients(), 1, ArrivalTimeoutMs);
     }
@@ -747,7 +755,7 @@ void TstClassroom::problemsAreSaidAndTheOutboxKept()
     else
         QVERIFY(g_server->runAsSuperuser(m_database, {QStringLiteral("DROP SCHEMA paltsekhod CASCADE")}));
 
-    Uploader uploader(statisticsPath(), where, {}, fastTiming());
+    Uploader uploader(statisticsPath(), where, fastTiming());
     uploader.start();
     QTRY_VERIFY_WITH_TIMEOUT(uploader.status().problemKind != Problem::None, ArrivalTimeoutMs);
     const UploadStatus status = uploader.status();
@@ -906,10 +914,93 @@ void TstClassroom::joinAndLeaveKeepTheRestOfTheSettings()
     QVERIFY(m_keptPasswords.isEmpty());
 }
 
+// Two copies of the program, each on a folder of its own joined as another student of the
+// class, typed into as the user does; the passwords come from a password file of libpq's.
+void TstClassroom::twoStudentsTypeAndTheTeacherSeesBoth()
+{
+    makeClasses();
+    if (QTest::currentTestFailed())
+        return;
+    const QString passwordFile = m_folder->filePath(QStringLiteral("pgpass"));
+    {
+        QFile file(passwordFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        for (const QString &student : {m_people.a1, m_people.a2})
+            file.write(QStringLiteral("127.0.0.1:%1:%2:%3:%4\n")
+                           .arg(g_server->port())
+                           .arg(m_database, student, m_people.passwords[student])
+                           .toUtf8());
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    qputenv("PGPASSFILE", QFile::encodeName(passwordFile));
+    ModalAnswerer answers;
+    struct Copy
+    {
+        std::unique_ptr<TemporaryProgramDirectory> folder;
+        std::unique_ptr<TfmMain> window;
+        std::unique_ptr<statistics::Statistics> statistics;
+        std::unique_ptr<Uploader> uploader;
+    };
+    std::vector<Copy> copies;
+    for (const QString &student : {m_people.a1, m_people.a2}) {
+        Copy copy;
+        copy.folder = std::make_unique<TemporaryProgramDirectory>();
+        classcommands::Context context;
+        QByteArray said;
+        context.settingsPath = copy.folder->filePath(QStringLiteral("Settings.ini"));
+        context.out = [&said](const QByteArray &bytes) { said += bytes; };
+        context.err = [&said](const QByteArray &bytes) { said += bytes; };
+        // No password in the URI: libpq finds it in the password file.
+        QVERIFY2(classcommands::run(
+                     {QStringLiteral("--class-join"), QStringLiteral("postgresql://%1@127.0.0.1:%2/%3?sslmode=disable")
+                                                          .arg(student)
+                                                          .arg(g_server->port())
+                                                          .arg(m_database)},
+                     context)
+                     == 0,
+                 said.constData());
+        copy.window = std::make_unique<TfmMain>(copy.folder->path());
+        copy.window->reErz->Lines.Assign({QStringLiteral("аб"), QStringLiteral("в")});
+        copy.statistics = std::make_unique<statistics::Statistics>(copy.folder->path());
+        connectStatistics(*copy.window, *copy.statistics);
+        copy.uploader = startClassUpload(context.settingsPath, *copy.statistics);
+        QVERIFY(copy.uploader);
+        QSignalSpy opened(copy.statistics.get(), &statistics::Statistics::databaseOpened);
+        copy.window->show();
+        QVERIFY(opened.wait(ArrivalTimeoutMs));
+        copies.push_back(std::move(copy));
+    }
+    // The first student types a pass with an error, the second two passes without.
+    typeText(copies[0].window->edInput, QStringLiteral("ахабв"));
+    typeText(copies[1].window->edInput, QStringLiteral("абвабв"));
+    for (const Copy &copy : copies)
+        copy.statistics->waitForWrites();
+    QTRY_VERIFY_WITH_TIMEOUT(copies[0].uploader->status().sent == 1 && copies[1].uploader->status().sent == 2,
+                             ArrivalTimeoutMs);
+    QCOMPARE(copies[0].uploader->status().waiting, 0);
+    QVERIFY2(copies[1].uploader->status().text().startsWith(QStringLiteral("Класс 7А: отправлено 2, ждут 0, связь ")),
+             qPrintable(copies[1].uploader->status().text()));
+
+    const CommandResult report = command({QStringLiteral("--class-report"),
+                                          uri(m_people.teacherA, m_people.passwords[m_people.teacherA]),
+                                          QString::fromUtf8(ClassA)});
+    QVERIFY2(report.code == 0, report.err.constData());
+    const QList<QByteArray> rows = report.out.split('\n');
+    QVERIFY2(rows.value(1).startsWith(m_people.a1.toUtf8() + ",1,1,"), report.out.constData());
+    QVERIFY2(rows.value(2).startsWith(m_people.a2.toUtf8() + ",2,2,"), report.out.constData());
+    // б was missed once by the first student, and is their weakest key.
+    QVERIFY2(rows.value(1).endsWith(",б"), report.out.constData());
+    QCOMPARE(superValue(QStringLiteral("SELECT sum(errors) FROM paltsekhod.passes WHERE login = '%1'").arg(m_people.a1))
+                 .toInt(),
+             1);
+    qunsetenv("PGPASSFILE");
+}
+
 // Skipped, with the reason, only where PostgreSQL is not installed.
 int main(int argc, char *argv[])
 {
-    QCoreApplication application(argc, argv);
+    QApplication application(argc, argv);
+    setUpApplication(application);
     if (PostgresServer::binaryFolder().isEmpty()) {
         std::fprintf(stderr, "SKIP: PostgreSQL's initdb and pg_ctl are not installed (package postgresql)\n");
         return 77;

@@ -54,12 +54,10 @@ QString jsonArray(const QVector<LocalOutbox::Record> &records, bool passes)
 
 } // namespace
 
-UploadWorker::UploadWorker(const QString &statisticsPath, const ServerAddress &address,
-                           Uploader::PasswordSource password, UploadTiming timing,
+UploadWorker::UploadWorker(const QString &statisticsPath, const ServerAddress &address, UploadTiming timing,
                            std::shared_ptr<std::atomic<bool>> stopping)
     : m_statisticsPath(statisticsPath)
     , m_address(address)
-    , m_password(std::move(password))
     , m_timing(timing)
     , m_stopping(std::move(stopping))
     , m_outbox(uniqueConnectionName())
@@ -130,7 +128,7 @@ void UploadWorker::attempt()
 
 bool UploadWorker::connectToServer()
 {
-    auto server = std::make_unique<ServerConnection>(m_address, m_password ? m_password() : QString());
+    auto server = std::make_unique<ServerConnection>(m_address);
     if (stopping())
         return false;
     if (!server->open()) {

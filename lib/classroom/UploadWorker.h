@@ -21,9 +21,10 @@ class UploadWorker : public QObject
     Q_OBJECT
 
 public:
-    UploadWorker(const QString &statisticsPath, const ServerAddress &address, Uploader::PasswordSource password,
-                 UploadTiming timing, std::shared_ptr<std::atomic<bool>> stopping);
+    UploadWorker(const QString &statisticsPath, const ServerAddress &address, UploadTiming timing,
+                 std::shared_ptr<std::atomic<bool>> stopping);
 
+    void setPassword(const QString &password) { m_address.password = password; }
     void start();
     void wake();
     void retryNow();
@@ -42,7 +43,6 @@ private:
 
     QString m_statisticsPath;
     ServerAddress m_address;
-    Uploader::PasswordSource m_password;
     UploadTiming m_timing;
     std::shared_ptr<std::atomic<bool>> m_stopping;
     LocalOutbox m_outbox;

@@ -12,15 +12,14 @@ constexpr int ShutdownWaitMs = 200;
 
 } // namespace
 
-Uploader::Uploader(const QString &statisticsPath, const ServerAddress &address, PasswordSource password,
-                   UploadTiming timing, QObject *parent)
+Uploader::Uploader(const QString &statisticsPath, const ServerAddress &address, UploadTiming timing, QObject *parent)
     : QObject(parent)
     , m_thread(new QThread)
     , m_stopping(std::make_shared<std::atomic<bool>>(false))
 {
     qRegisterMetaType<classroom::UploadStatus>();
     m_thread->setObjectName(QStringLiteral("class uploader"));
-    m_worker = new UploadWorker(statisticsPath, address, std::move(password), timing, m_stopping);
+    m_worker = new UploadWorker(statisticsPath, address, timing, m_stopping);
     m_worker->moveToThread(m_thread);
     connect(m_worker, &UploadWorker::statusChanged, this, [this](const UploadStatus &status) {
         m_status = status;
@@ -45,6 +44,12 @@ Uploader::~Uploader()
         delete m_thread;
     else
         QObject::connect(m_thread, &QThread::finished, m_thread, &QObject::deleteLater);
+}
+
+void Uploader::setPassword(const QString &password)
+{
+    QMetaObject::invokeMethod(
+        m_worker, [worker = m_worker, password] { worker->setPassword(password); }, Qt::QueuedConnection);
 }
 
 void Uploader::start()

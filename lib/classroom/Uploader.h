@@ -7,7 +7,6 @@
 #include <QString>
 
 #include <atomic>
-#include <functional>
 #include <memory>
 
 class QThread;
@@ -38,16 +37,16 @@ class Uploader : public QObject
     Q_OBJECT
 
 public:
-    // Asked on the uploader's thread before each connection; empty leaves it to libpq.
-    using PasswordSource = std::function<QString()>;
-
-    // Nothing happens before start().
-    Uploader(const QString &statisticsPath, const ServerAddress &address, PasswordSource password = {},
-             UploadTiming timing = UploadTiming(), QObject *parent = nullptr);
+    // Nothing happens before start(). The address's password, if any, is the one used; without
+    // one libpq looks in its own places.
+    Uploader(const QString &statisticsPath, const ServerAddress &address, UploadTiming timing = UploadTiming(),
+             QObject *parent = nullptr);
     // Waits a moment for the thread; one still waiting for the server is left to end on its own
     // or with the process (its local writes are transactions, so nothing is left half done).
     ~Uploader() override;
 
+    // The password the user typed, when it comes from the secret store after the uploader was made.
+    void setPassword(const QString &password);
     void start();
     // Something new is in the outbox; sent now unless a retry is being waited for.
     void wake();
