@@ -469,8 +469,10 @@ void TstStatisticsDatabase::joinedRecordsGoToTheOutbox()
     for (const QJsonValue &count : lineRecord.value(QStringLiteral("key_counts")).toArray())
         counts.insert(count[0].toString() + count[1].toString(), count[2].toInt());
     QCOMPARE(counts, (QMap<QString, int>{{QStringLiteral("жж"), 3}, {QStringLiteral("жэ"), 1}}));
-    QCOMPARE(lineRecord.value(QStringLiteral("key_times")).toArray(),
-             (QJsonArray{QJsonArray{QStringLiteral("а"), QStringLiteral("ж"), 25, 2}}));
+    // One time: а before ж, bucket 25, twice.
+    QJsonArray times;
+    times.append(QJsonArray{QStringLiteral("а"), QStringLiteral("ж"), 25, 2});
+    QCOMPARE(lineRecord.value(QStringLiteral("key_times")).toArray(), times);
 }
 
 void TstStatisticsDatabase::outboxIsPartOfTheRecordsTransaction()
