@@ -357,11 +357,15 @@ void startUpHanging(benchmark::State &state)
     QTemporaryDir plain;
     QTemporaryDir joined;
     const QString folders[] = {plain.path() + QLatin1Char('/'), joined.path() + QLatin1Char('/')};
-    {
-        QFile settings(folders[1] + QStringLiteral("Settings.ini"));
+    // Both folders have their settings file, so that the two starts read the same; the joined
+    // one's also names the class.
+    for (int i = 0; i < 2; ++i) {
+        QFile settings(folders[i] + QStringLiteral("Settings.ini"));
         settings.open(QIODevice::WriteOnly);
-        settings.write("[Class]\r\nServer=postgresql://pupil@127.0.0.1:" + QByteArray::number(hanging.port())
-                       + "/classroom?sslmode=disable\r\n");
+        settings.write("[General]\r\nBeep=0\r\n");
+        if (i == 1)
+            settings.write("[Class]\r\nServer=postgresql://pupil@127.0.0.1:" + QByteArray::number(hanging.port())
+                           + "/classroom?sslmode=disable\r\n");
     }
     double totals[2] = {};
     double slowest[2] = {};

@@ -25,11 +25,15 @@ Uploader::Uploader(const QString &statisticsPath, const ServerAddress &address, 
         m_status = status;
         emit statusChanged(status);
     });
-    m_thread->start();
 }
 
 Uploader::~Uploader()
 {
+    if (!m_thread->isRunning() && !m_started) {
+        delete m_worker;
+        delete m_thread;
+        return;
+    }
     m_stopping->store(true);
     disconnect(m_worker, nullptr, this, nullptr);
     UploadWorker *worker = m_worker;
@@ -54,6 +58,10 @@ void Uploader::setPassword(const QString &password)
 
 void Uploader::start()
 {
+    if (!m_started) {
+        m_started = true;
+        m_thread->start();
+    }
     QMetaObject::invokeMethod(m_worker, &UploadWorker::start, Qt::QueuedConnection);
 }
 

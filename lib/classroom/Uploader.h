@@ -37,7 +37,7 @@ class Uploader : public QObject
     Q_OBJECT
 
 public:
-    // Nothing happens before start(). The address's password, if any, is the one used; without
+    // Nothing happens before start(), which starts the thread. The address's password, if any, is the one used; without
     // one libpq looks in its own places.
     Uploader(const QString &statisticsPath, const ServerAddress &address, UploadTiming timing = UploadTiming(),
              QObject *parent = nullptr);
@@ -64,6 +64,7 @@ private:
     UploadWorker *m_worker;
     std::shared_ptr<std::atomic<bool>> m_stopping;
     UploadStatus m_status;
+    bool m_started = false;
 };
 
 } // namespace classroom
