@@ -78,8 +78,8 @@ int main(int argc, char *argv[])
 
     const std::unique_ptr<TfmMain> window = createMainWindow(files, executableDirectory, &programfolder::isWritable);
     statistics::Statistics statistics(files.directory);
-    connectStatistics(*window, statistics);
-    // Before the window shows, so that the first line typed is queued; it waits for nothing.
+    connectStatistics(*window, statistics, statisticsWindowFromModule(executableDirectory + QStringLiteral("modules")));
+    // Before the statistics open their file after the first paint; it waits for nothing.
     const std::unique_ptr<classroom::Uploader> classUpload = startClassUpload(files.directory + SettingsFileName,
                                                                               statistics);
     window->show();

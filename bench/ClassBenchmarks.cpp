@@ -151,6 +151,13 @@ private:
     bool m_ready = false;
 };
 
+// The statistics window is never asked for here.
+statistics::WindowHost *noStatisticsWindow(statistics::Statistics &, QWidget &, QString &error)
+{
+    error = QStringLiteral("no statistics window here");
+    return nullptr;
+}
+
 // A statistics file of a joined copy whose passes all wait in the outbox.
 bool writeOutbox(const QString &path, int passes)
 {
@@ -381,7 +388,7 @@ void startUpHanging(benchmark::State &state)
             const double seconds = secondsOf([&] {
                 window = std::make_unique<TfmMain>(folders[i]);
                 stats = std::make_unique<statistics::Statistics>(folders[i]);
-                connectStatistics(*window, *stats);
+                connectStatistics(*window, *stats, noStatisticsWindow);
                 uploader = startClassUpload(folders[i] + QStringLiteral("Settings.ini"), *stats);
                 painted = showUntilPainted(*window);
             });

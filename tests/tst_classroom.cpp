@@ -48,6 +48,13 @@ enum class Expected { Allowed, Denied, NoRows };
 
 PostgresServer *g_server = nullptr;
 
+// The statistics window is never asked for here.
+statistics::WindowHost *noStatisticsWindow(statistics::Statistics &, QWidget &, QString &error)
+{
+    error = QStringLiteral("no statistics window here");
+    return nullptr;
+}
+
 UploadTiming fastTiming()
 {
     UploadTiming timing;
@@ -962,7 +969,7 @@ void TstClassroom::twoStudentsTypeAndTheTeacherSeesBoth()
         copy.window = std::make_unique<TfmMain>(copy.folder->path());
         copy.window->reErz->Lines.Assign({QStringLiteral("аб"), QStringLiteral("в")});
         copy.statistics = std::make_unique<statistics::Statistics>(copy.folder->path());
-        connectStatistics(*copy.window, *copy.statistics);
+        connectStatistics(*copy.window, *copy.statistics, noStatisticsWindow);
         copy.uploader = startClassUpload(context.settingsPath, *copy.statistics);
         QVERIFY(copy.uploader);
         QSignalSpy opened(copy.statistics.get(), &statistics::Statistics::databaseOpened);

@@ -104,6 +104,12 @@ public:
         }
         return rows;
     }
+    int count(const QString &table)
+    {
+        QSqlQuery query(QSqlDatabase::database(m_name));
+        return query.exec(QStringLiteral("SELECT COUNT(*) FROM ") + table) && query.next() ? query.value(0).toInt()
+                                                                                           : -1;
+    }
     int version() { return int(pragma("user_version")); }
     qint64 pragma(const char *name)
     {
@@ -228,6 +234,7 @@ private slots:
     void joinedRecordsGoToTheOutbox();
     void outboxIsPartOfTheRecordsTransaction();
     void clearKeepsTheSettings();
+    void recentPressesComeBack();
     void badFileIsLeftAsItWas_data();
     void badFileIsLeftAsItWas();
     void badRowsAreSkipped_data();
@@ -399,6 +406,44 @@ void TstStatisticsDatabase::firstVersionFileIsBroughtUpToDate()
     QCOMPARE(again.readHistory().speed(QChar(u'ж')).medianMs, 250);
 }
 
+void TstStatisticsDatabase::recentPressesComeBack()
+{
+    // 60 presses of ж over two lines, every fifth one wrong, the others timed 100, 110, ... ms;
+    // and two of а.
+    QVector<KeyPress> all;
+    for (int i = 0; i < 60; ++i)
+        all.append({QChar(u'ж'), i % 5 != 0, i % 5 != 0 ? 100 + 10 * i : -1});
+    {
+        Database database(QStringLiteral("writer"));
+        QVERIFY(database.open(path(), ShortBusyTimeoutMs));
+        LineRecord first = line({{u'ж', u'ж', 30}});
+        first.presses = all.mid(0, 30);
+        first.presses.append({QChar(u'а'), true, 200});
+        LineRecord second = line({{u'ж', u'ж', 30}});
+        second.presses = all.mid(30);
+        second.presses.append({QChar(u'а'), false, -1});
+        QVERIFY(database.recordLine(first));
+        QVERIFY(database.recordLine(second));
+        // Only the last 50 of ж stay in the file.
+        QCOMPARE(RawConnection(path()).count(QStringLiteral("recent_presses")), 52);
+    }
+    Database database(QStringLiteral("reader"));
+    QVERIFY(database.open(path(), ShortBusyTimeoutMs));
+    const History history = database.readHistory();
+    const QVector<KeyPress> zh = history.recentPresses(QChar(u'ж'));
+    QCOMPARE(zh.size(), History::RecentPresses);
+    for (int i = 0; i < zh.size(); ++i) {
+        QCOMPARE(zh[i].correct, all[i + 10].correct);
+        QCOMPARE(zh[i].timeMs, all[i + 10].timeMs);
+    }
+    const QVector<KeyPress> a = history.recentPresses(QChar(u'а'));
+    QCOMPARE(a.size(), 2);
+    QVERIFY(a[0].correct && !a[1].correct);
+    QCOMPARE(a[0].timeMs, 200);
+    QVERIFY(database.clear());
+    QVERIFY(database.readHistory().recentPresses().isEmpty());
+}
+
 void TstStatisticsDatabase::secondVersionFileGetsTheOutbox()
 {
     {
@@ -420,7 +465,7 @@ void TstStatisticsDatabase::secondVersionFileGetsTheOutbox()
         QVERIFY(database.recordPass(pass(2000, QStringLiteral("b.txt"), 10, 9, 4000)));
     }
     RawConnection raw(path());
-    QCOMPARE(raw.version(), 3);
+    QCOMPARE(raw.version(), Database::SchemaVersion);
     QCOMPARE(raw.select(QStringLiteral("SELECT count(*) FROM outbox")), (QList<QStringList>{{QStringLiteral("0")}}));
     QCOMPARE(raw.select(QStringLiteral("SELECT count(*) FROM passes")), (QList<QStringList>{{QStringLiteral("2")}}));
     // Opened again, it is known as the program's own file of this version.
@@ -672,6 +717,11 @@ void TstStatisticsDatabase::badRowsAreSkipped_data()
     QTest::newRow("no character") << key.arg("'', 'а', 3");
     QTest::newRow("zero count") << key.arg("'в', 'а', 0");
     QTest::newRow("count as text") << key.arg("'в', 'а', 'много'");
+    const QString press = QStringLiteral("INSERT INTO recent_presses (character, correct, time_ms) VALUES (%1)");
+    QTest::newRow("two characters for one press") << press.arg("'аб', 1, 100");
+    QTest::newRow("right or wrong neither") << press.arg("'а', 2, 100");
+    QTest::newRow("a time past the longest gap") << press.arg("'а', 1, 99999");
+    QTest::newRow("a negative time") << press.arg("'а', 1, -5");
 }
 
 void TstStatisticsDatabase::badRowsAreSkipped()
@@ -682,7 +732,9 @@ void TstStatisticsDatabase::badRowsAreSkipped()
         Database database(QStringLiteral("writer"));
         QVERIFY(database.open(path(), ShortBusyTimeoutMs));
         QVERIFY(database.recordPass(good));
-        QVERIFY(database.recordLine(line({{u'а', u'я', 2}})));
+        LineRecord record = line({{u'а', u'я', 2}});
+        record.presses = {{QChar(u'а'), true, 120}};
+        QVERIFY(database.recordLine(record));
     }
     {
         RawConnection raw(path());
@@ -695,6 +747,11 @@ void TstStatisticsDatabase::badRowsAreSkipped()
     KeyCounts expected;
     expected.insert(qMakePair(QChar(u'а'), QChar(u'я')), 2);
     QCOMPARE(history.keyCounts(), expected);
+    QCOMPARE(history.recentPresses().size(), 1);
+    const QVector<KeyPress> a = history.recentPresses(QChar(u'а'));
+    QCOMPARE(a.size(), 1);
+    QVERIFY(a.first().correct);
+    QCOMPARE(a.first().timeMs, 120);
 }
 
 // The edges of what a person can type are still read.

@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
@@ -49,9 +50,16 @@ const char *const SchemaVersion2[] = {
     " count INTEGER NOT NULL, PRIMARY KEY (previous, character, bucket)) WITHOUT ROWID",
 };
 
+// The last presses of each character, in the order typed; time_ms is -1 for a press without a time.
+const char *const SchemaVersion3[] = {
+    "CREATE TABLE recent_presses (id INTEGER PRIMARY KEY, character TEXT NOT NULL, correct INTEGER NOT NULL,"
+    " time_ms INTEGER NOT NULL)",
+    "CREATE INDEX recent_presses_by_character ON recent_presses (character, id)",
+};
+
 // The outbox for the class's server: records waiting to be sent, each a JSON object in the
 // server's columns, and how many passes have been sent from this file.
-const char *const SchemaVersion3[] = {
+const char *const SchemaVersion4[] = {
     "CREATE TABLE outbox (id INTEGER PRIMARY KEY, uuid TEXT NOT NULL UNIQUE,"
     " kind TEXT NOT NULL CHECK (kind IN ('pass', 'line')), payload TEXT NOT NULL)",
     "CREATE TABLE outbox_sent (kind TEXT PRIMARY KEY, count INTEGER NOT NULL)",
@@ -79,8 +87,9 @@ const OwnTable OwnTables[] = {
     {1, "key_counts", "expected typed count"},
     {1, "settings", "name value"},
     {2, "key_times", "previous character bucket count"},
-    {3, "outbox", "id uuid kind payload"},
-    {3, "outbox_sent", "kind count"},
+    {3, "recent_presses", "id character correct time_ms"},
+    {4, "outbox", "id uuid kind payload"},
+    {4, "outbox_sent", "kind count"},
 };
 
 const QString NotStatistics = QStringLiteral("не является файлом статистики");
@@ -311,6 +320,7 @@ bool Database::migrate(int fromVersion, bool setApplicationId)
         [&] { return runAll(execute, std::begin(SchemaVersion1), std::end(SchemaVersion1)); },
         [&] { return runAll(execute, std::begin(SchemaVersion2), std::end(SchemaVersion2)); },
         [&] { return runAll(execute, std::begin(SchemaVersion3), std::end(SchemaVersion3)); },
+        [&] { return runAll(execute, std::begin(SchemaVersion4), std::end(SchemaVersion4)); },
     };
     static_assert(std::size(steps) == SchemaVersion, "one step per schema version");
     for (int version = fromVersion; version < SchemaVersion; ++version) {
@@ -384,6 +394,8 @@ DatabaseResult Database::recordLine(const LineRecord &line)
             if (!exec(time))
                 return false;
         }
+        if (!recordPresses(line.presses))
+            return false;
         if (!m_queueing)
             return true;
         QJsonArray counts;
@@ -403,6 +415,34 @@ DatabaseResult Database::recordLine(const LineRecord &line)
                                            {QStringLiteral("key_counts"), counts},
                                            {QStringLiteral("key_times"), times}});
     }));
+}
+
+bool Database::recordPresses(const QVector<KeyPress> &presses)
+{
+    QSqlQuery insert(m_db);
+    insert.prepare(QStringLiteral("INSERT INTO recent_presses (character, correct, time_ms) VALUES (?, ?, ?)"));
+    QSet<QChar> characters;
+    for (const KeyPress &press : presses) {
+        insert.addBindValue(QString(press.character));
+        insert.addBindValue(press.correct ? 1 : 0);
+        insert.addBindValue(press.timeMs);
+        if (!exec(insert))
+            return false;
+        characters.insert(press.character);
+    }
+    // Only the last presses of each character are kept.
+    QSqlQuery trim(m_db);
+    trim.prepare(
+        QStringLiteral("DELETE FROM recent_presses WHERE character = ? AND id <= (SELECT id FROM recent_presses"
+                       " WHERE character = ? ORDER BY id DESC LIMIT 1 OFFSET %1)")
+            .arg(History::RecentPresses));
+    for (const QChar character : characters) {
+        trim.addBindValue(QString(character));
+        trim.addBindValue(QString(character));
+        if (!exec(trim))
+            return false;
+    }
+    return true;
 }
 
 DatabaseResult Database::recordPass(const PassRecord &pass)
@@ -461,7 +501,8 @@ DatabaseResult Database::clear()
 {
     return result(inTransaction([&] {
         return exec(QStringLiteral("DELETE FROM passes")) && exec(QStringLiteral("DELETE FROM lines"))
-            && exec(QStringLiteral("DELETE FROM key_counts")) && exec(QStringLiteral("DELETE FROM key_times"));
+               && exec(QStringLiteral("DELETE FROM key_counts")) && exec(QStringLiteral("DELETE FROM key_times"))
+               && exec(QStringLiteral("DELETE FROM recent_presses"));
     }));
 }
 
@@ -513,6 +554,21 @@ History Database::readHistory()
         history.addKeyTimes(read);
     } else {
         fail(times.lastError());
+    }
+    QSqlQuery presses(m_db);
+    presses.setForwardOnly(true);
+    if (presses.exec(QStringLiteral("SELECT character, correct, time_ms FROM recent_presses ORDER BY id"))) {
+        QVector<KeyPress> read;
+        while (presses.next()) {
+            const std::optional<QChar> character = characterFrom(presses.value(0));
+            qint64 correct = 0;
+            qint64 timeMs = 0;
+            if (character && toInt(presses.value(1), 0, 1, correct) && toInt(presses.value(2), -1, MaxKeyGapMs, timeMs))
+                read.append({*character, correct == 1, correct == 1 ? int(timeMs) : -1});
+        }
+        history.addPresses(read);
+    } else {
+        fail(presses.lastError());
     }
     return history;
 }
