@@ -75,7 +75,8 @@ constexpr double FullSlowness = 2.0;
 const QColor PinnedColor(0xe0, 0x7b, 0x00);
 
 constexpr int UnitPixels = 34;
-constexpr int MinimumUnitPixels = 30;
+// Small enough for the window to stand beside the main window on a 1280 pixels wide screen.
+constexpr int MinimumUnitPixels = 24;
 
 QColor mixed(const QColor &from, const QColor &to, double t)
 {

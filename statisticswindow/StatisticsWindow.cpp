@@ -43,9 +43,13 @@ constexpr int MsPerSecond = 1000;
 constexpr int SecondsPerMinute = 60;
 constexpr int SecondsPerHour = 3600;
 constexpr int SectionSpacing = 12;
-// Fits a 1366 × 768 screen with its panel.
-// Small enough to sit beside the main window on a laptop's screen.
-const QSize DefaultSize(600, 700);
+// Narrow enough to stand beside the main window's lines on a screen 1280 pixels wide, and high
+// enough for ten rows of a table under the chart.
+const QSize DefaultSize(560, 720);
+constexpr int ChartLeastHeight = 120;
+constexpr int PathTab = 4;
+// Less than a layout's usual margin: the tables' columns need the width.
+constexpr int PageMargin = 4;
 
 const QLocale &russian()
 {
@@ -84,7 +88,12 @@ QString characterName(QChar character)
     return QString(character);
 }
 
-void setFigures(QLabel *const (&labels)[FigureColumns], const Figures &figures, int errors, bool any)
+const QString FigureRows[] = {QStringLiteral("Строка"), QStringLiteral("Проход"), QStringLiteral("Прошлый проход")};
+const QString FigureHeaders[FigureColumns] = {QStringLiteral("Скорость"), QStringLiteral("Точность"),
+                                            QStringLiteral("Ошибок"), QStringLiteral("Время")};
+
+// The figures of one row; a screen reader reads each as its row, its column and its value.
+void setFigures(QLabel *const (&labels)[FigureColumns], const QString &row, const Figures &figures, int errors, bool any)
 {
     const QString none = QStringLiteral("—");
     const QString texts[FigureColumns] = {
@@ -94,8 +103,11 @@ void setFigures(QLabel *const (&labels)[FigureColumns], const Figures &figures, 
         any ? timeText(figures.timeMs) : none,
     };
     for (int i = 0; i < FigureColumns; ++i) {
-        if (labels[i]->text() != texts[i])
-            labels[i]->setText(texts[i]);
+        if (labels[i]->text() == texts[i])
+            continue;
+        labels[i]->setText(texts[i]);
+        labels[i]->setAccessibleName(QStringLiteral("%1, %2: %3")
+                                         .arg(row, FigureHeaders[i], any ? texts[i] : QStringLiteral("нет данных")));
     }
 }
 
@@ -174,9 +186,7 @@ void StatisticsWindow::createControls()
     lbProblem->hide();
 
     auto *figures = new QGridLayout;
-    const QStringList headers = {QStringLiteral("Скорость"), QStringLiteral("Точность"), QStringLiteral("Ошибок"),
-                                 QStringLiteral("Время")};
-    const QStringList rows = {QStringLiteral("Строка"), QStringLiteral("Проход"), QStringLiteral("Прошлый проход")};
+    const QString *headers = FigureHeaders;
     QLabel **rowLabels[] = {stLine, stPass, stLastPass};
     const QStringList names = {QStringLiteral("stLine"), QStringLiteral("stPass"), QStringLiteral("stLastPass")};
     const QStringList columnNames = {QStringLiteral("Speed"), QStringLiteral("Accuracy"), QStringLiteral("Errors"),
@@ -194,8 +204,8 @@ void StatisticsWindow::createControls()
         header->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         figures->addWidget(header, 0, column + 1);
     }
-    for (int row = 0; row < int(rows.size()); ++row) {
-        auto *title = new QLabel(rows[row]);
+    for (int row = 0; row < int(std::size(FigureRows)); ++row) {
+        auto *title = new QLabel(FigureRows[row]);
         figures->addWidget(title, row + 1, 0);
         for (int column = 0; column < FigureColumns; ++column) {
             auto *value = new QLabel;
@@ -205,8 +215,7 @@ void StatisticsWindow::createControls()
             value->setAutoFillBackground(true);
             value->setFixedSize(std::max(widths[column], metrics.horizontalAdvance(headers[column]) + 4),
                                 metrics.height() + 4);
-            // Read out with its row and column.
-            value->setAccessibleName(rows[row] + QStringLiteral(", ") + headers[column]);
+            value->setAccessibleName(QStringLiteral("%1, %2: нет данных").arg(FigureRows[row], headers[column]));
             figures->addWidget(value, row + 1, column + 1);
             rowLabels[row][column] = value;
         }
@@ -232,13 +241,15 @@ void StatisticsWindow::createControls()
     lbTraining = new QLabel;
     lbTraining->setObjectName(QStringLiteral("lbTraining"));
     lbTraining->setWordWrap(true);
-    lbTraining->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    // The button and its note share the row of the map switches, so that the chart below keeps
-    // its room.
-    maps->addWidget(lbTraining, 1);
-    maps->addWidget(bbTraining);
+    lbTraining->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    maps->addStretch(1);
+    auto *training = new QHBoxLayout;
+    training->addWidget(lbTraining, 1);
+    training->addWidget(bbTraining, 0, Qt::AlignTop);
     keyboardLayout->addWidget(FKeyboard);
     keyboardLayout->addLayout(maps);
+    keyboardLayout->addLayout(training);
+    keyboardLayout->addStretch(1);
     // The two maps are two views of one keyboard: one at a time.
     connect(cbHeatMap, &QCheckBox::toggled, this, [this](bool on) { setMapMode(FKeyboard, cbHeatMap, on); });
     connect(cbSpeedMap, &QCheckBox::toggled, this, [this](bool on) { setMapMode(FKeyboard, cbSpeedMap, on); });
@@ -257,9 +268,13 @@ void StatisticsWindow::createControls()
     cbExercises->setAccessibleName(QStringLiteral("Какие проходы показать"));
     cbExercises->addItems({QStringLiteral("Все упражнения"), QStringLiteral("Текущее упражнение")});
     connect(cbExercises, &QComboBox::currentIndexChanged, this, &StatisticsWindow::fillPasses);
+    cbPassAxis = new QCheckBox(QStringLiteral("По номерам проходов"));
+    cbPassAxis->setObjectName(QStringLiteral("cbPassAxis"));
+    cbPassAxis->setToolTip(QStringLiteral("Проходы на графике по порядку, а не по дате"));
     FChart = new ProgressChart;
     FChart->setObjectName(QStringLiteral("chProgress"));
-    FChart->setMinimumHeight(120);
+    FChart->setMinimumHeight(ChartLeastHeight);
+    connect(cbPassAxis, &QCheckBox::toggled, FChart, &ProgressChart::setCountsPasses);
     tbPasses = newTable({QStringLiteral("Дата"), QStringLiteral("Упражнение"), QStringLiteral("Строк"),
                          QStringLiteral("Знаков"), QStringLiteral("Время"), QStringLiteral("Зн/мин"),
                          QStringLiteral("Точность"), QStringLiteral("Ошибок")},
@@ -268,24 +283,29 @@ void StatisticsWindow::createControls()
     tbPasses->horizontalHeader()->setStretchLastSection(false);
     tbPasses->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     tbPasses->setTextElideMode(Qt::ElideMiddle);
-    progressLayout->addWidget(cbExercises, 0, Qt::AlignLeft);
-    // The chart takes most of the page; the table shows a few rows and scrolls.
-    tbPasses->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
-    tbPasses->setMinimumHeight(tbPasses->horizontalHeader()->sizeHint().height()
-                               + 3 * tbPasses->verticalHeader()->defaultSectionSize() + 2 * tbPasses->frameWidth());
-    progressLayout->addWidget(FChart, 3);
-    progressLayout->addWidget(tbPasses, 2);
+    auto *progressChoice = new QHBoxLayout;
+    progressChoice->addWidget(cbExercises);
+    progressChoice->addStretch(1);
+    progressChoice->addWidget(cbPassAxis);
+    progressLayout->addLayout(progressChoice);
+    progressLayout->addWidget(FChart, 1);
+    progressLayout->addWidget(tbPasses, 1);
 
     tbSlowKeys = newTable({QStringLiteral("Знак"), QStringLiteral("Медиана, мс"), QStringLiteral("Нажатий")},
                           QStringLiteral("tbSlowKeys"));
     tbSlowPairs = newTable({QStringLiteral("Пара"), QStringLiteral("Медиана, мс"), QStringLiteral("Нажатий")},
                            QStringLiteral("tbSlowPairs"));
-    auto *speedLayout = new QVBoxLayout;
+    // Side by side, so that each gets the page's height.
+    auto *speedLayout = new QHBoxLayout;
     auto *slowKeys = new QVBoxLayout;
-    slowKeys->addWidget(new QLabel(QStringLiteral("Самые медленные клавиши")));
+    auto *slowKeysTitle = new QLabel(QStringLiteral("Самые медленные клавиши"));
+    slowKeysTitle->setWordWrap(true);
+    slowKeys->addWidget(slowKeysTitle);
     slowKeys->addWidget(tbSlowKeys, 1);
     auto *slowPairs = new QVBoxLayout;
-    slowPairs->addWidget(new QLabel(QStringLiteral("Самые медленные пары (предыдущий и этот знак)")));
+    auto *slowPairsTitle = new QLabel(QStringLiteral("Самые медленные пары (предыдущий и этот знак)"));
+    slowPairsTitle->setWordWrap(true);
+    slowPairs->addWidget(slowPairsTitle);
     slowPairs->addWidget(tbSlowPairs, 1);
     speedLayout->addLayout(slowKeys, 1);
     speedLayout->addLayout(slowPairs, 1);
@@ -340,17 +360,22 @@ void StatisticsWindow::createControls()
     tcDetails = new QTabWidget;
     tcDetails->setObjectName(QStringLiteral("tcDetails"));
     const std::pair<QLayout *, QString> pages[] = {
+        {keyboardLayout, QStringLiteral("Клавиатура")},
         {progressLayout, QStringLiteral("Прогресс")},
         {weakLayout, QStringLiteral("Слабые клавиши")},
         {speedPage, QStringLiteral("Скорость клавиш")},
-        {pathPage, QStringLiteral("Путь по упражнениям")},
+        {pathPage, QStringLiteral("Путь")},
     };
     for (const auto &[content, title] : pages) {
         auto *page = new QWidget;
         page->setAccessibleName(title);
+        content->setContentsMargins(PageMargin, PageMargin, PageMargin, PageMargin);
         page->setLayout(content);
         tcDetails->addTab(page, title);
     }
+    // The short title keeps every tab's title whole in the narrow window.
+    tcDetails->setTabToolTip(PathTab, QStringLiteral("Путь по упражнениям"));
+    tcDetails->widget(PathTab)->setAccessibleName(QStringLiteral("Путь по упражнениям"));
 
     bbExport = new QPushButton(QStringLiteral("Экспорт…"));
     bbExport->setObjectName(QStringLiteral("bbExport"));
@@ -365,12 +390,11 @@ void StatisticsWindow::createControls()
     connect(bbClear, &QPushButton::clicked, this, &StatisticsWindow::bbClearClick);
     connect(bbClose, &QPushButton::clicked, this, &QWidget::close);
 
-    // One column, narrow enough to leave most of the main window in view: what follows every
-    // key on top, the history in the tabs below.
+    // One column, narrow enough to leave the main window's lines in view: the figures on top,
+    // below them the keyboard or, in the other tabs, the history, which then has all the room.
     auto *columns = new QVBoxLayout;
     columns->setSpacing(SectionSpacing);
     columns->addWidget(section(QStringLiteral("Сейчас"), figures));
-    columns->addWidget(section(QStringLiteral("Клавиатура"), keyboardLayout));
     columns->addWidget(tcDetails, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -420,10 +444,13 @@ void StatisticsWindow::showFigures()
     const Recorder &recorder = FStatistics.recorder();
     const Figures line = recorder.currentLine();
     const Figures pass = recorder.currentPass();
-    const std::optional<PassRecord> lastPass = recorder.lastPass();
-    setFigures(stLine, line, line.wrong(), line.keys > 0);
-    setFigures(stPass, pass, pass.wrong(), pass.keys > 0);
-    setFigures(stLastPass, lastPass ? lastPass->figures : Figures(), lastPass ? lastPass->errors : 0,
+    // After a restart the recorder has no pass of its own yet: the history's last stands for it.
+    std::optional<PassRecord> lastPass = recorder.lastPass();
+    if (!lastPass && !FStatistics.history().passes().isEmpty())
+        lastPass = FStatistics.history().passes().last();
+    setFigures(stLine, FigureRows[0], line, line.wrong(), line.keys > 0);
+    setFigures(stPass, FigureRows[1], pass, pass.wrong(), pass.keys > 0);
+    setFigures(stLastPass, FigureRows[2], lastPass ? lastPass->figures : Figures(), lastPass ? lastPass->errors : 0,
                lastPass.has_value());
 }
 
@@ -448,6 +475,7 @@ void StatisticsWindow::showExercise()
 
 void StatisticsWindow::showHistory()
 {
+    showFigures();
     fillPasses();
     fillPath();
     showKeyCounts();
@@ -534,10 +562,15 @@ void StatisticsWindow::fillPasses()
     tbPasses->setRowCount(rows);
     for (int row = 0; row < rows; ++row) {
         const PassRecord &pass = passes[passes.size() - 1 - row];
-        const QString date = QDateTime::fromMSecsSinceEpoch(pass.finishedAt).toString(QStringLiteral("dd.MM.yy HH:mm"));
-        tbPasses->setItem(row, 0, cell(date, Qt::AlignLeft | Qt::AlignVCenter));
-        QTableWidgetItem *exercise = cell(exerciseTitle(pass.exercise), Qt::AlignLeft | Qt::AlignVCenter);
-        exercise->setToolTip(pass.exercise);
+        // The year only in the tool-tip: the exercise's name needs the room.
+        const QDateTime finished = QDateTime::fromMSecsSinceEpoch(pass.finishedAt);
+        QTableWidgetItem *date = cell(finished.toString(QStringLiteral("dd.MM HH:mm")), Qt::AlignLeft | Qt::AlignVCenter);
+        date->setToolTip(finished.toString(QStringLiteral("dd.MM.yyyy HH:mm")));
+        tbPasses->setItem(row, 0, date);
+        const QString title = exerciseTitle(pass.exercise);
+        QTableWidgetItem *exercise = cell(title, Qt::AlignLeft | Qt::AlignVCenter);
+        // The whole name where the column cuts it, with the folder it came from.
+        exercise->setToolTip(pass.exercise.isEmpty() ? title : QDir::toNativeSeparators(pass.exercise));
         tbPasses->setItem(row, 1, exercise);
         tbPasses->setItem(row, 2, cell(QString::number(pass.lines)));
         tbPasses->setItem(row, 3, cell(QString::number(pass.characters)));

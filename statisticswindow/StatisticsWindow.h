@@ -93,6 +93,7 @@ private:
     QSpinBox *sbTargetSpeed;
     QPushButton *bbStart;
     QComboBox *cbExercises;
+    QCheckBox *cbPassAxis;
     ProgressChart *FChart;
     QTableWidget *tbPasses;
     QPushButton *bbExport;
