@@ -7,7 +7,7 @@
 #include <QGuiApplication>
 #include <QPixmap>
 
-TfmAbout *fmAbout = nullptr;
+QPointer<TfmAbout> fmAbout;
 
 namespace {
 
@@ -33,11 +33,7 @@ TfmAbout::TfmAbout(QWidget *parent)
     widgets::centreOnScreen(this);
 }
 
-TfmAbout::~TfmAbout()
-{
-    if (fmAbout == this)
-        fmAbout = nullptr;
-}
+TfmAbout::~TfmAbout() = default;
 
 void TfmAbout::showProgramIcon()
 {

@@ -2,6 +2,7 @@
 
 #include "ui_About.h"
 
+#include <QPointer>
 #include <QWidget>
 
 // The window that names the program and its version. The main window waits, disabled, while
@@ -27,4 +28,5 @@ private:
     void FormClose();
 };
 
-extern TfmAbout *fmAbout;
+// The About box while it is open; empty otherwise, also once the window is gone.
+extern QPointer<TfmAbout> fmAbout;

@@ -5,6 +5,7 @@
 #include "ColorValue.h"
 #include "Guard.h"
 #include "KeyboardLayout.h"
+#include "Beep.h"
 #include "Messages.h"
 #include "PracticeTexts.h"
 #include "ProgramError.h"
@@ -228,7 +229,7 @@ void TfmMain::edInputKeyPress(QChar &Key)
         if (Key == expected)
             return;
         if (cbBeep->isChecked())
-            widgets::beep();
+            sound::beep();
         widgets::showMessage(practice::typingErrorMessage(Key, expected));
         FErrorMade = true;
         setErrorCount(errorCount() + 1);
@@ -247,7 +248,7 @@ void TfmMain::edInputChange()
         reErz->Lines.Delete(0);
         reErz->Lines.Add(finished);
         if (cbBeep->isChecked())
-            widgets::beep();
+            sound::beep();
         lbCurrentLine->setCaption(practice::currentLineCaption(qint64(reResult->Lines.Count()) + 1));
     }
     if (FClearResults) {
@@ -278,7 +279,7 @@ void TfmMain::reResultChange()
         return;
     emit passCompleted(errorCount());
     if (cbBeep->isChecked())
-        widgets::beep();
+        sound::beep();
     lbCurrentLine->setCaption(practice::currentLineCaption(FirstLine));
     widgets::showMessage(practice::completionMessage(stErrors->text()));
     FResultChanges = 0;

@@ -9,7 +9,7 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 
-TfmAdd *fmAdd = nullptr;
+QPointer<TfmAdd> fmAdd;
 
 namespace {
 
@@ -91,11 +91,7 @@ TfmAdd::TfmAdd(const QString &programDirectory, QWidget *parent)
     FormCreate(programDirectory);
 }
 
-TfmAdd::~TfmAdd()
-{
-    if (fmAdd == this)
-        fmAdd = nullptr;
-}
+TfmAdd::~TfmAdd() = default;
 
 void TfmAdd::composeLinesToAdd()
 {

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QStringList>
+#include <QPointer>
 #include <QWidget>
 
 class QKeyEvent;
@@ -90,4 +91,5 @@ private:
     QHash<const QObject *, KeyDownHandler> m_buttonKeyDown;
 };
 
-extern TfmAdd *fmAdd;
+// The editor while one is open; empty otherwise, also once the window is gone.
+extern QPointer<TfmAdd> fmAdd;

@@ -35,7 +35,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 phase "Sanitizer build of the tests in $ASAN_BUILD"
 cmake -S . -B "$ASAN_BUILD" "${CLANG[@]}" "-DCMAKE_CXX_FLAGS=$SANITIZERS" -DPALTSEKHOD_TESTS=ON -DPALTSEKHOD_FUZZ=OFF \
-    -DPALTSEKHOD_PACKAGE_CHECK=OFF >/dev/null
+    -DPALTSEKHOD_WERROR="${PALTSEKHOD_WERROR:-OFF}" -DPALTSEKHOD_PACKAGE_CHECK=OFF >/dev/null
 cmake --build "$ASAN_BUILD" -j"$(build_jobs)"
 
 phase "Tests under the sanitizers"

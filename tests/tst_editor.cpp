@@ -443,7 +443,7 @@ void TstEditor::mainWindowCloseDiscardsTheEditor()
     QVERIFY(!fmAdd);
     QCOMPARE(window.reErz->Lines.toStringList(), TwoLines);
     QCOMPARE(window.stErrors->text(), QStringLiteral("2"));
-    const exercise::LoadResult kept = exercise::load(m_dir->filePath(QStringLiteral("courent.txt")));
+    const exercise::ReadResult kept = exercise::load(m_dir->filePath(QStringLiteral("courent.txt")));
     QVERIFY2(kept.ok(), qPrintable(kept.error));
     QCOMPARE(kept.lines, TwoLines);
 }
@@ -1029,7 +1029,7 @@ void TstEditor::saveWritesAnExerciseFile()
     QVERIFY(m_dir->readFile(name).startsWith("{\\rtf"));
     if (!name.endsWith(QLatin1String(".txt")))
         QVERIFY(!QFileInfo::exists(path + QStringLiteral(".txt")));
-    const exercise::LoadResult saved = exercise::load(path);
+    const exercise::ReadResult saved = exercise::load(path);
     QVERIFY2(saved.ok(), qPrintable(saved.error));
     QCOMPARE(saved.lines, ThreeLines);
     QCOMPARE(editor->focusWidget(), editor->edAdd);
@@ -1180,7 +1180,7 @@ void TstEditor::saveOverAnExistingFileAsksFirst()
     QCOMPARE(questions.size(), 1);
     QVERIFY2(questions.first().contains(QLatin1String("old.txt")), qPrintable(questions.first()));
     if (replace) {
-        const exercise::LoadResult saved = exercise::load(m_dir->filePath(name));
+        const exercise::ReadResult saved = exercise::load(m_dir->filePath(name));
         QVERIFY2(saved.ok(), qPrintable(saved.error));
         QCOMPARE(saved.lines, QStringList{QStringLiteral("новое")});
     } else {

@@ -1,5 +1,5 @@
 #include "EventSound.h"
-#include "Messages.h"
+#include "Beep.h"
 
 #include <QtTest>
 
@@ -32,8 +32,8 @@ void TstEventSound::withoutSoundServerTheWindowBellRings()
 {
     QFETCH(int, bells);
     QList<bool> rung;
-    widgets::EventSound sound;
-    connect(&sound, &widgets::EventSound::rung, &sound, [&rung](bool bySoundServer) { rung.append(bySoundServer); });
+    sound::EventSound sound;
+    connect(&sound, &sound::EventSound::rung, &sound, [&rung](bool bySoundServer) { rung.append(bySoundServer); });
     for (int i = 0; i < bells; ++i)
         sound.play();
     QTRY_VERIFY(!rung.isEmpty());
@@ -45,8 +45,8 @@ void TstEventSound::beepPlaysTheEventSound()
 {
     QList<bool> rung;
     const QObject listener;
-    connect(&widgets::beepSound(), &widgets::EventSound::rung, &listener, [&rung](bool bySoundServer) { rung.append(bySoundServer); });
-    widgets::beep();
+    connect(&sound::beepSound(), &sound::EventSound::rung, &listener, [&rung](bool bySoundServer) { rung.append(bySoundServer); });
+    sound::beep();
     QTRY_COMPARE(rung, QList<bool>{false});
 }
 
@@ -60,9 +60,9 @@ void TstEventSound::switchedOffEventSoundsRingNothing()
     GSettings *settings = g_settings_new_full(schema, nullptr, nullptr);
     g_settings_schema_unref(schema);
 
-    widgets::EventSound sound;
-    QSignalSpy rung(&sound, &widgets::EventSound::rung);
-    QSignalSpy silenced(&sound, &widgets::EventSound::silenced);
+    sound::EventSound sound;
+    QSignalSpy rung(&sound, &sound::EventSound::rung);
+    QSignalSpy silenced(&sound, &sound::EventSound::silenced);
     QVERIFY(g_settings_set_boolean(settings, "event-sounds", FALSE));
     sound.play();
     QTRY_COMPARE(silenced.count(), 1);

@@ -431,7 +431,7 @@ void TstExerciseFile::loadErrors()
         QVERIFY(big.resize(exercise::MaxFileSize + 1));
     }
 
-    const exercise::LoadResult result = exercise::load(path);
+    const exercise::ReadResult result = exercise::load(path);
     QVERIFY(!result.ok());
     QVERIFY(result.lines.isEmpty());
     const QString expected = obstacle == Obstacle::TooLarge ? QStringLiteral("Failed to Load Stream")
@@ -462,7 +462,7 @@ void TstExerciseFile::loadReadsBothFormats()
     const QString path = dir.filePath(QStringLiteral("courent.txt"));
     QVERIFY(filebytes::write(path, data));
 
-    const exercise::LoadResult result = exercise::load(path);
+    const exercise::ReadResult result = exercise::load(path);
     QVERIFY2(result.ok(), qPrintable(result.error));
     QCOMPARE(result.lines, lines);
 }
@@ -478,7 +478,7 @@ void TstExerciseFile::saveOverExistingFile()
     QCOMPARE(exercise::save(path, lines), QString());
     QCOMPARE(filebytes::read(path), exercise::toRtf(lines));
 
-    const exercise::LoadResult result = exercise::load(path);
+    const exercise::ReadResult result = exercise::load(path);
     QVERIFY2(result.ok(), qPrintable(result.error));
     QCOMPARE(result.lines, lines);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("courent.txt")});

@@ -98,7 +98,7 @@ void TstExercises::everySubjectHasItsExercise()
     QFETCH(QString, mustContain);
     QFETCH(QString, onlyFrom);
 
-    const exercise::LoadResult loaded = exercise::load(QDir(exercisesDir()).filePath(name));
+    const exercise::ReadResult loaded = exercise::load(QDir(exercisesDir()).filePath(name));
     QVERIFY2(loaded.ok(), qPrintable(loaded.error));
     const QString text = loaded.lines.join(QLatin1Char(' '));
     for (const QChar c : mustContain)
@@ -115,7 +115,7 @@ void TstExercises::typesOnTheLayoutOfItsLanguage()
     QVERIFY2(name.startsWith(QLatin1String("ru-")) || name.startsWith(QLatin1String("en-")),
              "the name tells the keyboard language");
     const QString &keys = name.startsWith(QLatin1String("ru-")) ? RussianKeys : EnglishKeys;
-    const exercise::LoadResult loaded = exercise::load(path);
+    const exercise::ReadResult loaded = exercise::load(path);
     QVERIFY2(loaded.ok(), qPrintable(loaded.error));
     for (const QString &line : loaded.lines) {
         for (const QChar c : line)
@@ -134,7 +134,7 @@ void TstExercises::loadsWithLinesOfTypeableLength()
 {
     QFETCH(QString, path);
 
-    const exercise::LoadResult loaded = exercise::load(path);
+    const exercise::ReadResult loaded = exercise::load(path);
     QVERIFY2(loaded.ok(), qPrintable(loaded.error));
     QVERIFY(!loaded.lines.isEmpty());
     for (const QString &line : loaded.lines) {
@@ -161,7 +161,7 @@ void TstExercises::readsBackIdenticallyAfterAWrite()
 {
     QFETCH(QString, path);
 
-    const exercise::LoadResult loaded = exercise::load(path);
+    const exercise::ReadResult loaded = exercise::load(path);
     QVERIFY2(loaded.ok(), qPrintable(loaded.error));
     QCOMPARE(exercise::parse(exercise::toRtf(loaded.lines)), loaded.lines);
 
@@ -169,7 +169,7 @@ void TstExercises::readsBackIdenticallyAfterAWrite()
     QVERIFY(dir.isValid());
     const QString copy = dir.filePath(QStringLiteral("copy.txt"));
     QCOMPARE(exercise::save(copy, loaded.lines), QString());
-    const exercise::LoadResult reloaded = exercise::load(copy);
+    const exercise::ReadResult reloaded = exercise::load(copy);
     QVERIFY2(reloaded.ok(), qPrintable(reloaded.error));
     QCOMPARE(reloaded.lines, loaded.lines);
 }

@@ -634,7 +634,7 @@ void TestOfficeDocument::recognisedByContent()
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("courent.txt"));
     QVERIFY(filebytes::write(path, data));
-    const exercise::LoadResult loaded = exercise::load(path);
+    const exercise::ReadResult loaded = exercise::load(path);
     QVERIFY2(loaded.ok(), qPrintable(loaded.error));
     QCOMPARE(loaded.lines, lines);
 }
@@ -757,7 +757,7 @@ void TestOfficeDocument::badDocumentLoadNamesTheFileAndKeepsIt()
     const QByteArray damaged = docx.left(docx.size() - 30);
     QVERIFY(filebytes::write(path, damaged));
 
-    const exercise::LoadResult result = exercise::load(path);
+    const exercise::ReadResult result = exercise::load(path);
     QCOMPARE(result.error, QStringLiteral("Cannot open file ") + path);
     QCOMPARE(result.lines, QStringList());
     QCOMPARE(filebytes::read(path), damaged);

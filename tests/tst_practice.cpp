@@ -2,6 +2,7 @@
 #include "ExerciseFile.h"
 #include "Main.h"
 #include "Add.h"
+#include "Beep.h"
 #include "Messages.h"
 #include "TestDocuments.h"
 #include "TestSupport.h"
@@ -291,9 +292,9 @@ void TstPractice::soundFollowsTheSwitch()
     QFETCH(int, beeps);
     TfmMain &window = openWindow({QStringLiteral("аб"), QStringLiteral("вг")});
     window.cbBeep->setChecked(soundOn);
-    const int before = widgets::beepCount();
+    const int before = sound::beepCount();
     typeLine(typed);
-    QCOMPARE(widgets::beepCount() - before, beeps);
+    QCOMPARE(sound::beepCount() - before, beeps);
 }
 
 void TstPractice::emptyExerciseLetsKeysPass()

@@ -1,3 +1,4 @@
+#include "EvdevKeys.h"
 #include "Application.h"
 #include "ColorValue.h"
 #include "KeyboardView.h"
@@ -34,24 +35,7 @@ using keyboard::Layout;
 
 namespace {
 
-// X11 and Wayland report a key as its kernel input code plus 8.
-constexpr quint32 scan(quint32 evdevCode)
-{
-    return evdevCode + 8;
-}
-
-namespace evdev {
-constexpr quint32 Key4 = 5;
-constexpr quint32 KeyA = 30;
-constexpr quint32 KeyF = 33;
-constexpr quint32 KeyJ = 36;
-constexpr quint32 KeySemicolon = 39;
-constexpr quint32 KeyLeftShift = 42;
-constexpr quint32 KeyComma = 51;
-constexpr quint32 KeyRightShift = 54;
-constexpr quint32 KeyO = 24;
-constexpr quint32 KeySpace = 57;
-} // namespace evdev
+using evdev::scan;
 
 using ScanCodes = QVector<quint32>;
 

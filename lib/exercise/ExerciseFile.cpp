@@ -52,7 +52,7 @@ QByteArray toRtf(const QStringList &lines)
     return writeRtf(lines);
 }
 
-LoadResult load(const QString &path)
+ReadResult load(const QString &path)
 {
     const QString tooLarge = QStringLiteral("Failed to Load Stream");
     QFile file(path);

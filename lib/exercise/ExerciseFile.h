@@ -24,15 +24,9 @@ QStringList parse(const QByteArray &data);
 // The RTF document for these lines.
 QByteArray toRtf(const QStringList &lines);
 
-struct LoadResult {
-    QStringList lines;
-    QString error; // empty on success
-    bool ok() const { return error.isEmpty(); }
-};
-
 // Errors: "Cannot open file <path>" when it cannot be opened or read, or is a word processor
 // document that cannot be read; "Failed to Load Stream" when it is larger than MaxFileSize.
-LoadResult load(const QString &path);
+ReadResult load(const QString &path);
 
 // Writes atomically; on failure the previous file stays as it was.
 // Returns the error ("Cannot create file <path>") or an empty string.

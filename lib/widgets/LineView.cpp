@@ -209,7 +209,7 @@ void LineList::LoadFromFile(const QString &path)
 {
     qsizetype loadedLines = 0;
     {
-        const exercise::LoadResult loaded = exercise::load(path);
+        const exercise::ReadResult loaded = exercise::load(path);
         if (!loaded.ok())
             throw ProgramError(loaded.error);
         Assign(loaded.lines);

@@ -1,6 +1,7 @@
 #include "Application.h"
 #include "EventSound.h"
 #include "Main.h"
+#include "Beep.h"
 #include "Messages.h"
 #include "TestSupport.h"
 
@@ -54,11 +55,11 @@ void TstSound::finishedLine()
 
     QList<bool> rung;
     const QObject listener;
-    connect(&widgets::beepSound(), &widgets::EventSound::rung, &listener, [&rung](bool bySoundServer) { rung.append(bySoundServer); });
-    const int before = widgets::beepCount();
+    connect(&sound::beepSound(), &sound::EventSound::rung, &listener, [&rung](bool bySoundServer) { rung.append(bySoundServer); });
+    const int before = sound::beepCount();
     typeText(window.edInput, exercise.join(QString()));
     QCOMPARE(answers.texts(), QStringList{QStringLiteral("Молодец, ты не сделал ни одной ошибки")});
-    QCOMPARE(widgets::beepCount() - before, beeps);
+    QCOMPARE(sound::beepCount() - before, beeps);
     if (soundOn) {
         QTRY_VERIFY(!rung.isEmpty());
         QVERIFY2(!rung.contains(false), "the sound server did not take the bell");

@@ -6,7 +6,7 @@
 
 #include <canberra.h>
 
-namespace widgets {
+namespace sound {
 namespace {
 
 // Every bell is played under this id, so that the next one can cancel it.
@@ -111,4 +111,4 @@ void EventSound::close()
     m_context = nullptr;
 }
 
-} // namespace widgets
+} // namespace sound

@@ -6,7 +6,7 @@
 #include <gio/gio.h>
 #pragma pop_macro("signals")
 
-namespace widgets {
+namespace sound {
 namespace {
 
 constexpr const char *SoundSchema = "org.gnome.desktop.sound";
@@ -34,4 +34,4 @@ DesktopSoundSettings DesktopSoundSettings::read()
     return settings;
 }
 
-} // namespace widgets
+} // namespace sound

@@ -9,7 +9,7 @@
 
 struct ca_context;
 
-namespace widgets {
+namespace sound {
 
 // The "bell" of the user's sound theme (the desktop's choice, the freedesktop theme by
 // default), found by libcanberra in the user's sound folder before the system's, played by the
@@ -54,4 +54,4 @@ private:
     std::thread m_thread;
 };
 
-} // namespace widgets
+} // namespace sound

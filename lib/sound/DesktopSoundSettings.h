@@ -2,7 +2,7 @@
 
 #include <QByteArray>
 
-namespace widgets {
+namespace sound {
 
 // What the user chose for event sounds in the desktop's settings (GNOME and the desktops that
 // share its settings): the sound theme and whether event sounds play at all. Where those
@@ -16,4 +16,4 @@ struct DesktopSoundSettings
     static DesktopSoundSettings read();
 };
 
-} // namespace widgets
+} // namespace sound
