@@ -3,10 +3,10 @@
 #include "AtomicWrite.h"
 #include "Csv.h"
 #include "History.h"
-#include "Statistics.h"
 #include "KeyboardView.h"
 #include "Messages.h"
 #include "ProgressChart.h"
+#include "Statistics.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -75,7 +75,9 @@ QString timeText(qint64 ms)
             .arg(seconds / SecondsPerHour)
             .arg(seconds % SecondsPerHour / SecondsPerMinute, 2, 10, QLatin1Char('0'))
             .arg(seconds % SecondsPerMinute, 2, 10, QLatin1Char('0'));
-    return QStringLiteral("%1:%2").arg(seconds / SecondsPerMinute).arg(seconds % SecondsPerMinute, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1:%2")
+        .arg(seconds / SecondsPerMinute)
+        .arg(seconds % SecondsPerMinute, 2, 10, QLatin1Char('0'));
 }
 
 QString characterName(QChar character)
@@ -90,10 +92,11 @@ QString characterName(QChar character)
 
 const QString FigureRows[] = {QStringLiteral("Строка"), QStringLiteral("Проход"), QStringLiteral("Прошлый проход")};
 const QString FigureHeaders[FigureColumns] = {QStringLiteral("Скорость"), QStringLiteral("Точность"),
-                                            QStringLiteral("Ошибок"), QStringLiteral("Время")};
+                                              QStringLiteral("Ошибок"), QStringLiteral("Время")};
 
 // The figures of one row; a screen reader reads each as its row, its column and its value.
-void setFigures(QLabel *const (&labels)[FigureColumns], const QString &row, const Figures &figures, int errors, bool any)
+void setFigures(QLabel *const (&labels)[FigureColumns], const QString &row, const Figures &figures, int errors,
+                bool any)
 {
     const QString none = QStringLiteral("—");
     const QString texts[FigureColumns] = {
@@ -106,8 +109,8 @@ void setFigures(QLabel *const (&labels)[FigureColumns], const QString &row, cons
         if (labels[i]->text() == texts[i])
             continue;
         labels[i]->setText(texts[i]);
-        labels[i]->setAccessibleName(QStringLiteral("%1, %2: %3")
-                                         .arg(row, FigureHeaders[i], any ? texts[i] : QStringLiteral("нет данных")));
+        labels[i]->setAccessibleName(
+            QStringLiteral("%1, %2: %3").arg(row, FigureHeaders[i], any ? texts[i] : QStringLiteral("нет данных")));
     }
 }
 
@@ -155,7 +158,8 @@ QTableWidgetItem *cell(const QString &text, Qt::Alignment alignment = Qt::AlignR
 
 StatisticsWindow::StatisticsWindow(Statistics &statistics, QWidget *mainWindow)
     // A dialog-type window: the desktop keeps it above the main window it is transient for.
-    : QWidget(mainWindow, Qt::Dialog), FStatistics(statistics)
+    : QWidget(mainWindow, Qt::Dialog)
+    , FStatistics(statistics)
 {
     setObjectName(QStringLiteral("fmStatistics"));
     setWindowTitle(QStringLiteral("Статистика"));
@@ -564,7 +568,8 @@ void StatisticsWindow::fillPasses()
         const PassRecord &pass = passes[passes.size() - 1 - row];
         // The year only in the tool-tip: the exercise's name needs the room.
         const QDateTime finished = QDateTime::fromMSecsSinceEpoch(pass.finishedAt);
-        QTableWidgetItem *date = cell(finished.toString(QStringLiteral("dd.MM HH:mm")), Qt::AlignLeft | Qt::AlignVCenter);
+        QTableWidgetItem *date = cell(finished.toString(QStringLiteral("dd.MM HH:mm")),
+                                      Qt::AlignLeft | Qt::AlignVCenter);
         date->setToolTip(finished.toString(QStringLiteral("dd.MM.yyyy HH:mm")));
         tbPasses->setItem(row, 0, date);
         const QString title = exerciseTitle(pass.exercise);
@@ -594,9 +599,10 @@ void StatisticsWindow::fillWeakKeys()
         tbWeakKeys->setItem(row, 1, cell(QString::number(key.errors)));
         tbWeakKeys->setItem(row, 2, cell(QString::number(key.checks)));
         tbWeakKeys->setItem(row, 3, cell(accuracyText(key.errorRate() * 100)));
-        tbWeakKeys->setItem(row, 4,
-                            cell(QStringLiteral("%1 (%2)").arg(characterName(key.mostOftenTyped)).arg(key.mostOftenTypedCount),
-                                 Qt::AlignLeft | Qt::AlignVCenter));
+        tbWeakKeys->setItem(
+            row, 4,
+            cell(QStringLiteral("%1 (%2)").arg(characterName(key.mostOftenTyped)).arg(key.mostOftenTypedCount),
+                 Qt::AlignLeft | Qt::AlignVCenter));
     }
     tbWeakKeys->setUpdatesEnabled(true);
 }
@@ -613,9 +619,9 @@ void StatisticsWindow::fillSpeeds()
         table->setRowCount(int(speeds.size()));
         for (int row = 0; row < int(speeds.size()); ++row) {
             const KeySpeed &speed = speeds[row];
-            const QString key = speed.previous.isNull()
-                ? characterName(speed.character)
-                : characterName(speed.previous) + QStringLiteral(" → ") + characterName(speed.character);
+            const QString key = speed.previous.isNull() ? characterName(speed.character)
+                                                        : characterName(speed.previous) + QStringLiteral(" → ")
+                                                              + characterName(speed.character);
             table->setItem(row, 0, cell(key, Qt::AlignCenter));
             table->setItem(row, 1, cell(QString::number(speed.medianMs)));
             table->setItem(row, 2, cell(QString::number(speed.samples)));
@@ -640,7 +646,9 @@ void StatisticsWindow::fillPath()
             cell(QString::number(step.passes)),
             cell(any ? speedText(step.bestSpeed) : none),
             cell(any ? accuracyText(step.bestAccuracy) : none),
-            cell(step.met ? QStringLiteral("достигнута") : row == next ? QStringLiteral("следующее") : none,
+            cell(step.met      ? QStringLiteral("достигнута")
+                 : row == next ? QStringLiteral("следующее")
+                               : none,
                  Qt::AlignLeft | Qt::AlignVCenter),
         };
         for (int column = 0; column < int(std::size(items)); ++column) {
@@ -674,7 +682,8 @@ void StatisticsWindow::bbExportClick()
 
 void StatisticsWindow::bbClearClick()
 {
-    if (widgets::askYesNo(QStringLiteral("Удалить всю историю: проходы и ошибки по клавишам? Вернуть её будет нельзя.")))
+    if (widgets::askYesNo(
+            QStringLiteral("Удалить всю историю: проходы и ошибки по клавишам? Вернуть её будет нельзя.")))
         FStatistics.clearHistory();
 }
 

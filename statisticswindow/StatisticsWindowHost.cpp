@@ -17,8 +17,7 @@ StatisticsWindowHost::StatisticsWindowHost(statistics::Statistics &statistics, Q
     : QObject(mainWindow)
     , m_statistics(statistics)
     , m_mainWindow(mainWindow)
-{
-}
+{}
 
 StatisticsWindowHost::~StatisticsWindowHost()
 {
@@ -106,9 +105,9 @@ void StatisticsWindowHost::placeBesideMainWindow()
         screen = m_mainWindow->screen();
     // The frame is not known before the first showing; the main window's is a fair guess.
     const QSize frame = main.size() - m_mainWindow->size();
-    const FirstPlacement placed
-        = placeFirst(m_window->size() + frame, m_window->minimumSizeHint() + frame, main,
-                     partsKeptInView(m_mainWindow, screen->geometry()), screen->availableGeometry());
+    const FirstPlacement placed = placeFirst(m_window->size() + frame, m_window->minimumSizeHint() + frame, main,
+                                             partsKeptInView(m_mainWindow, screen->geometry()),
+                                             screen->availableGeometry());
     if (placed.mainWindow.topLeft() != main.topLeft())
         m_mainWindow->move(placed.mainWindow.topLeft());
     m_window->resize(placed.window.size() - frame);

@@ -70,9 +70,11 @@ QPoint shiftFor(Side side, QSize preferred, const QRect &kept, const QRect &main
     case Side::Left:
         return {std::clamp(screen.left() + preferred.width() - kept.left(), 0, screen.right() - mainWindow.right()), 0};
     case Side::Below:
-        return {0, std::clamp(screen.bottom() - preferred.height() - kept.bottom(), screen.top() - mainWindow.top(), 0)};
+        return {0,
+                std::clamp(screen.bottom() - preferred.height() - kept.bottom(), screen.top() - mainWindow.top(), 0)};
     case Side::Above:
-        return {0, std::clamp(screen.top() + preferred.height() - kept.top(), 0, screen.bottom() - mainWindow.bottom())};
+        return {0,
+                std::clamp(screen.top() + preferred.height() - kept.top(), 0, screen.bottom() - mainWindow.bottom())};
     }
     return {};
 }

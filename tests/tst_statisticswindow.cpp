@@ -1,6 +1,6 @@
-#include "EvdevKeys.h"
 #include "Application.h"
 #include "ColorValue.h"
+#include "EvdevKeys.h"
 #include "KeyboardView.h"
 #include "Main.h"
 #include "ProgressChart.h"
@@ -11,20 +11,20 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
-#include <QDateTimeAxis>
-#include <QHeaderView>
-#include <QTabWidget>
-#include <QValueAxis>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCryptographicHash>
+#include <QDateTimeAxis>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineSeries>
 #include <QPushButton>
-#include <QSpinBox>
-#include <QTemporaryDir>
 #include <QSignalSpy>
+#include <QSpinBox>
+#include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
+#include <QValueAxis>
 #include <QtTest>
 
 #include <memory>
@@ -78,13 +78,15 @@ QStringList dateLabels(const QDateTimeAxis *axis)
     const qint64 last = axis->max().toMSecsSinceEpoch();
     const int ticks = axis->tickCount();
     for (int i = 0; i < ticks; ++i)
-        labels.append(QDateTime::fromMSecsSinceEpoch(first + (last - first) * i / (ticks - 1)).toString(axis->format()));
+        labels.append(
+            QDateTime::fromMSecsSinceEpoch(first + (last - first) * i / (ticks - 1)).toString(axis->format()));
     return labels;
 }
 
 QStringList csvRows(const QByteArray &csv)
 {
-    QStringList rows = QString::fromUtf8(csv.startsWith("\xEF\xBB\xBF") ? csv.mid(3) : csv).split(QStringLiteral("\r\n"));
+    QStringList rows =
+        QString::fromUtf8(csv.startsWith("\xEF\xBB\xBF") ? csv.mid(3) : csv).split(QStringLiteral("\r\n"));
     if (!rows.isEmpty() && rows.last().isEmpty())
         rows.removeLast();
     return rows;
@@ -241,23 +243,25 @@ void TstStatisticsWindow::marksTheNextKey_data()
     QTest::addColumn<QVector<ScanCodes>>("marked");
 
     // Russian а is on the F key, б on the comma key; capitals take the other hand's Shift.
-    QTest::newRow("Russian")
-        << Layout::Russian << QStringLiteral("аБ о")
-        << QVector<ScanCodes>{{scan(evdev::KeyF)}, {scan(evdev::KeyComma), scan(evdev::KeyLeftShift)},
-                              {scan(evdev::KeySpace)}, {scan(evdev::KeyJ)}, {}};
-    QTest::newRow("US English")
-        << Layout::UsEnglish << QStringLiteral("A;f")
-        << QVector<ScanCodes>{{scan(evdev::KeyA), scan(evdev::KeyRightShift)}, {scan(evdev::KeySemicolon)},
-                              {scan(evdev::KeyF)}, {}};
+    QTest::newRow("Russian") << Layout::Russian << QStringLiteral("аБ о")
+                             << QVector<ScanCodes>{{scan(evdev::KeyF)},
+                                                   {scan(evdev::KeyComma), scan(evdev::KeyLeftShift)},
+                                                   {scan(evdev::KeySpace)},
+                                                   {scan(evdev::KeyJ)},
+                                                   {}};
+    QTest::newRow("US English") << Layout::UsEnglish << QStringLiteral("A;f")
+                                << QVector<ScanCodes>{{scan(evdev::KeyA), scan(evdev::KeyRightShift)},
+                                                      {scan(evdev::KeySemicolon)},
+                                                      {scan(evdev::KeyF)},
+                                                      {}};
     // The line's letters choose the layout, also for its other characters: the Russian ; is
     // Shift and 4.
     QTest::newRow("desktop layout, Russian line")
         << Layout::Desktop << QStringLiteral("; а")
-        << QVector<ScanCodes>{{scan(evdev::Key4), scan(evdev::KeyRightShift)}, {scan(evdev::KeySpace)},
-                              {scan(evdev::KeyF)}, {}};
+        << QVector<ScanCodes>{
+               {scan(evdev::Key4), scan(evdev::KeyRightShift)}, {scan(evdev::KeySpace)}, {scan(evdev::KeyF)}, {}};
     QTest::newRow("desktop layout, English line")
-        << Layout::Desktop << QStringLiteral("fa")
-        << QVector<ScanCodes>{{scan(evdev::KeyF)}, {scan(evdev::KeyA)}, {}};
+        << Layout::Desktop << QStringLiteral("fa") << QVector<ScanCodes>{{scan(evdev::KeyF)}, {scan(evdev::KeyA)}, {}};
 }
 
 void TstStatisticsWindow::marksTheNextKey()
@@ -486,7 +490,8 @@ void TstStatisticsWindow::badFileIsNamedAndLeftAlone()
     {
         Statistics &stats = openStatistics();
         QVERIFY(!stats.isRecording());
-        QVERIFY(stats.problem().contains(QDir::toNativeSeparators(m_dir->filePath(QStringLiteral("statistics.sqlite")))));
+        QVERIFY(
+            stats.problem().contains(QDir::toNativeSeparators(m_dir->filePath(QStringLiteral("statistics.sqlite")))));
         StatisticsWindow *window = showWindow(stats);
         QVERIFY(window);
         auto *problem = window->findChild<QLabel *>(QStringLiteral("lbProblem"));
@@ -693,14 +698,16 @@ void TstStatisticsWindow::clickedKeyIsPinned()
     KeyboardView *keyboardView = window->keyboardView();
     const QRect keyOfShch = keyboardView->keyRect(scan(evdev::KeyO));
     QVERIFY(!keyOfShch.isEmpty());
-    const QColor frameBefore = keyboardView->grab().toImage().pixelColor(keyOfShch.topLeft() + QPoint(keyOfShch.width() / 2, 2));
+    const QColor frameBefore = keyboardView->grab().toImage().pixelColor(keyOfShch.topLeft()
+                                                                         + QPoint(keyOfShch.width() / 2, 2));
 
     QTest::mouseClick(keyboardView, Qt::LeftButton, {}, keyOfShch.center());
     QCOMPARE(window->pinnedCharacter(), QChar(u'щ'));
     auto *note = window->findChild<QLabel *>(QStringLiteral("lbTraining"));
     QVERIFY2(note->text().contains(QStringLiteral("щ")), qPrintable(note->text()));
     // The pinned key is drawn otherwise.
-    const QColor frameAfter = keyboardView->grab().toImage().pixelColor(keyOfShch.topLeft() + QPoint(keyOfShch.width() / 2, 2));
+    const QColor frameAfter = keyboardView->grab().toImage().pixelColor(keyOfShch.topLeft()
+                                                                        + QPoint(keyOfShch.width() / 2, 2));
     QVERIFY(frameAfter != frameBefore);
 
     // Pinned, it alone is practised, also without any history.
@@ -878,13 +885,15 @@ void TstStatisticsWindow::historyTabsGetTheRoom()
     }
     // The chart keeps room beside the table's ten rows.
     if (tab == QStringLiteral("Прогресс"))
-        QVERIFY2(window->progressChart()->height() >= 150, qPrintable(QString::number(window->progressChart()->height())));
+        QVERIFY2(window->progressChart()->height() >= 150,
+                 qPrintable(QString::number(window->progressChart()->height())));
 }
 
 void TstStatisticsWindow::exerciseNamesAreWholeOrElidedInTheMiddle()
 {
     Statistics &stats = openStatistics();
-    const QString longName = QStringLiteral("/упражнения/очень длинное название упражнения, которое в столбец не войдёт.txt");
+    const QString longName = QStringLiteral(
+        "/упражнения/очень длинное название упражнения, которое в столбец не войдёт.txt");
     for (const QString &exercise : {QString(), Lesson, longName}) {
         stats.exerciseReplaced(exercise);
         recordPass(stats, {QStringLiteral("аб")}, 1000);

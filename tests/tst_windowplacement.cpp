@@ -38,7 +38,10 @@ QRect centred(const QRect &screen)
     return main;
 }
 
-QRect typingPart(const QRect &main) { return QRect(main.topLeft(), QSize(main.width(), 265)); }
+QRect typingPart(const QRect &main)
+{
+    return QRect(main.topLeft(), QSize(main.width(), 265));
+}
 
 } // namespace
 
@@ -52,24 +55,29 @@ void TstWindowPlacement::placeBeside_data()
     // 1920 x 1080: room on the right of the main window.
     const QRect wide(0, 0, 1920, 1080);
     const QRect wideMain = centred(wide);
-    QTest::newRow("room on the right") << wide << QSize(560, 700) << QRect(wideMain.right() + 1, wideMain.top(), 560, 700) << QPoint();
+    QTest::newRow("room on the right") << wide << QSize(560, 700)
+                                       << QRect(wideMain.right() + 1, wideMain.top(), 560, 700) << QPoint();
     // 1366 x 768: nowhere beside it; below the typing part, moved up into the screen.
     const QRect laptop(0, 0, 1366, 768);
     const QRect laptopMain = centred(laptop);
     Q_UNUSED(laptopMain)
     QTest::newRow("small screen: the lower right corner covers least")
-        << laptop << QSize(900, 600) << QRect(QPoint(laptop.right() - 899, laptop.bottom() - 599), QSize(900, 600)) << QPoint();
+        << laptop << QSize(900, 600) << QRect(QPoint(laptop.right() - 899, laptop.bottom() - 599), QSize(900, 600))
+        << QPoint();
     // 1024 x 768: as much covered on either side; the right side leaves the lines' start in view,
     // also when the main window stands a few pixels right of the centre.
     const QRect small(0, 0, 1024, 768);
     QTest::newRow("1024 x 768: the right side") << small << QSize(600, 730) << QRect(424, 38, 600, 730) << QPoint();
-    QTest::newRow("1024 x 768, main window a little right") << small << QSize(600, 730) << QRect(424, 38, 600, 730) << QPoint(3, 0);
+    QTest::newRow("1024 x 768, main window a little right")
+        << small << QSize(600, 730) << QRect(424, 38, 600, 730) << QPoint(3, 0);
     // Larger than the screen: it shrinks to the screen.
-    QTest::newRow("larger than the screen") << QRect(0, 0, 800, 600) << QSize(1200, 900) << QRect(0, 0, 800, 600) << QPoint();
+    QTest::newRow("larger than the screen")
+        << QRect(0, 0, 800, 600) << QSize(1200, 900) << QRect(0, 0, 800, 600) << QPoint();
     // A screen that does not start at the origin (a second monitor).
     const QRect second(1920, 0, 1920, 1080);
     const QRect secondMain = centred(second);
-    QTest::newRow("second monitor") << second << QSize(560, 700) << QRect(secondMain.right() + 1, secondMain.top(), 560, 700) << QPoint();
+    QTest::newRow("second monitor") << second << QSize(560, 700)
+                                    << QRect(secondMain.right() + 1, secondMain.top(), 560, 700) << QPoint();
 }
 
 void TstWindowPlacement::placeBeside()
@@ -163,8 +171,10 @@ void TstWindowPlacement::firstPlaceLeavesThePracticeInView()
     QVERIFY(QTest::qWaitForWindowExposed(window));
 
     const QRect placed = window->frameGeometry();
-    QVERIFY2(screen.contains(placed), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(placed.x()).arg(placed.y())
-                                                     .arg(placed.width()).arg(placed.height())));
+    QVERIFY2(
+        screen.contains(placed),
+        qPrintable(
+            QStringLiteral("%1,%2 %3x%4").arg(placed.x()).arg(placed.y()).arg(placed.width()).arg(placed.height())));
     QVERIFY(screen.contains(main.frameGeometry()));
     QVERIFY(window->width() >= window->minimumSizeHint().width());
     QVERIFY(window->height() >= window->minimumSizeHint().height());
@@ -228,7 +238,10 @@ int main(int argc, char **argv)
         for (const QRect &screen : Screens) {
             screens += QStringLiteral(R"({"name": "screen%1", "x": %1, "y": %2, "width": %3, "height": %4, )"
                                       R"("logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1})")
-                           .arg(screen.x()).arg(screen.y()).arg(screen.width()).arg(screen.height())
+                           .arg(screen.x())
+                           .arg(screen.y())
+                           .arg(screen.width())
+                           .arg(screen.height())
                            .toUtf8();
             if (screen != Screens.last())
                 screens += ", ";
