@@ -79,23 +79,23 @@ QPoint shiftFor(Side side, QSize preferred, const QRect &kept, const QRect &main
     return {};
 }
 
-// Beside the main window where the side allows: level with its top on the left and right, in
-// line with its left edge above and below.
+// Beside the main window where the side has room for it, else as close to it as the side allows:
+// level with its top on the left and right, in line with its left edge above and below.
 QRect placeOnSide(Side side, QSize size, const QRect &mainWindow, const QRect &free)
 {
     QPoint corner;
     switch (side) {
     case Side::Right:
-        corner = {free.left(), mainWindow.top()};
+        corner = {mainWindow.right() + 1, mainWindow.top()};
         break;
     case Side::Left:
-        corner = {free.right() - size.width() + 1, mainWindow.top()};
+        corner = {mainWindow.left() - size.width(), mainWindow.top()};
         break;
     case Side::Below:
-        corner = {mainWindow.left(), free.top()};
+        corner = {mainWindow.left(), mainWindow.bottom() + 1};
         break;
     case Side::Above:
-        corner = {mainWindow.left(), free.bottom() - size.height() + 1};
+        corner = {mainWindow.left(), mainWindow.top() - size.height()};
         break;
     }
     return keptOnScreen(QRect(corner, size), free);
@@ -140,22 +140,31 @@ FirstPlacement placeFirst(QSize preferred, QSize least, const QRect &mainWindow,
     const QSize smallest = least.boundedTo(wanted);
     std::optional<FirstPlacement> best;
     qint64 bestArea = 0;
+    qint64 bestCovered = 0;
     int bestShift = 0;
     for (const Side side : Sides) {
         const QRect keptNow = keptInMain.translated(mainWindow.topLeft());
-        const QPoint shifts[] = {{0, 0}, shiftFor(side, wanted, keptNow, mainWindow, screen)};
+        // Where it is; moved so that the window fits beside the kept part, or beside all of it.
+        const QPoint shifts[] = {{0, 0}, shiftFor(side, wanted, keptNow, mainWindow, screen),
+                                 shiftFor(side, wanted, mainWindow, mainWindow, screen)};
         for (const QPoint &shift : shifts) {
             const QRect main = mainWindow.translated(shift);
             const QRect free = freeSide(side, keptNow.translated(shift), screen);
             if (free.width() < smallest.width() || free.height() < smallest.height())
                 continue;
             const QSize size = wanted.boundedTo(free.size());
+            const QRect place = placeOnSide(side, size, main, free);
+            const qint64 covered = coveredArea(place, main);
             const int moved = std::abs(shift.x()) + std::abs(shift.y());
-            // The most room first; of places alike, the one that moves the main window clearly
-            // less, else the earlier side.
-            if (!best || area(size) > bestArea || (area(size) == bestArea && moved + AlikeMove < bestShift)) {
-                best = FirstPlacement{placeOnSide(side, size, main, free), main};
+            // The most room first, then covering least of the rest of the main window; of
+            // places alike, the one that moves the main window clearly less, else the earlier side.
+            const bool better = !best || area(size) > bestArea
+                || (area(size) == bestArea
+                    && (covered < bestCovered || (covered == bestCovered && moved + AlikeMove < bestShift)));
+            if (better) {
+                best = FirstPlacement{place, main};
                 bestArea = area(size);
+                bestCovered = covered;
                 bestShift = moved;
             }
         }

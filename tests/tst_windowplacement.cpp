@@ -182,8 +182,9 @@ void TstWindowPlacement::firstPlaceLeavesThePracticeInView()
     if (wide) {
         QVERIFY(!placed.intersects(onScreen(main.reErz)));
         QVERIFY(!placed.intersects(onScreen(main.stErrors)));
-        // There is room for the whole window.
+        // There is room for the whole window beside the whole main window.
         QCOMPARE(window->size(), window->sizeHint());
+        QVERIFY(!placed.intersects(main.frameGeometry()));
     } else {
         QVERIFY(!placed.intersects(firstCharacters(main.reErz, 40)));
     }
