@@ -145,7 +145,8 @@ FirstPlacement placeFirst(QSize preferred, QSize least, const QRect &mainWindow,
     for (const Side side : Sides) {
         const QRect keptNow = keptInMain.translated(mainWindow.topLeft());
         // Where it is; moved so that the window fits beside the kept part, or beside all of it.
-        const QPoint shifts[] = {{0, 0}, shiftFor(side, wanted, keptNow, mainWindow, screen),
+        const QPoint shifts[] = {{0, 0},
+                                 shiftFor(side, wanted, keptNow, mainWindow, screen),
                                  shiftFor(side, wanted, mainWindow, mainWindow, screen)};
         for (const QPoint &shift : shifts) {
             const QRect main = mainWindow.translated(shift);
@@ -159,8 +160,9 @@ FirstPlacement placeFirst(QSize preferred, QSize least, const QRect &mainWindow,
             // The most room first, then covering least of the rest of the main window; of
             // places alike, the one that moves the main window clearly less, else the earlier side.
             const bool better = !best || area(size) > bestArea
-                || (area(size) == bestArea
-                    && (covered < bestCovered || (covered == bestCovered && moved + AlikeMove < bestShift)));
+                                || (area(size) == bestArea
+                                    && (covered < bestCovered
+                                        || (covered == bestCovered && moved + AlikeMove < bestShift)));
             if (better) {
                 best = FirstPlacement{place, main};
                 bestArea = area(size);
