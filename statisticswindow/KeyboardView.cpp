@@ -179,6 +179,28 @@ void KeyboardView::measureTimes()
     m_typicalMs = medians.size() % 2 == 1 ? medians[middle] : (medians[middle - 1] + medians[middle]) / 2;
 }
 
+void KeyboardView::setMasteryShares(const QHash<QChar, double> &shares)
+{
+    if (shares == m_masteryShares)
+        return;
+    m_masteryShares = shares;
+    if (m_mode == Mode::Mastery)
+        update();
+}
+
+std::optional<double> KeyboardView::masteryShare(quint32 nativeScanCode) const
+{
+    if (!m_keyIndex.contains(nativeScanCode))
+        return std::nullopt;
+    std::optional<double> least;
+    for (bool shift : {false, true}) {
+        const auto found = m_masteryShares.constFind(keyboard::characterAt(m_layout, nativeScanCode, shift, false));
+        if (found != m_masteryShares.constEnd() && (!least || found.value() < *least))
+            least = found.value();
+    }
+    return least;
+}
+
 std::optional<int> KeyboardView::medianMs(quint32 nativeScanCode) const
 {
     if (!m_history || !m_keyIndex.contains(nativeScanCode))
@@ -296,6 +318,12 @@ QColor KeyboardView::keyColor(quint32 nativeScanCode) const
         const double slowness = double(*median) / m_typicalMs;
         return mixed(NoErrorColor, ManyErrorsColor, std::clamp((slowness - 1) / (FullSlowness - 1), 0.0, 1.0));
     }
+    if (m_mode == Mode::Mastery) {
+        const std::optional<double> share = masteryShare(nativeScanCode);
+        if (!share)
+            return NoDataColor;
+        return mixed(ManyErrorsColor, NoErrorColor, std::clamp(*share, 0.0, 1.0));
+    }
     const std::optional<double> rate = errorRate(nativeScanCode);
     if (!rate)
         return NoDataColor;
@@ -381,6 +409,14 @@ void KeyboardView::drawKey(QPainter &painter, const Key &key) const
             font.setPixelSize(std::max(8, int(rect.height() / 4)));
             painter.setFont(font);
             painter.drawText(inner, Qt::AlignRight | Qt::AlignBottom, QString::number(std::lround(*rate * 100)) + u'%');
+        }
+    }
+    if (m_mode == Mode::Mastery) {
+        if (const std::optional<double> share = masteryShare(key.scanCode)) {
+            font.setPixelSize(std::max(8, int(rect.height() / 4)));
+            painter.setFont(font);
+            painter.drawText(inner, Qt::AlignRight | Qt::AlignBottom,
+                             QString::number(std::lround(std::min(*share, 1.0) * 100)) + u'%');
         }
     }
     if (m_mode == Mode::Speed) {
