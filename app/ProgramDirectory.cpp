@@ -86,7 +86,8 @@ QString makeReady(const Choice &choice, const QString &executableDirectory, cons
     const QDir data(choice.directory);
     if (!data.exists(ExercisesFolder)) {
         copyMissingFiles(program + ExercisesFolder, data.filePath(ExercisesFolder));
-        if (!data.exists(CurrentExercise) && QFileInfo::exists(program + CurrentExercise))
+        // Only a regular file: copying a named pipe would wait for a writer.
+        if (!data.exists(CurrentExercise) && QFileInfo(program + CurrentExercise).isFile())
             QFile::copy(program + CurrentExercise, data.filePath(CurrentExercise));
     }
     return {};

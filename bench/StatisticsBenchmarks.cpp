@@ -196,7 +196,7 @@ public:
                 line.keyTimes.insert(statistics::KeyTimeKey{QChar(), QChar(c), bucket + c % 9}, 100);
             line.keyTimes.insert(statistics::KeyTimeKey{QChar(u'о'), QChar(c), 30 + c % 11}, 50);
         }
-        m_ready = database.recordLine(line);
+        m_ready = database.recordLine(line).ok();
     }
 
     bool isReady() const { return m_ready; }
@@ -273,7 +273,13 @@ void trainingOffered(benchmark::State &state)
     stats.openDatabase();
     opened.wait(OpenTimeoutMs);
     stats.positionChanged(QStringLiteral("проба"), 0);
+    // The dictionary is read on a worker thread; the figure is of the exercise alone.
+    QSignalSpy ready(&stats, &statistics::Statistics::trainingReady);
     stats.prepareTraining();
+    if (!stats.isTrainingReady() && !ready.wait(OpenTimeoutMs)) {
+        state.SkipWithError("the dictionary was not read");
+        return;
+    }
     QSignalSpy offered(&stats, &statistics::Statistics::exerciseOffered);
     StepTimer timer(state);
     for (auto _ : state)

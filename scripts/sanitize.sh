@@ -44,12 +44,15 @@ QT_QPA_PLATFORM=offscreen ctest --test-dir "$ASAN_BUILD" --output-on-failure -j"
 phase "Fuzz targets in $FUZZ_BUILD"
 cmake -S . -B "$FUZZ_BUILD" "${CLANG[@]}" -DPALTSEKHOD_TESTS=ON -DPALTSEKHOD_FUZZ=ON \
     -DPALTSEKHOD_PACKAGE_CHECK=OFF >/dev/null
-cmake --build "$FUZZ_BUILD" -j"$(build_jobs)" --target "${FUZZ_TARGETS[@]}"
+cmake --build "$FUZZ_BUILD" -j"$(build_jobs)" --target "${FUZZ_TARGETS[@]}" write_fuzz_seeds
 
 phase "Fuzzing, $FUZZ_SECONDS s per target"
 fuzz_dir="$FUZZ_BUILD/tests/fuzz"
 mkdir -p "$fuzz_dir/logs" "$fuzz_dir/findings"
 rm -f "$fuzz_dir/findings/"*
+# The hostile documents and dictionaries of the tests, made afresh, are seeds beside the stored ones.
+rm -rf "$fuzz_dir/seeds"
+"$FUZZ_BUILD/tests/write_fuzz_seeds" "$fuzz_dir/seeds"
 dictionary_of() {
     case "$1" in
     fuzz_exercise) echo tests/fuzz/rtf.dict ;;
@@ -64,9 +67,9 @@ FUZZ_ASAN_OPTIONS=detect_leaks=1:malloc_context_size=0
 pids=()
 for target in "${FUZZ_TARGETS[@]}"; do
     # New inputs go to the build's corpus; the seeds in the tree are only read.
-    mkdir -p "$fuzz_dir/corpus/$target"
+    mkdir -p "$fuzz_dir/corpus/$target" "$fuzz_dir/seeds/$target"
     ASAN_OPTIONS=$FUZZ_ASAN_OPTIONS \
-        "$fuzz_dir/$target" "$fuzz_dir/corpus/$target" "tests/fuzz/corpus/$target" \
+        "$fuzz_dir/$target" "$fuzz_dir/corpus/$target" "tests/fuzz/corpus/$target" "$fuzz_dir/seeds/$target" \
         -dict="$(dictionary_of "$target")" -max_len=$FUZZ_MAX_LEN -timeout=$FUZZ_TIMEOUT \
         -max_total_time="$FUZZ_SECONDS" -print_final_stats=1 \
         -artifact_prefix="$fuzz_dir/findings/$target-" >"$fuzz_dir/logs/$target.log" 2>&1 &

@@ -285,8 +285,8 @@ std::optional<double> KeyboardView::errorRate(quint32 nativeScanCode) const
 {
     if (!m_history || !m_keyIndex.contains(nativeScanCode))
         return std::nullopt;
-    int checks = 0;
-    int errors = 0;
+    qint64 checks = 0;
+    qint64 errors = 0;
     for (bool shift : {false, true}) {
         const QChar character = keyboard::characterAt(m_layout, nativeScanCode, shift, false);
         // The space bar's two characters are one.

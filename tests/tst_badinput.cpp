@@ -16,6 +16,8 @@
 #include <QStorageInfo>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include <memory>
 #include <optional>
 
@@ -48,6 +50,8 @@ QByteArray utf8(const QString &text) { return text.toUtf8(); }
 QByteArray stateOf(const QString &path)
 {
     const QFileInfo info(path);
+    if (info.isSymLink())
+        return "link to " + info.symLinkTarget().toUtf8();
     if (!info.exists())
         return "missing";
     if (info.isDir()) {
@@ -62,6 +66,9 @@ QByteArray stateOf(const QString &path)
             state += '\n' + entry.toUtf8() + ' ' + stateOf(entry);
         return state;
     }
+    // Opening a named pipe to read it would wait for a writer.
+    if (!info.isFile())
+        return "special file";
     QFile file(path);
     QCryptographicHash hash(QCryptographicHash::Sha256);
     if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
@@ -151,7 +158,7 @@ private:
 };
 
 enum class Delivery { AtStartUp, Loaded };
-enum class Obstacle { None, Missing, Folder, OverSizeLimit };
+enum class Obstacle { None, Missing, Folder, OverSizeLimit, NamedPipe, LinkToDevZero };
 enum class Target { CurrentExercise, Settings, EditorSave };
 enum class WriteFailure { FolderInTheWay, FullDisk };
 
@@ -188,6 +195,8 @@ private slots:
     void exerciseFile();
     void settingsFile_data();
     void settingsFile();
+    void settingsFileThatCannotBeRead_data();
+    void settingsFileThatCannotBeRead();
     void settingsUpdateReadsBackFromTheSavedFile_data();
     void settingsUpdateReadsBackFromTheSavedFile();
     void failedWriteKeepsThePreviousFile_data();
@@ -295,6 +304,14 @@ void TstBadInput::exerciseFile_data()
     QTest::newRow("a folder, at start-up")
         << Delivery::AtStartUp << Obstacle::Folder << QByteArray() << QStringLiteral("Cannot open file %1")
         << QStringList();
+    // Neither is read: a pipe would wait for a writer for ever, /dev/zero never ends.
+    QTest::newRow("a named pipe, at start-up") << Delivery::AtStartUp << Obstacle::NamedPipe << QByteArray()
+                                               << QStringLiteral("Cannot open file %1") << QStringList();
+    QTest::newRow("a named pipe, loaded: the exercise stays")
+        << Delivery::Loaded << Obstacle::NamedPipe << QByteArray() << QStringLiteral("Cannot open file %1")
+        << PreviousExercise;
+    QTest::newRow("a link to /dev/zero, at start-up") << Delivery::AtStartUp << Obstacle::LinkToDevZero << QByteArray()
+                                                      << QStringLiteral("Cannot open file %1") << QStringList();
 
     // Word processor documents: read as their paragraphs, or refused as a file that cannot be
     // opened; never read as text, and the file stays as it was.
@@ -355,6 +372,12 @@ void TstBadInput::exerciseFile()
         break;
     case Obstacle::OverSizeLimit:
         makeSparseFile(filePath, exercise::MaxFileSize + 1);
+        break;
+    case Obstacle::NamedPipe:
+        QCOMPARE(::mkfifo(QFile::encodeName(filePath).constData(), 0600), 0);
+        break;
+    case Obstacle::LinkToDevZero:
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), filePath));
         break;
     }
     const QByteArray before = stateOf(filePath);
@@ -463,6 +486,49 @@ void TstBadInput::settingsFile()
     QCOMPARE(again.cbBeep->isChecked(), !beep);
     QCOMPARE(again.cbHint->isChecked(), hint);
     QCOMPARE(again.rbEng->isChecked(), english);
+}
+
+void TstBadInput::settingsFileThatCannotBeRead_data()
+{
+    QTest::addColumn<Obstacle>("obstacle");
+    QTest::newRow("a named pipe") << Obstacle::NamedPipe;
+    QTest::newRow("a link to /dev/zero") << Obstacle::LinkToDevZero;
+    QTest::newRow("over 64 MiB") << Obstacle::OverSizeLimit;
+}
+
+// Said at start-up, the defaults for this run; the close does not write over what it could
+// not read, and the exercise is kept all the same.
+void TstBadInput::settingsFileThatCannotBeRead()
+{
+    QFETCH(Obstacle, obstacle);
+    const QString filePath = path(SettingsFile);
+    switch (obstacle) {
+    case Obstacle::NamedPipe:
+        QCOMPARE(::mkfifo(QFile::encodeName(filePath).constData(), 0600), 0);
+        break;
+    case Obstacle::LinkToDevZero:
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), filePath));
+        break;
+    case Obstacle::OverSizeLimit:
+        makeSparseFile(filePath, settings::IniFile::MaxFileSize + 1);
+        break;
+    default:
+        QFAIL("no such row");
+    }
+    const QByteArray before = stateOf(filePath);
+
+    TfmMain &window = openWindow();
+    QCOMPARE(m_answers->takeTexts(), QStringList{QStringLiteral("Cannot open file ") + filePath});
+    QVERIFY(window.cbBeep->isChecked());
+    QVERIFY(window.cbHint->isChecked());
+    QVERIFY(window.rbRus->isChecked());
+    window.reErz->Lines.Assign(NewExercise);
+
+    m_answers->setQuestionAnswer(QMessageBox::Yes);
+    QVERIFY(window.close());
+    QCOMPARE(m_answers->takeTexts(), (QStringList{QStringLiteral("Unable to write to ") + filePath, QuitQuestion}));
+    QCOMPARE(stateOf(filePath), before);
+    QCOMPARE(exercise::load(path(CurrentExercise)).lines, NewExercise);
 }
 
 // Faults the fuzzing of the settings reader found, below what the window can show.

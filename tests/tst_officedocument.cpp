@@ -1,5 +1,7 @@
 #include "ExerciseFile.h"
 #include "FileBytes.h"
+#include "HostileDocuments.h"
+#include "ListLabels.h"
 #include "OfficeXml.h"
 #include "TestDocuments.h"
 
@@ -197,6 +199,8 @@ private slots:
     void badDocument_data();
     void badDocument();
     void badDocumentLoadNamesTheFileAndKeepsIt();
+    void hostileListsGiveShortLabels_data();
+    void hostileListsGiveShortLabels();
 };
 
 void TestOfficeDocument::wordDocument_data()
@@ -366,6 +370,24 @@ void TestOfficeDocument::wordLists_data()
         << wListItem(11, 0, QStringLiteral("a")) + wListItem(11, 1, QStringLiteral("b")) + wListItem(11, 1, QStringLiteral("c"))
                + wListItem(11, 2, QStringLiteral("d"))
         << QStringList{QStringLiteral("IV.\ta"), QStringLiteral("ix)\tb"), QStringLiteral("x)\tc"), QStringLiteral("AA.\td")};
+    QTest::newRow("start value beyond Word's largest counts on from its largest")
+        << wAbstract(14, wLevel(0, QStringLiteral("decimal"), QStringLiteral("%1."), 2147483647)) + wNum(15, 14)
+        << QString() << wListItem(15, 0, QStringLiteral("a")) + wListItem(15, 0, QStringLiteral("b"))
+        << QStringList{QStringLiteral("32767.\ta"), QStringLiteral("32768.\tb")};
+    QTest::newRow("negative start override starts at 0")
+        << wAbstract(16, wLevel(0, QStringLiteral("decimal"), QStringLiteral("%1.")))
+               + wNum(17, 16,
+                      QStringLiteral("<w:lvlOverride w:ilvl=\"0\"><w:startOverride w:val=\"-5\"/></w:lvlOverride>"))
+        << QString() << wListItem(17, 0, QStringLiteral("a")) << QStringList{QStringLiteral("0.\ta")};
+    QTest::newRow("a level text naming its number twelve times shows ten")
+        << wAbstract(18, wLevel(0, QStringLiteral("decimal"), QStringLiteral("%1-").repeated(12))) + wNum(19, 18)
+        << QString() << wListItem(19, 0, QStringLiteral("a"))
+        << QStringList{QStringLiteral("1-").repeated(10) + QStringLiteral("--\ta")};
+    QTest::newRow("a label is cut at 64 characters")
+        << wAbstract(20, wLevel(0, QStringLiteral("decimal"), QStringLiteral("№").repeated(100) + QStringLiteral("%1")))
+               + wNum(21, 20)
+        << QString() << wListItem(21, 0, QStringLiteral("a"))
+        << QStringList{QStringLiteral("№").repeated(64) + QStringLiteral("\ta")};
     QTest::newRow("list of a paragraph style, through the style it is based on")
         << bullets
         << QStringLiteral("<w:style w:type=\"paragraph\" w:styleId=\"ListBullet\"><w:pPr><w:numPr><w:numId w:val=\"1\"/></w:numPr></w:pPr></w:style>"
@@ -550,6 +572,30 @@ void TestOfficeDocument::openDocumentLists_data()
                + oList(QStringLiteral("L5"), QStringLiteral("<text:list-item text:start-value=\"20\">%1</text:list-item>").arg(op(QStringLiteral("e"))))
         << QStringList{QStringLiteral("5.\ta"), QStringLiteral("6.\tb"), QStringLiteral("между"), QStringLiteral("7.\tc"),
                        QStringLiteral("5.\td"), QStringLiteral("20.\te")};
+    QTest::newRow("start values beyond the largest count on from the largest")
+        << oListStyle(QStringLiteral("L6"), oNumberLevel(1, QStringLiteral("1"), QStringLiteral("."),
+                                                         QStringLiteral("text:start-value=\"99999999\"")))
+        << QString()
+        << oList(QStringLiteral("L6"), oItem(op(QStringLiteral("a"))))
+               + oList(QStringLiteral("L6"),
+                       QStringLiteral("<text:list-item text:start-value=\"2147483647\">%1</text:list-item>")
+                               .arg(op(QStringLiteral("b")))
+                           + oItem(op(QStringLiteral("c"))))
+        << QStringList{QStringLiteral("32767.\ta"), QStringLiteral("32767.\tb"), QStringLiteral("32768.\tc")};
+    QTest::newRow("a prefix of 100 characters is cut at 64")
+        << oListStyle(QStringLiteral("L7"),
+                      oNumberLevel(1, QStringLiteral("1"), QStringLiteral("."),
+                                   QStringLiteral("style:num-prefix=\"%1\"").arg(QStringLiteral("ы").repeated(100))))
+        << QString() << oList(QStringLiteral("L7"), oItem(op(QStringLiteral("a"))))
+        << QStringList{QStringLiteral("ы").repeated(64) + QStringLiteral("\ta")};
+    // As pandoc writes its bullet lists; LibreOffice shows the bullet alone.
+    QTest::newRow("bullet with a suffix and a prefix shows the bullet alone")
+        << oListStyle(QStringLiteral("L8"),
+                      QStringLiteral("<text:list-level-style-bullet text:level=\"1\" style:num-prefix=\"(\""
+                                     " style:num-suffix=\".\" text:bullet-char=\"•\">%1</text:list-level-style-bullet>")
+                          .arg(oLabelFollowedBy(QStringLiteral("listtab"))))
+        << QString() << oList(QStringLiteral("L8"), oItem(op(QStringLiteral("пункт"))))
+        << QStringList{QStringLiteral("•\tпункт")};
     QTest::newRow("list header has no label")
         << numbered << QString()
         << oList(QStringLiteral("L2"), QStringLiteral("<text:list-header>%1</text:list-header>").arg(op(QStringLiteral("шапка")))
@@ -761,6 +807,25 @@ void TestOfficeDocument::badDocumentLoadNamesTheFileAndKeepsIt()
     QCOMPARE(result.error, QStringLiteral("Cannot open file ") + path);
     QCOMPARE(result.lines, QStringList());
     QCOMPARE(filebytes::read(path), damaged);
+}
+
+// Documents of a few hundred bytes whose labels, unbounded, take gigabytes: each label is
+// Word's largest start value in repeated letters ("g", 1261 times), cut at 64 characters.
+void TestOfficeDocument::hostileListsGiveShortLabels_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::newRow("docx: letters from 2147483000, the number 2000 times") << hostile::docxLetterLabel();
+    QTest::newRow("docx: eight such levels, all shown") << hostile::docxEightLetterLevels();
+    QTest::newRow("odt: ten levels of repeated letters, all shown") << hostile::odtLetterSyncLevels();
+}
+
+void TestOfficeDocument::hostileListsGiveShortLabels()
+{
+    QFETCH(QByteArray, document);
+    QVERIFY(document.size() < 2048);
+    const exercise::ReadResult result = exercise::read(document);
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    QCOMPARE(result.lines, QStringList{QString(exercise::MaxLabelLength, QChar(u'g')) + QStringLiteral("\tx")});
 }
 
 QTEST_MAIN(TestOfficeDocument)

@@ -15,6 +15,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -74,6 +75,7 @@ private slots:
     void folderIsChosen();
     void writableProgramFolderChangesNothing();
     void firstStartGetsTheStarterFiles();
+    void firstStartSkipsANamedPipe();
     void userFilesAreNeverReplaced_data();
     void userFilesAreNeverReplaced();
     void copyKeepsFilesOfTheSameName();
@@ -204,6 +206,16 @@ void TstProgramFolder::firstStartGetsTheStarterFiles()
     QCOMPARE(readAll(dataPath() + QStringLiteral("exercises/ru-1.txt")), HomeRow);
     QCOMPARE(readAll(dataPath() + QStringLiteral("exercises/ru-2.txt")), TopRow);
     QCOMPARE(readAll(dataPath() + QStringLiteral("courent.txt")), StarterCurrent);
+}
+
+void TstProgramFolder::firstStartSkipsANamedPipe()
+{
+    QVERIFY(QFile::remove(programPath() + QStringLiteral("courent.txt")));
+    QCOMPARE(::mkfifo(QFile::encodeName(programPath() + QStringLiteral("courent.txt")).constData(), 0600), 0);
+    const programfolder::WritableCheck readOnly = check(false);
+    const programfolder::Choice choice = programfolder::choose(programPath(), dataPath(), readOnly);
+    QCOMPARE(programfolder::makeReady(choice, programPath(), readOnly), QString());
+    QCOMPARE(filesUnder(dataPath()), (QStringList{QStringLiteral("exercises/ru-1.txt"), QStringLiteral("exercises/ru-2.txt")}));
 }
 
 void TstProgramFolder::userFilesAreNeverReplaced_data()

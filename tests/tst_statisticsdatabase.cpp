@@ -80,10 +80,12 @@ public:
         qWarning() << statement << query.lastError().text();
         return false;
     }
-    int version()
+    int version() { return int(pragma("user_version")); }
+    qint64 pragma(const char *name)
     {
         QSqlQuery query(QSqlDatabase::database(m_name));
-        return query.exec(QStringLiteral("PRAGMA user_version")) && query.next() ? query.value(0).toInt() : -1;
+        return query.exec(QStringLiteral("PRAGMA ") + QLatin1String(name)) && query.next() ? query.value(0).toLongLong()
+                                                                                           : -1;
     }
 
 private:
@@ -164,7 +166,21 @@ const char *const FirstVersionSchema[] = {
     "PRAGMA user_version = 1",
 };
 
-enum class BadFile { Garbage, Text, NewerSchema, Folder, Locked, ReadOnlyFolderNoFile, ReadOnlyFolderWithFile };
+enum class BadFile {
+    Garbage,
+    Text,
+    NewerSchema,
+    NegativeSchema,
+    VersionWithoutTables,
+    OwnFileLackingATable,
+    ForeignTableOfTheSameName,
+    ForeignDatabase,
+    ForeignApplicationId,
+    Folder,
+    Locked,
+    ReadOnlyFolderNoFile,
+    ReadOnlyFolderWithFile
+};
 
 } // namespace
 
@@ -189,6 +205,8 @@ private slots:
     void badFileIsLeftAsItWas();
     void badRowsAreSkipped_data();
     void badRowsAreSkipped();
+    void fastestHumanRowsAreKept();
+    void countsAreSummedIn64Bits();
     void twoCopiesBothRecord();
     void historyQueryUsesAnIndex();
 
@@ -233,6 +251,7 @@ void TstStatisticsDatabase::newFileGetsTheSchema()
     RawConnection raw(path());
     QVERIFY(raw.isOpen());
     QCOMPARE(raw.version(), 2);
+    QCOMPARE(raw.pragma("application_id"), qint64(Database::ApplicationId));
     // Opened again, the file is what it was.
     Database again(QStringLiteral("again"));
     QVERIFY(again.open(path(), ShortBusyTimeoutMs));
@@ -325,6 +344,7 @@ void TstStatisticsDatabase::firstVersionFileIsBroughtUpToDate()
         QVERIFY(raw.exec(QStringLiteral("INSERT INTO key_counts VALUES ('ж', 'ж', 7), ('ж', 'э', 2)")));
         QVERIFY(raw.exec(QStringLiteral("INSERT INTO settings VALUES ('exercise', '/курс/ru-1-home-row.txt')")));
         QCOMPARE(raw.version(), 1);
+        QCOMPARE(raw.pragma("application_id"), qint64(0));
     }
     {
         Database database(QStringLiteral("newer"));
@@ -345,6 +365,8 @@ void TstStatisticsDatabase::firstVersionFileIsBroughtUpToDate()
     }
     RawConnection raw(path());
     QCOMPARE(raw.version(), 2);
+    // Known by its tables and columns, it now carries the program's mark.
+    QCOMPARE(raw.pragma("application_id"), qint64(Database::ApplicationId));
     Database again(QStringLiteral("again"));
     QVERIFY(again.open(path(), ShortBusyTimeoutMs));
     QCOMPARE(again.readHistory().speed(QChar(u'ж')).medianMs, 250);
@@ -372,6 +394,17 @@ void TstStatisticsDatabase::badFileIsLeftAsItWas_data()
     QTest::newRow("garbage") << BadFile::Garbage << "не является файлом статистики";
     QTest::newRow("text file") << BadFile::Text << "не является файлом статистики";
     QTest::newRow("newer schema") << BadFile::NewerSchema << "записан более новой версией программы";
+    QTest::newRow("negative schema version") << BadFile::NegativeSchema << "не является файлом статистики.";
+    QTest::newRow("a version but no tables")
+        << BadFile::VersionWithoutTables << "не является файлом статистики (нет таблицы passes).";
+    QTest::newRow("the program's file without a table")
+        << BadFile::OwnFileLackingATable << "повреждён (нет таблицы key_times).";
+    QTest::newRow("another program's table of the same name")
+        << BadFile::ForeignTableOfTheSameName << "не является файлом статистики.";
+    QTest::newRow("another program's database, no names in common")
+        << BadFile::ForeignDatabase << "не является файлом статистики.";
+    QTest::newRow("the program's tables under another application id")
+        << BadFile::ForeignApplicationId << "не является файлом статистики.";
     QTest::newRow("a folder of that name") << BadFile::Folder << "не является файлом";
     QTest::newRow("locked by another program") << BadFile::Locked << "занят другой программой";
     QTest::newRow("read-only folder, no file yet") << BadFile::ReadOnlyFolderNoFile << QString();
@@ -400,6 +433,39 @@ void TstStatisticsDatabase::badFileIsLeftAsItWas()
         RawConnection raw(path());
         QVERIFY(raw.exec(QStringLiteral("CREATE TABLE future (x)")));
         QVERIFY(raw.exec(QStringLiteral("PRAGMA user_version = %1").arg(Database::SchemaVersion + 1)));
+        break;
+    }
+    case BadFile::NegativeSchema:
+    case BadFile::OwnFileLackingATable:
+    case BadFile::ForeignApplicationId: {
+        {
+            Database database(QStringLiteral("first"));
+            QVERIFY(database.open(path(), ShortBusyTimeoutMs));
+            QVERIFY(database.recordPass(pass(1000, QStringLiteral("a"), 5, 5, 1000)));
+        }
+        RawConnection raw(path());
+        if (badFile == BadFile::NegativeSchema)
+            QVERIFY(raw.exec(QStringLiteral("PRAGMA user_version = -1")));
+        else if (badFile == BadFile::OwnFileLackingATable)
+            QVERIFY(raw.exec(QStringLiteral("DROP TABLE key_times")));
+        else
+            QVERIFY(raw.exec(QStringLiteral("PRAGMA application_id = 42")));
+        break;
+    }
+    case BadFile::VersionWithoutTables: {
+        RawConnection raw(path());
+        QVERIFY(raw.exec(QStringLiteral("PRAGMA user_version = %1").arg(Database::SchemaVersion)));
+        break;
+    }
+    case BadFile::ForeignTableOfTheSameName:
+    case BadFile::ForeignDatabase: {
+        // As another program leaves it: in the rollback journal's mode, never touched by us.
+        RawConnection raw(path());
+        QVERIFY(raw.exec(badFile == BadFile::ForeignDatabase
+                             ? QStringLiteral("CREATE TABLE notes (text TEXT)")
+                             : QStringLiteral("CREATE TABLE passes (id INTEGER, who TEXT)")));
+        QVERIFY(raw.exec(QStringLiteral("INSERT INTO %1 VALUES ('x')")
+                             .arg(badFile == BadFile::ForeignDatabase ? "notes" : "passes (who)")));
         break;
     }
     case BadFile::Folder:
@@ -444,6 +510,11 @@ void TstStatisticsDatabase::badFileIsLeftAsItWas()
 
     QCOMPARE(QFileInfo::exists(path()), existed);
     QCOMPARE(readAll(path()), before);
+    // Not switched to WAL either (bytes 18 and 19 of the header, 2 in WAL mode).
+    if (badFile == BadFile::ForeignDatabase || badFile == BadFile::ForeignTableOfTheSameName) {
+        QCOMPARE(before.mid(18, 2), QByteArray("\x01\x01"));
+        QVERIFY(!QFileInfo::exists(path() + QStringLiteral("-wal")));
+    }
     if (badFile == BadFile::Locked) {
         locker.reset();
         Database again(QStringLiteral("again"));
@@ -464,6 +535,14 @@ void TstStatisticsDatabase::badRowsAreSkipped_data()
     QTest::newRow("negative count") << pass.arg("1500, 'a', -1, 5, 5, 5, 0, 100");
     QTest::newRow("count beyond int") << pass.arg("1500, 'a', 1, 5, 99999999999, 5, 0, 100");
     QTest::newRow("bytes for the exercise") << pass.arg("1500, X'00FF', 1, 5, 5, 5, 0, 100");
+    // Beyond what a person can type: over 3,000 keys a minute, a pass over a day.
+    QTest::newRow("the largest time") << pass.arg("1500, 'a', 1, 5, 5, 5, 0, 9223372036854775807");
+    QTest::newRow("a pass of a day and a millisecond") << pass.arg("1500, 'a', 1, 5, 5, 5, 0, 86400001");
+    QTest::newRow("the largest count of correct keys in a millisecond")
+        << pass.arg("1500, 'a', 1, 5, 2147483647, 2147483647, 0, 1");
+    QTest::newRow("3,001 keys a minute") << pass.arg("1500, 'a', 1, 3001, 3001, 3001, 0, 60000");
+    QTest::newRow("two keys in no time") << pass.arg("1500, 'a', 1, 2, 2, 2, 0, 0");
+    QTest::newRow("negative time") << pass.arg("1500, 'a', 1, 5, 5, 5, 0, -1");
     const QString key = QStringLiteral("INSERT INTO key_counts (expected, typed, count) VALUES (%1)");
     QTest::newRow("two characters for one key") << key.arg("'аб', 'а', 3");
     QTest::newRow("no character") << key.arg("'', 'а', 3");
@@ -492,6 +571,56 @@ void TstStatisticsDatabase::badRowsAreSkipped()
     KeyCounts expected;
     expected.insert(qMakePair(QChar(u'а'), QChar(u'я')), 2);
     QCOMPARE(history.keyCounts(), expected);
+}
+
+// The edges of what a person can type are still read.
+void TstStatisticsDatabase::fastestHumanRowsAreKept()
+{
+    const QVector<PassRecord> passes = {pass(1000, QStringLiteral("3000 a minute"), 3000, 3000, 60000),
+                                        pass(2000, QStringLiteral("one key, no time"), 1, 1, 0),
+                                        pass(3000, QStringLiteral("a whole day"), 100, 90, Database::MaxPassTimeMs)};
+    {
+        Database database(QStringLiteral("writer"));
+        QVERIFY(database.open(path(), ShortBusyTimeoutMs));
+        for (const PassRecord &record : passes)
+            QVERIFY(database.recordPass(record));
+    }
+    Database database(QStringLiteral("reader"));
+    QVERIFY(database.open(path(), ShortBusyTimeoutMs));
+    QCOMPARE(database.readHistory().passes(), passes);
+}
+
+void TstStatisticsDatabase::countsAreSummedIn64Bits()
+{
+    {
+        Database database(QStringLiteral("writer"));
+        QVERIFY(database.open(path(), ShortBusyTimeoutMs));
+    }
+    {
+        RawConnection raw(path());
+        QVERIFY(
+            raw.exec(QStringLiteral("INSERT INTO key_counts VALUES ('а', 'а', 2147483647), ('а', 'о', 2147483647)")));
+        QVERIFY(
+            raw.exec(QStringLiteral("INSERT INTO key_times VALUES ('', 'а', 20, 2147483647), ('', 'а', 40, 2147483647),"
+                                    " ('', 'а', 60, 1)")));
+    }
+    Database database(QStringLiteral("reader"));
+    QVERIFY(database.open(path(), ShortBusyTimeoutMs));
+    History history = database.readHistory();
+    const KeyTally tally = history.tally(QChar(u'а'));
+    QCOMPARE(tally.checks, qint64(4294967294));
+    QCOMPARE(tally.errors, qint64(2147483647));
+    QCOMPARE(tally.mostOftenTypedCount, qint64(2147483647));
+    QCOMPARE(tally.errorRate(), 0.5);
+    const KeySpeed speed = history.speed(QChar(u'а'));
+    QCOMPARE(speed.samples, qint64(4294967295));
+    // The middle one of 4294967295 times is the first of the 400 ms bucket.
+    QCOMPARE(speed.medianMs, 400);
+    // A count at the largest int stays there as more comes.
+    KeyCounts more;
+    more.insert(qMakePair(QChar(u'а'), QChar(u'а')), 5);
+    history.addKeyCounts(more);
+    QCOMPARE(history.keyCounts().value(qMakePair(QChar(u'а'), QChar(u'а'))), 2147483647);
 }
 
 void TstStatisticsDatabase::twoCopiesBothRecord()

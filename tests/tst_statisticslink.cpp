@@ -143,7 +143,8 @@ void TstStatisticsLink::trainingReplacesTheExerciseAsALoadDoes()
     QVERIFY(m_host->window());
     QSignalSpy offered(&statistics, &statistics::Statistics::exerciseOffered);
     QTest::mouseClick(m_host->window()->findChild<QPushButton *>(QStringLiteral("bbTraining")), Qt::LeftButton);
-    QCOMPARE(offered.count(), 1);
+    // The dictionary may still be being read.
+    QTRY_COMPARE(offered.count(), 1);
     const QStringList lines = offered.first().at(0).toStringList();
     const QString name = offered.first().at(1).toString();
     QVERIFY(name.startsWith(QStringLiteral("Тренировка")));

@@ -21,11 +21,15 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QValueAxis>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 #include <memory>
 
@@ -94,6 +98,9 @@ QStringList csvRows(const QByteArray &csv)
 
 } // namespace
 
+enum class DictionaryFile { System, NamedPipe, OverSizeLimit };
+Q_DECLARE_METATYPE(DictionaryFile)
+
 class TstStatisticsWindow : public QObject
 {
     Q_OBJECT
@@ -112,13 +119,17 @@ private slots:
     void exportReadsBack();
     void clearAsksFirst_data();
     void clearAsksFirst();
+    void badFileIsNamedAndLeftAlone_data();
     void badFileIsNamedAndLeftAlone();
+    void problemGoesWhenWritesResume();
     void exerciseAndPlaceAreRemembered();
     void heatMapShowsErrorRates();
     void typedBeforeTheFileOpensIsKept();
     void speedMapShowsMedianTimes();
     void trainingIsOffered_data();
     void trainingIsOffered();
+    void trainingWaitsForTheDictionary_data();
+    void trainingWaitsForTheDictionary();
     void clickedKeyIsPinned();
     void pathMarksTheFirstExerciseNotMet();
     void targetsAreKeptInTheFile();
@@ -483,15 +494,49 @@ void TstStatisticsWindow::clearAsksFirst()
     QCOMPARE(again.history().keyCounts().isEmpty(), cleared);
 }
 
+void TstStatisticsWindow::badFileIsNamedAndLeftAlone_data()
+{
+    QTest::addColumn<QStringList>("statements"); // run on a file of the program's; none for garbage
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("garbage") << QStringList() << QStringLiteral("не является файлом статистики");
+    QTest::newRow("negative schema version")
+        << QStringList{QStringLiteral("PRAGMA user_version = -1")} << QStringLiteral("не является файлом статистики");
+    QTest::newRow("another program's application id")
+        << QStringList{QStringLiteral("PRAGMA application_id = 7")} << QStringLiteral("не является файлом статистики");
+    QTest::newRow("its passes table gone")
+        << QStringList{QStringLiteral("DROP TABLE passes")} << QStringLiteral("повреждён (нет таблицы passes)");
+}
+
 void TstStatisticsWindow::badFileIsNamedAndLeftAlone()
 {
-    const QByteArray garbage = QByteArray("Paltsekhod statistics? No.\n").repeated(200);
-    m_dir->writeFile(QStringLiteral("statistics.sqlite"), garbage);
+    QFETCH(QStringList, statements);
+    QFETCH(QString, reason);
+    const QString file = m_dir->filePath(QStringLiteral("statistics.sqlite"));
+    if (statements.isEmpty()) {
+        m_dir->writeFile(QStringLiteral("statistics.sqlite"), QByteArray("Paltsekhod statistics? No.\n").repeated(200));
+    } else {
+        {
+            Statistics &first = openStatistics();
+            recordPass(first, {QStringLiteral("абв")}, 500);
+            first.waitForWrites();
+            m_stats.reset();
+        }
+        {
+            QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+            raw.setDatabaseName(file);
+            QVERIFY(raw.open());
+            for (const QString &statement : std::as_const(statements))
+                QVERIFY(QSqlQuery(raw).exec(statement));
+            raw.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+    }
+    const QByteArray before = m_dir->readFile(QStringLiteral("statistics.sqlite"));
     {
         Statistics &stats = openStatistics();
         QVERIFY(!stats.isRecording());
-        QVERIFY(
-            stats.problem().contains(QDir::toNativeSeparators(m_dir->filePath(QStringLiteral("statistics.sqlite")))));
+        QVERIFY(stats.problem().contains(QDir::toNativeSeparators(file)));
+        QVERIFY2(stats.problem().contains(reason), qPrintable(stats.problem()));
         StatisticsWindow *window = showWindow(stats);
         QVERIFY(window);
         auto *problem = window->findChild<QLabel *>(QStringLiteral("lbProblem"));
@@ -505,7 +550,38 @@ void TstStatisticsWindow::badFileIsNamedAndLeftAlone()
         QCOMPARE(window->progressChart()->speedSeries()->count(), 1);
         stats.waitForWrites();
     }
-    QCOMPARE(m_dir->readFile(QStringLiteral("statistics.sqlite")), garbage);
+    QCOMPARE(m_dir->readFile(QStringLiteral("statistics.sqlite")), before);
+}
+
+// A write that fails is said; once the file takes writes again, the window says nothing more
+// of it. Another program's lock stands for any passing trouble, a full disk among them.
+void TstStatisticsWindow::problemGoesWhenWritesResume()
+{
+    Statistics &stats = openStatistics();
+    QVERIFY(stats.isRecording());
+    StatisticsWindow *window = showWindow(stats);
+    QVERIFY(window);
+    auto *problem = window->findChild<QLabel *>(QStringLiteral("lbProblem"));
+    QVERIFY(!problem->isVisible());
+    {
+        QSqlDatabase locker = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("locker"));
+        locker.setDatabaseName(m_dir->filePath(QStringLiteral("statistics.sqlite")));
+        QVERIFY(locker.open());
+        QVERIFY(QSqlQuery(locker).exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        recordPass(stats, {QStringLiteral("абв")}, 500);
+        stats.waitForWrites();
+        QTRY_VERIFY(problem->isVisible());
+        QVERIFY2(stats.problem().contains(QStringLiteral("занят другой программой")), qPrintable(stats.problem()));
+        QCOMPARE(problem->text(), stats.problem());
+        QVERIFY(QSqlQuery(locker).exec(QStringLiteral("COMMIT")));
+        locker.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("locker"));
+    recordPass(stats, {QStringLiteral("где")}, 500);
+    stats.waitForWrites();
+    QTRY_VERIFY(!problem->isVisible());
+    QCOMPARE(stats.problem(), QString());
+    QVERIFY(stats.isRecording());
 }
 
 void TstStatisticsWindow::exerciseAndPlaceAreRemembered()
@@ -675,7 +751,8 @@ void TstStatisticsWindow::trainingIsOffered()
     QCOMPARE(training->toolTip(), QStringLiteral("Упражнение из ваших слабых и медленных клавиш"));
     QTest::mouseClick(training, Qt::LeftButton);
 
-    QCOMPARE(offered.count(), 1);
+    // The dictionary may still be being read.
+    QTRY_COMPARE(offered.count(), 1);
     const QStringList lines = offered.first().at(0).toStringList();
     QCOMPARE(offered.first().at(1).toString(), QStringLiteral("Тренировка: ж"));
     QCOMPARE(lines.size(), 10);
@@ -686,6 +763,75 @@ void TstStatisticsWindow::trainingIsOffered()
     auto *note = window->findChild<QLabel *>(QStringLiteral("lbTraining"));
     QVERIFY2(note->text().contains(sourceText), qPrintable(note->text()));
     QCOMPARE(stats.trainingSource(), note->text());
+}
+
+void TstStatisticsWindow::trainingWaitsForTheDictionary_data()
+{
+    QTest::addColumn<DictionaryFile>("dictionary");
+    QTest::addColumn<QString>("sourceText"); // %1 stands for the dictionary's path
+    QTest::newRow("system dictionary") << DictionaryFile::System << QStringLiteral("Упражнение из слов словаря.");
+    QTest::newRow("a named pipe for the dictionary")
+        << DictionaryFile::NamedPipe
+        << QStringLiteral("Упражнение из сочетаний букв: Словарь %1 не является обычным файлом.");
+    QTest::newRow("a dictionary over 64 MB")
+        << DictionaryFile::OverSizeLimit << QStringLiteral("Упражнение из сочетаний букв: Словарь %1 больше 64 МБ.");
+}
+
+// The dictionary is read on a worker thread: "Тренировка" says that it waits for it, and the
+// exercise follows once the words are there. A named pipe, which no writer ever fills, or a
+// huge file is refused without waiting.
+void TstStatisticsWindow::trainingWaitsForTheDictionary()
+{
+    QFETCH(DictionaryFile, dictionary);
+    QFETCH(QString, sourceText);
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QString dictionaryFolder = folder.path();
+    const QString dic = folder.filePath(QStringLiteral("ru_RU.dic"));
+    switch (dictionary) {
+    case DictionaryFile::System:
+        QVERIFY2(QFileInfo::exists(QStringLiteral("/usr/share/hunspell/ru_RU.dic")), "hunspell-ru is installed");
+        dictionaryFolder = QStringLiteral("/usr/share/hunspell");
+        break;
+    case DictionaryFile::NamedPipe:
+        QVERIFY(
+            QFile::copy(QStringLiteral("/usr/share/hunspell/ru_RU.aff"), folder.filePath(QStringLiteral("ru_RU.aff"))));
+        QCOMPARE(::mkfifo(QFile::encodeName(dic).constData(), 0600), 0);
+        break;
+    case DictionaryFile::OverSizeLimit: {
+        QVERIFY(
+            QFile::copy(QStringLiteral("/usr/share/hunspell/ru_RU.aff"), folder.filePath(QStringLiteral("ru_RU.aff"))));
+        QFile file(dic);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write("100\nдом\n") > 0);
+        QVERIFY(file.resize(qint64(64) * 1024 * 1024 + 1));
+        break;
+    }
+    }
+
+    Statistics &stats = openStatistics();
+    stats.setTrainingSeed(5);
+    stats.positionChanged(QStringLiteral("жара"), 0);
+    StatisticsWindow *window = showWindow(stats);
+    QVERIFY(window);
+    auto *training = window->findChild<QPushButton *>(QStringLiteral("bbTraining"));
+    auto *note = window->findChild<QLabel *>(QStringLiteral("lbTraining"));
+    QSignalSpy offered(&stats, &Statistics::exerciseOffered);
+    // Set only now, so that nothing is read before the click.
+    stats.setDictionaryFolder(dictionaryFolder);
+    training->click();
+    QCOMPARE(offered.count(), 0);
+    QCOMPARE(note->text(), QStringLiteral("Словарь читается: упражнение будет готово через миг."));
+    QVERIFY(!stats.isTrainingReady());
+
+    QTRY_COMPARE(offered.count(), 1);
+    QCOMPARE(offered.first().at(0).toStringList().size(), 10);
+    QCOMPARE(note->text(), sourceText.contains(QLatin1String("%1")) ? sourceText.arg(dic) : sourceText);
+    QVERIFY(stats.isTrainingReady());
+    // Read once: the next exercise comes at once.
+    training->click();
+    QCOMPARE(offered.count(), 2);
 }
 
 void TstStatisticsWindow::clickedKeyIsPinned()
@@ -713,7 +859,7 @@ void TstStatisticsWindow::clickedKeyIsPinned()
     // Pinned, it alone is practised, also without any history.
     QSignalSpy offered(&stats, &Statistics::exerciseOffered);
     QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("bbTraining")), Qt::LeftButton);
-    QCOMPARE(offered.count(), 1);
+    QTRY_COMPARE(offered.count(), 1);
     QCOMPARE(offered.first().at(1).toString(), QStringLiteral("Тренировка: щ"));
     int shch = 0;
     int letters = 0;

@@ -3,15 +3,19 @@
 #include "LineGenerator.h"
 #include "Trainer.h"
 #include "TrigramTable.h"
+#include "VocabularyLoader.h"
 #include "Weakness.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSet>
+#include <QSignalSpy>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 #include <map>
 #include <memory>
@@ -26,6 +30,10 @@ using Figures = std::map<QChar, KeyFigures>;
 Q_DECLARE_METATYPE(keyboard::Layout)
 Q_DECLARE_METATYPE(training::WordSource)
 Q_DECLARE_METATYPE(Figures)
+
+// What stands where a dictionary's file should be, besides the bytes a test writes.
+enum class InPlace { Nothing, FolderForDic, NamedPipeForDic, NamedPipeForAff, DevZeroForDic, HugeDic };
+Q_DECLARE_METATYPE(InPlace)
 
 namespace {
 
@@ -295,6 +303,7 @@ private slots:
     void trigramTable();
     void names_data();
     void names();
+    void loaderReadsOffTheCallersThread();
 
 private:
     // Makes the folder of the row's dictionary; false when the system one is absent.
@@ -448,7 +457,8 @@ void TstTraining::fallsBackToTrigrams_data()
     QTest::addColumn<Layout>("layout");
     QTest::addColumn<QByteArray>("aff");
     QTest::addColumn<QByteArray>("dic");
-    QTest::addColumn<bool>("dicIsFolder");
+    QTest::addColumn<InPlace>("inPlace");
+    QTest::addColumn<QString>("problem"); // a part of the reason; %1 stands for the folder
 
     QByteArray garbage;
     for (int i = 0; i < 5000; ++i)
@@ -461,14 +471,35 @@ void TstTraining::fallsBackToTrigrams_data()
     for (const QString &word : RussianWords)
         russian += word.toUtf8() + '\n';
 
-    QTest::newRow("no dictionary, Russian") << Layout::Russian << QByteArray() << QByteArray() << false;
-    QTest::newRow("no dictionary, English") << Layout::UsEnglish << QByteArray() << QByteArray() << false;
-    QTest::newRow("garbage dictionary") << Layout::Russian << utf8 << garbage << false;
-    QTest::newRow("garbage after a count") << Layout::Russian << utf8 << QByteArray("100\n" + garbage) << false;
-    QTest::newRow("no words of the layout") << Layout::Russian << utf8 << englishInRussian << false;
-    QTest::newRow("encoding Qt lacks") << Layout::Russian << QByteArray("SET X-NO-SUCH-CODE\n") << russian << false;
-    QTest::newRow("dictionary unreadable") << Layout::Russian << utf8 << QByteArray() << true;
-    QTest::newRow("no affix file") << Layout::Russian << QByteArray() << russian << false;
+    QTest::newRow("no dictionary, Russian") << Layout::Russian << QByteArray() << QByteArray() << InPlace::Nothing
+                                            << QStringLiteral("Нет файла словаря %1/ru_RU.aff");
+    QTest::newRow("no dictionary, English") << Layout::UsEnglish << QByteArray() << QByteArray() << InPlace::Nothing
+                                            << QStringLiteral("Нет файла словаря %1/en_US.aff");
+    QTest::newRow("garbage dictionary") << Layout::Russian << utf8 << garbage << InPlace::Nothing
+                                        << QStringLiteral("(%1/ru_RU.dic)");
+    QTest::newRow("garbage after a count") << Layout::Russian << utf8 << QByteArray("100\n" + garbage)
+                                           << InPlace::Nothing << QStringLiteral("(%1/ru_RU.dic)");
+    QTest::newRow("no words of the layout") << Layout::Russian << utf8 << englishInRussian << InPlace::Nothing
+                                            << QStringLiteral("В словаре нет слов из букв раскладки (%1/ru_RU.dic)");
+    QTest::newRow("encoding Qt lacks") << Layout::Russian << QByteArray("SET X-NO-SUCH-CODE\n") << russian
+                                       << InPlace::Nothing << QStringLiteral("X-NO-SUCH-CODE");
+    QTest::newRow("dictionary unreadable") << Layout::Russian << utf8 << QByteArray() << InPlace::FolderForDic
+                                           << QStringLiteral("Словарь %1/ru_RU.dic не является обычным файлом");
+    QTest::newRow("no affix file") << Layout::Russian << QByteArray() << russian << InPlace::Nothing
+                                   << QStringLiteral("Нет файла словаря %1/ru_RU.aff");
+    // Neither is ever opened for reading: it would wait for a writer that never comes.
+    QTest::newRow("a named pipe for the dictionary")
+        << Layout::Russian << utf8 << QByteArray() << InPlace::NamedPipeForDic
+        << QStringLiteral("Словарь %1/ru_RU.dic не является обычным файлом");
+    QTest::newRow("a named pipe for the affix file")
+        << Layout::Russian << QByteArray() << russian << InPlace::NamedPipeForAff
+        << QStringLiteral("Словарь %1/ru_RU.aff не является обычным файлом");
+    // It never ends: read, it would fill the memory.
+    QTest::newRow("the dictionary a link to /dev/zero")
+        << Layout::Russian << utf8 << QByteArray() << InPlace::DevZeroForDic
+        << QStringLiteral("Словарь %1/ru_RU.dic не является обычным файлом");
+    QTest::newRow("a dictionary over 64 MB") << Layout::Russian << utf8 << QByteArray() << InPlace::HugeDic
+                                             << QStringLiteral("Словарь %1/ru_RU.dic больше 64 МБ");
 }
 
 void TstTraining::fallsBackToTrigrams()
@@ -476,20 +507,44 @@ void TstTraining::fallsBackToTrigrams()
     QFETCH(Layout, layout);
     QFETCH(QByteArray, aff);
     QFETCH(QByteArray, dic);
-    QFETCH(bool, dicIsFolder);
+    QFETCH(InPlace, inPlace);
+    QFETCH(QString, problem);
     const QString stemPath = m_folder->path() + (layout == Layout::Russian ? QStringLiteral("/ru_RU") : QStringLiteral("/en_US"));
     if (!aff.isEmpty())
         writeFile(stemPath + QStringLiteral(".aff"), aff);
     if (!dic.isEmpty())
         writeFile(stemPath + QStringLiteral(".dic"), dic);
-    if (dicIsFolder)
+    const QByteArray dicName = QFile::encodeName(stemPath + QStringLiteral(".dic"));
+    switch (inPlace) {
+    case InPlace::Nothing:
+        break;
+    case InPlace::FolderForDic:
         QVERIFY(QDir().mkpath(stemPath + QStringLiteral(".dic")));
+        break;
+    case InPlace::NamedPipeForDic:
+        QCOMPARE(::mkfifo(dicName.constData(), 0600), 0);
+        break;
+    case InPlace::NamedPipeForAff:
+        QCOMPARE(::mkfifo(QFile::encodeName(stemPath + QStringLiteral(".aff")).constData(), 0600), 0);
+        break;
+    case InPlace::DevZeroForDic:
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), stemPath + QStringLiteral(".dic")));
+        break;
+    case InPlace::HugeDic: {
+        QFile file(stemPath + QStringLiteral(".dic"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write("100\nдом\n") > 0);
+        QVERIFY(file.resize(training::hunspell::MaxFileSize + 1));
+        break;
+    }
+    }
 
     training::Trainer trainer(m_folder->path());
     const auto exercise = trainer.generate(layout, Weakness::fromFigures(missedZhShch()), {7, std::nullopt});
     QVERIFY(exercise);
     QCOMPARE(exercise->source, WordSource::TrigramTable);
-    QVERIFY(!trainer.vocabulary(layout)->dictionaryProblem.isEmpty());
+    const QString reason = trainer.vocabulary(layout)->dictionaryProblem;
+    QVERIFY2(reason.contains(problem.arg(m_folder->path())), qPrintable(reason));
     const QString lower = layout == Layout::Russian ? RussianLower : EnglishLower;
     verifyShape(exercise->lines, layout == Layout::Russian ? RussianCharacters : EnglishCharacters);
     verifyOnlyWeakExtras(exercise->lines, lower, QString());
@@ -794,6 +849,32 @@ void TstTraining::names()
     for (const QChar key : keys)
         list.append(key);
     QCOMPARE(training::exerciseName(list), name);
+}
+
+void TstTraining::loaderReadsOffTheCallersThread()
+{
+    writeDictionary(m_folder->path(), Layout::Russian, RussianWords, "UTF-8", "UTF-8");
+    training::VocabularyLoader loader(m_folder->path());
+    QSignalSpy loaded(&loader, &training::VocabularyLoader::loaded);
+    loader.load(Layout::Russian);
+    // Nothing is there until the event loop hands the words over.
+    QVERIFY(loader.isLoading(Layout::Russian));
+    QVERIFY(!loader.vocabulary(Layout::Russian));
+    loader.load(Layout::Russian);
+    loader.load(Layout::Desktop);
+    QVERIFY(!loader.isLoading(Layout::Desktop));
+    QVERIFY(loaded.wait(10000));
+    QCOMPARE(loaded.count(), 1);
+    QCOMPARE(loaded.first().at(0).value<Layout>(), Layout::Russian);
+    const training::Vocabulary *vocabulary = loader.vocabulary(Layout::Russian);
+    QVERIFY(vocabulary);
+    QCOMPARE(vocabulary->source, WordSource::Dictionary);
+    QCOMPARE(vocabulary->words.size(), keptWords(RussianWords, RussianLower).size());
+    QVERIFY(!loader.isLoading(Layout::Russian));
+    QVERIFY(!loader.vocabulary(Layout::UsEnglish));
+    // Read once.
+    loader.load(Layout::Russian);
+    QVERIFY(!loader.isLoading(Layout::Russian));
 }
 
 QTEST_GUILESS_MAIN(TstTraining)

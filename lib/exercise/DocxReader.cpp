@@ -174,11 +174,11 @@ QString WordLists::readNumbering(const QByteArray &data)
         } else if (name == u"abstractNumId" && numberingId >= 0) {
             m_numberings[numberingId].abstractId = number(value(xml), -1);
         } else if (name == u"startOverride" && numberingId >= 0 && overrideLevel >= 0 && overrideLevel < Levels) {
-            m_numberings[numberingId].startOverride[std::size_t(overrideLevel)] = number(value(xml), 1);
+            m_numberings[numberingId].startOverride[std::size_t(overrideLevel)] = boundedStart(number(value(xml), 1));
         } else if (level >= 0 && abstractId >= 0) {
             Level &target = m_abstract[abstractId][std::size_t(level)];
             if (name == u"start")
-                target.start = number(value(xml), 1);
+                target.start = boundedStart(number(value(xml), 1));
             else if (name == u"numFmt")
                 target.style = numberStyle(value(xml), target.bullet);
             else if (name == u"lvlText")
@@ -274,28 +274,32 @@ QString WordLists::label(int numberingId, int level)
 
     Counters &counters = m_counters[numberingId];
     const auto at = std::size_t(level);
-    counters.values[at] = counters.started[at] ? counters.values[at] + 1 : startOf(level);
+    counters.values[at] = counters.started[at] ? nextNumber(counters.values[at]) : startOf(level);
     counters.started[at] = true;
     for (std::size_t deeper = at + 1; deeper < std::size_t(Levels); ++deeper)
         counters.started[deeper] = false;
 
-    if (format->bullet)
-        return bulletText(format->text) + format->suffix;
     QString text;
+    if (format->bullet) {
+        appendToLabel(text, bulletText(format->text));
+        return text + format->suffix;
+    }
     const QString &pattern = format->text;
+    int references = 0;
     for (qsizetype i = 0; i < pattern.size(); ++i) {
         const QChar c = pattern.at(i);
         if (c == u'%' && i + 1 < pattern.size() && pattern.at(i + 1) >= u'1' && pattern.at(i + 1) <= u'9') {
             const int shown = pattern.at(i + 1).unicode() - u'1';
             ++i;
             const Level *shownFormat = levelOf(*numbering, shown);
-            if (!shownFormat)
+            if (!shownFormat || ++references > MaxLevelReferences)
                 continue;
             const int valueShown = counters.started[std::size_t(shown)] ? counters.values[std::size_t(shown)]
                                                                          : startOf(shown);
-            text += formatNumber(valueShown, shownFormat->style, LetterRun::Repeated);
-        } else {
-            text += c;
+            if (!appendToLabel(text, formatNumber(valueShown, shownFormat->style, LetterRun::Repeated)))
+                break;
+        } else if (!appendToLabel(text, QStringView(&c, 1))) {
+            break;
         }
     }
     return text + format->suffix;

@@ -1,34 +1,19 @@
 #include "ExerciseFile.h"
+
 #include "AtomicWrite.h"
 #include "OfficeDocument.h"
 #include "PlainText.h"
+#include "RegularFile.h"
 #include "RtfReader.h"
 #include "RtfWriter.h"
-
-#include <QFile>
 
 namespace exercise {
 
 namespace {
 
-constexpr qint64 ReadChunk = 64 * 1024;
-
 QString cannotOpen(const QString &path)
 {
     return QStringLiteral("Cannot open file ") + path;
-}
-
-// Pipes and other devices without a size are read in chunks, so the limit still holds.
-bool readLimited(QFile &file, QByteArray &data)
-{
-    while (true) {
-        const QByteArray chunk = file.read(ReadChunk);
-        if (chunk.isEmpty())
-            return true;
-        data.append(chunk);
-        if (data.size() > MaxFileSize)
-            return false;
-    }
 }
 
 } // namespace
@@ -54,23 +39,12 @@ QByteArray toRtf(const QStringList &lines)
 
 ReadResult load(const QString &path)
 {
-    const QString tooLarge = QStringLiteral("Failed to Load Stream");
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const regularfile::ReadResult file = regularfile::read(path, MaxFileSize);
+    if (file.status == regularfile::Status::TooLarge)
+        return {{}, QStringLiteral("Failed to Load Stream")};
+    if (!file.ok())
         return {{}, cannotOpen(path)};
-
-    QByteArray data;
-    if (file.isSequential()) {
-        if (!readLimited(file, data))
-            return {{}, tooLarge};
-    } else {
-        if (file.size() > MaxFileSize)
-            return {{}, tooLarge};
-        data = file.readAll();
-    }
-    if (file.error() != QFileDevice::NoError)
-        return {{}, cannotOpen(path)};
-    ReadResult result = read(data);
+    ReadResult result = read(file.bytes);
     // A document that cannot be read is reported as a file that cannot be opened, by its name.
     if (!result.ok())
         return {{}, cannotOpen(path)};

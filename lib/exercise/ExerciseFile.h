@@ -24,8 +24,9 @@ QStringList parse(const QByteArray &data);
 // The RTF document for these lines.
 QByteArray toRtf(const QStringList &lines);
 
-// Errors: "Cannot open file <path>" when it cannot be opened or read, or is a word processor
-// document that cannot be read; "Failed to Load Stream" when it is larger than MaxFileSize.
+// Errors: "Cannot open file <path>" when it cannot be opened or read, is no regular file (a
+// named pipe, a device, a folder: never waited for) or is a word processor document that
+// cannot be read; "Failed to Load Stream" when it is larger than MaxFileSize.
 ReadResult load(const QString &path);
 
 // Writes atomically; on failure the previous file stays as it was.

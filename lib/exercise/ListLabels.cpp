@@ -1,6 +1,10 @@
 #include "ListLabels.h"
 
+#include <QtGlobal>
+
+#include <algorithm>
 #include <array>
+#include <limits>
 
 namespace exercise {
 
@@ -17,7 +21,7 @@ QString letters(int value, LetterRun run, char16_t first)
     if (value <= 0)
         return QString::number(value);
     if (run == LetterRun::Repeated) {
-        const int repeat = (value - 1) / Letters + 1;
+        const int repeat = std::min((value - 1) / Letters + 1, MaxLabelLength);
         return QString(repeat, QChar(char16_t(first + (value - 1) % Letters)));
     }
     QString text;
@@ -46,6 +50,25 @@ QString roman(int value, bool upper)
 }
 
 } // namespace
+
+int boundedStart(int value)
+{
+    return qBound(0, value, MaxStartValue);
+}
+
+int nextNumber(int value)
+{
+    return value < std::numeric_limits<int>::max() ? value + 1 : value;
+}
+
+bool appendToLabel(QString &label, QStringView part)
+{
+    const qsizetype room = MaxLabelLength - label.size();
+    if (room <= 0)
+        return false;
+    label += part.left(room);
+    return part.size() <= room;
+}
 
 QString formatNumber(int value, NumberStyle style, LetterRun run)
 {

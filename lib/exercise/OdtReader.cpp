@@ -321,7 +321,7 @@ Tag OpenDocumentReader::styleElement(QStringView ns, QStringView name)
             style.bulletChar = bulletText(attribute(*m_xml, TextNamespace, u"bullet-char").toString());
         } else if (name == u"list-level-style-number") {
             style.style = numberStyle(attribute(*m_xml, StyleNamespace, u"num-format"));
-            style.start = number(attribute(*m_xml, TextNamespace, u"start-value"), 1);
+            style.start = boundedStart(number(attribute(*m_xml, TextNamespace, u"start-value"), 1));
             style.displayLevels = qBound(1, number(attribute(*m_xml, TextNamespace, u"display-levels"), 1), level);
             if (attribute(*m_xml, StyleNamespace, u"num-letter-sync") == u"true")
                 style.letters = LetterRun::Repeated;
@@ -378,9 +378,9 @@ void OpenDocumentReader::startListItem()
     const auto at = std::size_t(level);
     const int startValue = number(attribute(*m_xml, TextNamespace, u"start-value"), -1);
     if (startValue >= 0) {
-        m_counters.values[at] = startValue;
+        m_counters.values[at] = boundedStart(startValue);
     } else if (m_counters.started[at]) {
-        ++m_counters.values[at];
+        m_counters.values[at] = nextNumber(m_counters.values[at]);
     } else {
         const auto style = m_listStyles.constFind(m_lists.back().style);
         m_counters.values[at] = style != m_listStyles.constEnd() ? (*style)[at].start : 1;
@@ -401,20 +401,27 @@ QString OpenDocumentReader::label(int level) const
     if (!format.defined)
         return {};
     QString text;
+    // A bullet is its character alone: the prefix and suffix belong to numbers.
     if (format.bullet) {
-        text = format.bulletChar;
-    } else {
-        for (int shown = level - format.displayLevels + 1; shown <= level; ++shown) {
-            const LevelStyle &shownFormat = (*style)[std::size_t(shown)];
-            const int value = m_counters.started[std::size_t(shown)] ? m_counters.values[std::size_t(shown)]
-                                                                     : shownFormat.start;
-            const QString number = formatNumber(value, shownFormat.style, shownFormat.letters);
-            if (!text.isEmpty() && !number.isEmpty())
-                text += u'.';
-            text += number;
-        }
+        appendToLabel(text, format.bulletChar);
+        return text.isEmpty() ? text : text + format.followedBy;
     }
-    text = format.prefix + text + format.suffix;
+    bool room = appendToLabel(text, format.prefix);
+    bool numbered = false;
+    for (int shown = level - format.displayLevels + 1; room && shown <= level; ++shown) {
+        const LevelStyle &shownFormat = (*style)[std::size_t(shown)];
+        const int value = m_counters.started[std::size_t(shown)] ? m_counters.values[std::size_t(shown)]
+                                                                 : shownFormat.start;
+        const QString number = formatNumber(value, shownFormat.style, shownFormat.letters);
+        if (number.isEmpty())
+            continue;
+        if (numbered)
+            room = appendToLabel(text, u".");
+        numbered = true;
+        room = room && appendToLabel(text, number);
+    }
+    if (room)
+        appendToLabel(text, format.suffix);
     return text.isEmpty() ? text : text + format.followedBy;
 }
 

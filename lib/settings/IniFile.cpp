@@ -1,7 +1,8 @@
 #include "IniFile.h"
-#include "AtomicWrite.h"
 
-#include <QFile>
+#include "AtomicWrite.h"
+#include "RegularFile.h"
+
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -194,13 +195,12 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
 IniFile::LoadResult IniFile::load(const QString &path)
 {
     const QString cannotOpen = QStringLiteral("Cannot open file %1").arg(path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {{}, file.exists() ? cannotOpen : QString()};
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    const regularfile::ReadResult file = regularfile::read(path, MaxFileSize);
+    if (file.status == regularfile::Status::Missing)
+        return {{}, QString()};
+    if (!file.ok())
         return {{}, cannotOpen};
-    return {fromBytes(data), {}};
+    return {fromBytes(file.bytes), {}};
 }
 
 QString IniFile::save(const QString &path) const

@@ -26,9 +26,13 @@ public:
     // section, or adds the section at the end of the file. The value is written as one line.
     void writeString(const QString &section, const QString &key, const QString &value);
 
+    // Larger settings files are refused rather than read into memory.
+    static constexpr qint64 MaxFileSize = qint64(64) * 1024 * 1024;
+
     struct LoadResult;
     // A missing file reads as empty. Errors ("Cannot open file <path>") only come from files
-    // that exist and cannot be read.
+    // that exist and cannot be read, are no regular file (a named pipe, a folder) or are
+    // larger than MaxFileSize.
     static LoadResult load(const QString &path);
     // Atomic; returns "Unable to write to <path>" on failure, an empty string on success.
     QString save(const QString &path) const;

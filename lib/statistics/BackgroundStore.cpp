@@ -52,11 +52,10 @@ void BackgroundStore::open(const QString &path, int busyTimeoutMs, std::function
 {
     post([this, path, busyTimeoutMs, done = std::move(done)](Database &database) {
         auto result = std::make_shared<OpenResult>();
-        if (database.open(path, busyTimeoutMs)) {
+        result->outcome = database.open(path, busyTimeoutMs);
+        if (result->outcome) {
             result->history = database.readHistory();
             result->values = database.readValues();
-        } else {
-            result->error = database.error();
         }
         QMetaObject::invokeMethod(
             this, [result, done] { done(*result); }, Qt::QueuedConnection);
@@ -66,33 +65,42 @@ void BackgroundStore::open(const QString &path, int busyTimeoutMs, std::function
 void BackgroundStore::recordLine(const LineRecord &line)
 {
     post([this, line](Database &database) {
-        if (database.isOpen() && !database.recordLine(line))
-            emit writeFailed(database.error());
+        if (database.isOpen())
+            report(database.recordLine(line));
     });
 }
 
 void BackgroundStore::recordPass(const PassRecord &pass)
 {
     post([this, pass](Database &database) {
-        if (database.isOpen() && !database.recordPass(pass))
-            emit writeFailed(database.error());
+        if (database.isOpen())
+            report(database.recordPass(pass));
     });
 }
 
 void BackgroundStore::setValue(const QString &name, const QString &value)
 {
     post([this, name, value](Database &database) {
-        if (database.isOpen() && !database.setValue(name, value))
-            emit writeFailed(database.error());
+        if (database.isOpen())
+            report(database.setValue(name, value));
     });
 }
 
 void BackgroundStore::clear()
 {
     post([this](Database &database) {
-        if (database.isOpen() && !database.clear())
-            emit writeFailed(database.error());
+        if (database.isOpen())
+            report(database.clear());
     });
+}
+
+void BackgroundStore::report(const DatabaseResult &result)
+{
+    if (!result.ok())
+        emit writeFailed(result.error());
+    else if (m_failing)
+        emit writesResumed();
+    m_failing = !result.ok();
 }
 
 void BackgroundStore::waitUntilIdle()

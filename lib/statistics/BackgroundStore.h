@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DatabaseResult.h"
 #include "History.h"
 #include "Records.h"
 
@@ -7,6 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <QThread>
+
 #include <functional>
 #include <memory>
 
@@ -14,11 +16,10 @@ namespace statistics {
 
 class Database;
 
-// What opening the statistics file found: an error in the program's words (empty when the
-// file is open), and what it holds.
+// What opening the statistics file found: whether it is open, or why not, and what it holds.
 struct OpenResult
 {
-    QString error;
+    DatabaseResult outcome = DatabaseResult::failed(QString());
     History history;
     QHash<QString, QString> values;
 };
@@ -47,13 +48,19 @@ public:
 signals:
     // A write failed; the text says why, with the path.
     void writeFailed(const QString &error);
+    // A write succeeded after one had failed: the file is being written again.
+    void writesResumed();
 
 private:
     void post(std::function<void(Database &)> work);
+    // Runs on the store's thread: says a failure, or the first success after one.
+    void report(const DatabaseResult &result);
 
     QThread m_thread;
     QObject *m_context;
     std::unique_ptr<Database> m_database;
+    // Used on the store's thread only.
+    bool m_failing = false;
 };
 
 } // namespace statistics

@@ -54,6 +54,23 @@ bool runAll(const std::function<bool(const QString &)> &exec, const char *const 
     return true;
 }
 
+// The program's own tables, by the schema version that brought them, with their columns.
+struct OwnTable
+{
+    int since;
+    const char *name;
+    const char *columns;
+};
+const OwnTable OwnTables[] = {
+    {1, "passes", "id finished_at exercise lines characters keys correct errors time_ms"},
+    {1, "lines", "id finished_at exercise characters keys correct time_ms"},
+    {1, "key_counts", "expected typed count"},
+    {1, "settings", "name value"},
+    {2, "key_times", "previous character bucket count"},
+};
+
+const QString NotStatistics = QStringLiteral("не является файлом статистики");
+
 const char HistoryQuery[] =
     "SELECT finished_at, exercise, lines, characters, keys, correct, errors, time_ms FROM passes"
     " ORDER BY finished_at, id";
@@ -99,6 +116,10 @@ std::optional<PassRecord> passFrom(const QSqlQuery &query)
         || !toInt(query.value(5), 0, keys, correct) || !toInt(query.value(6), 0, IntMax, errors)
         || !toInt(query.value(7), 0, Int64Max, timeMs))
         return std::nullopt;
+    // Beyond what a person can type; a single key has no time.
+    constexpr qint64 MsPerMinute = 60000;
+    if (timeMs > Database::MaxPassTimeMs || (timeMs > 0 ? keys * MsPerMinute > Database::MaxSpeed * timeMs : keys > 1))
+        return std::nullopt;
     PassRecord pass;
     pass.finishedAt = finishedAt;
     pass.exercise = exercise.toString();
@@ -142,7 +163,7 @@ void Database::close()
     m_open = false;
 }
 
-bool Database::open(const QString &path, int busyTimeoutMs)
+DatabaseResult Database::open(const QString &path, int busyTimeoutMs)
 {
     close();
     m_path = path;
@@ -150,7 +171,7 @@ bool Database::open(const QString &path, int busyTimeoutMs)
     const QFileInfo file(path);
     if (file.exists() && !file.isFile()) {
         failWith(QStringLiteral("не является файлом"));
-        return false;
+        return result(false);
     }
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     m_db.setDatabaseName(path);
@@ -158,47 +179,117 @@ bool Database::open(const QString &path, int busyTimeoutMs)
     if (!m_db.open()) {
         fail(m_db.lastError());
         close();
-        return false;
+        return result(false);
     }
     // Only reading comes first: a file that is not ours, or is of a newer program, is left
-    // exactly as it is.
-    const int version = schemaVersion();
-    if (version < 0) {
+    // exactly as it is. Readers and the writer do not block one another in WAL mode; NORMAL
+    // synchronisation is safe there and spares a flush on every transaction. Taking the write
+    // lock at once proves that the file can be written, also when there is nothing to migrate;
+    // under it the file is looked at again, since another copy may have made it meanwhile.
+    int version = 0;
+    bool needsApplicationId = false;
+    const bool ready = recognise(version, needsApplicationId) && exec(QStringLiteral("PRAGMA journal_mode = WAL"))
+                       && exec(QStringLiteral("PRAGMA synchronous = NORMAL")) && inTransaction([&] {
+                              return recognise(version, needsApplicationId) && migrate(version, needsApplicationId);
+                          });
+    if (!ready) {
         close();
-        return false;
-    }
-    if (version > SchemaVersion) {
-        failWith(QStringLiteral("записан более новой версией программы"));
-        close();
-        return false;
-    }
-    // Readers and the writer do not block one another in WAL mode; NORMAL synchronisation is
-    // safe there and spares a flush on every transaction.
-    if (!exec(QStringLiteral("PRAGMA journal_mode = WAL")) || !exec(QStringLiteral("PRAGMA synchronous = NORMAL"))) {
-        close();
-        return false;
-    }
-    // Taking the write lock at once proves that the file can be written, also when there is
-    // nothing to migrate.
-    if (!inTransaction([&] { return migrate(version); })) {
-        close();
-        return false;
+        return result(false);
     }
     m_open = true;
-    return true;
+    return result(true);
+}
+
+DatabaseResult Database::result(bool ok) const
+{
+    return ok ? DatabaseResult::done() : DatabaseResult::failed(m_error);
+}
+
+std::optional<qint64> Database::pragma(const char *name)
+{
+    QSqlQuery query(m_db);
+    if (!query.exec(QStringLiteral("PRAGMA ") + QLatin1String(name)) || !query.next()) {
+        fail(query.lastError());
+        return std::nullopt;
+    }
+    bool ok = false;
+    const qint64 value = query.value(0).toLongLong(&ok);
+    if (!ok) {
+        failWith(NotStatistics);
+        return std::nullopt;
+    }
+    return value;
 }
 
 int Database::schemaVersion()
 {
-    QSqlQuery query(m_db);
-    if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next()) {
-        fail(query.lastError());
-        return -1;
-    }
-    return query.value(0).toInt();
+    const std::optional<qint64> version = pragma("user_version");
+    return version ? int(*version) : -1;
 }
 
-bool Database::migrate(int fromVersion)
+bool Database::recognise(int &version, bool &needsApplicationId)
+{
+    const std::optional<qint64> id = pragma("application_id");
+    if (!id)
+        return false;
+    const std::optional<qint64> userVersion = pragma("user_version");
+    if (!userVersion)
+        return false;
+    QSqlQuery objects(m_db);
+    if (!objects.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !objects.next()) {
+        fail(objects.lastError());
+        return false;
+    }
+    const bool empty = objects.value(0).toLongLong() == 0;
+    const bool ours = *id == ApplicationId;
+    if ((*id != 0 && !ours) || *userVersion < 0) {
+        failWith(NotStatistics);
+        return false;
+    }
+    if (*userVersion > SchemaVersion) {
+        failWith(QStringLiteral("записан более новой версией программы"));
+        return false;
+    }
+    version = int(*userVersion);
+    needsApplicationId = !ours;
+    // A new file, or one of no bytes; anything else without a version is another program's.
+    if (version == 0) {
+        if (!empty)
+            failWith(NotStatistics);
+        return empty;
+    }
+    const QString missing = missingTablePart(version);
+    if (missing.isEmpty())
+        return true;
+    failWith(QStringLiteral("%1 (%2)").arg(ours ? QStringLiteral("повреждён") : NotStatistics, missing));
+    return false;
+}
+
+// What the program's tables of this version lack, in the window's words; empty when nothing.
+QString Database::missingTablePart(int version)
+{
+    for (const OwnTable &table : OwnTables) {
+        if (table.since > version)
+            continue;
+        const QString name = QString::fromLatin1(table.name);
+        QSqlQuery info(m_db);
+        if (!info.exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(name)))
+            return QStringLiteral("нет таблицы %1").arg(name);
+        QStringList columns;
+        while (info.next())
+            columns.append(info.value(1).toString());
+        if (columns.isEmpty())
+            return QStringLiteral("нет таблицы %1").arg(name);
+        const QStringList wanted = QString::fromLatin1(table.columns).split(QLatin1Char(' '));
+        for (const QString &column : wanted) {
+            if (!columns.contains(column))
+                return QStringLiteral("в таблице %1 нет столбца %2").arg(name, column);
+        }
+    }
+    return {};
+}
+
+bool Database::migrate(int fromVersion, bool setApplicationId)
 {
     using Step = std::function<bool()>;
     const auto execute = [this](const QString &statement) { return exec(statement); };
@@ -211,7 +302,7 @@ bool Database::migrate(int fromVersion)
         if (!steps[version]() || !exec(QStringLiteral("PRAGMA user_version = %1").arg(version + 1)))
             return false;
     }
-    return true;
+    return !setApplicationId || exec(QStringLiteral("PRAGMA application_id = %1").arg(ApplicationId));
 }
 
 bool Database::exec(QSqlQuery &query)
@@ -243,9 +334,9 @@ bool Database::inTransaction(const std::function<bool()> &work)
     return false;
 }
 
-bool Database::recordLine(const LineRecord &line)
+DatabaseResult Database::recordLine(const LineRecord &line)
 {
-    return inTransaction([&] {
+    return result(inTransaction([&] {
         QSqlQuery insert(m_db);
         insert.prepare(QStringLiteral("INSERT INTO lines (finished_at, exercise, characters, keys, correct, time_ms)"
                                       " VALUES (?, ?, ?, ?, ?, ?)"));
@@ -279,12 +370,12 @@ bool Database::recordLine(const LineRecord &line)
                 return false;
         }
         return true;
-    });
+    }));
 }
 
-bool Database::recordPass(const PassRecord &pass)
+DatabaseResult Database::recordPass(const PassRecord &pass)
 {
-    return inTransaction([&] {
+    return result(inTransaction([&] {
         QSqlQuery insert(m_db);
         insert.prepare(QStringLiteral("INSERT INTO passes (finished_at, exercise, lines, characters, keys, correct,"
                                       " errors, time_ms) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
@@ -297,26 +388,26 @@ bool Database::recordPass(const PassRecord &pass)
         insert.addBindValue(pass.errors);
         insert.addBindValue(pass.figures.timeMs);
         return exec(insert);
-    });
+    }));
 }
 
-bool Database::setValue(const QString &name, const QString &value)
+DatabaseResult Database::setValue(const QString &name, const QString &value)
 {
-    return inTransaction([&] {
+    return result(inTransaction([&] {
         QSqlQuery query(m_db);
         query.prepare(QStringLiteral("INSERT OR REPLACE INTO settings (name, value) VALUES (?, ?)"));
         query.addBindValue(name);
         query.addBindValue(value);
         return exec(query);
-    });
+    }));
 }
 
-bool Database::clear()
+DatabaseResult Database::clear()
 {
-    return inTransaction([&] {
+    return result(inTransaction([&] {
         return exec(QStringLiteral("DELETE FROM passes")) && exec(QStringLiteral("DELETE FROM lines"))
             && exec(QStringLiteral("DELETE FROM key_counts")) && exec(QStringLiteral("DELETE FROM key_times"));
-    });
+    }));
 }
 
 History Database::readHistory()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DatabaseResult.h"
 #include "History.h"
 #include "Records.h"
 
@@ -9,6 +10,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QSqlQuery;
 
@@ -16,12 +18,20 @@ namespace statistics {
 
 // The statistics file: SQLite through Qt SQL, on one connection of the thread that made this
 // object. The schema carries its version in PRAGMA user_version; older files are brought up
-// to date step by step, a newer one is left alone. Every failure leaves the file as it was
-// and is described by error(), in the program's words, with the path.
+// to date step by step, a newer one is left alone. The program's files carry ApplicationId in
+// PRAGMA application_id; an older one without it is known by its own tables and columns, and
+// any other database is refused before anything in it is changed. Every failure leaves the
+// file as it was and carries its reason, in the program's words, with the path.
 class Database
 {
 public:
     static constexpr int SchemaVersion = 2;
+    // "PALT", in the header of every statistics file the program makes.
+    static constexpr qint32 ApplicationId = 0x50414c54;
+    // Rows beyond what a person can type are skipped: faster than this many correct keys a
+    // minute, or a pass longer than a day.
+    static constexpr qint64 MaxSpeed = 3000;
+    static constexpr qint64 MaxPassTimeMs = qint64(24) * 60 * 60 * 1000;
 
     // connectionName must be unique among the process's open databases.
     explicit Database(const QString &connectionName);
@@ -30,17 +40,19 @@ public:
     Database &operator=(const Database &) = delete;
 
     // Opens or creates the file, waiting up to busyTimeoutMs for another program's lock.
-    bool open(const QString &path, int busyTimeoutMs);
+    DatabaseResult open(const QString &path, int busyTimeoutMs);
     bool isOpen() const { return m_open; }
     void close();
+    // The reason of the last failure.
     QString error() const { return m_error; }
+    // -1 when it cannot be read.
     int schemaVersion();
 
     // One transaction each.
-    bool recordLine(const LineRecord &line);
-    bool recordPass(const PassRecord &pass);
-    bool setValue(const QString &name, const QString &value);
-    bool clear();
+    DatabaseResult recordLine(const LineRecord &line);
+    DatabaseResult recordPass(const PassRecord &pass);
+    DatabaseResult setValue(const QString &name, const QString &value);
+    DatabaseResult clear();
 
     // Rows that make no sense (a hand-edited file) are left out.
     History readHistory();
@@ -50,10 +62,15 @@ public:
     QStringList historyQueryPlan();
 
 private:
+    // Whether the file is the program's, and of which version, read without writing anything.
+    bool recognise(int &version, bool &needsApplicationId);
+    std::optional<qint64> pragma(const char *name);
+    QString missingTablePart(int version);
+    DatabaseResult result(bool ok) const;
     bool exec(QSqlQuery &query);
     bool exec(const QString &statement);
     bool inTransaction(const std::function<bool()> &work);
-    bool migrate(int fromVersion);
+    bool migrate(int fromVersion, bool setApplicationId);
     void fail(const QSqlError &error);
     void failWith(const QString &reason);
 

@@ -1,9 +1,20 @@
 #include "History.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 
 namespace statistics {
+
+namespace {
+
+int saturatedSum(int a, int b)
+{
+    const qint64 sum = qint64(a) + b;
+    return int(std::clamp<qint64>(sum, 0, std::numeric_limits<int>::max()));
+}
+
+} // namespace
 
 void History::addPass(const PassRecord &pass)
 {
@@ -15,14 +26,18 @@ void History::addPass(const PassRecord &pass)
 
 void History::addKeyCounts(const KeyCounts &counts)
 {
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        m_keyCounts[it.key()] += it.value();
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        int &count = m_keyCounts[it.key()];
+        count = saturatedSum(count, it.value());
+    }
 }
 
 void History::addKeyTimes(const KeyTimes &times)
 {
-    for (auto it = times.cbegin(); it != times.cend(); ++it)
-        m_keyTimes[it.key()] += it.value();
+    for (auto it = times.cbegin(); it != times.cend(); ++it) {
+        int &count = m_keyTimes[it.key()];
+        count = saturatedSum(count, it.value());
+    }
 }
 
 void History::clear()
@@ -65,9 +80,10 @@ QVector<KeyTally> History::weakKeys(int limit) const
     for (QChar character : missed)
         tallies.append(tally(character));
     std::sort(tallies.begin(), tallies.end(), [](const KeyTally &a, const KeyTally &b) {
-        // Compared as fractions, so that equal rates stay equal.
-        const qint64 left = qint64(a.errors) * b.checks;
-        const qint64 right = qint64(b.errors) * a.checks;
+        // Compared as fractions, so that equal rates stay equal; the products of two 64-bit
+        // sums need 128 bits.
+        const __int128 left = __int128(a.errors) * b.checks;
+        const __int128 right = __int128(b.errors) * a.checks;
         if (left != right)
             return left > right;
         if (a.errors != b.errors)
@@ -86,17 +102,17 @@ namespace statistics {
 namespace {
 
 // The median of the counted buckets: the middle time, or the mean of the two middle ones.
-int medianOf(const std::map<int, int> &buckets, int samples)
+int medianOf(const std::map<int, qint64> &buckets, qint64 samples)
 {
-    const int lowerMiddle = (samples - 1) / 2;
-    const int upperMiddle = samples / 2;
-    int seen = 0;
+    const qint64 lowerMiddle = (samples - 1) / 2;
+    const qint64 upperMiddle = samples / 2;
+    qint64 seen = 0;
     int lower = -1;
     for (const auto &[bucket, count] : buckets) {
         if (lower < 0 && seen + count > lowerMiddle)
             lower = bucket;
         if (seen + count > upperMiddle)
-            return (lower + bucket) * KeyTimeBucketMs / 2;
+            return int((qint64(lower) + bucket) * KeyTimeBucketMs / 2);
         seen += count;
     }
     return 0;
@@ -106,7 +122,7 @@ int medianOf(const std::map<int, int> &buckets, int samples)
 
 QVector<KeySpeed> History::speeds(bool pairs) const
 {
-    std::map<std::pair<QChar, QChar>, std::map<int, int>> histograms;
+    std::map<std::pair<QChar, QChar>, std::map<int, qint64>> histograms;
     for (auto it = m_keyTimes.cbegin(); it != m_keyTimes.cend(); ++it) {
         if (it.key().previous.isNull() == pairs)
             continue;
@@ -128,7 +144,7 @@ QVector<KeySpeed> History::speeds(bool pairs) const
 
 KeySpeed History::speed(QChar character, QChar previous) const
 {
-    std::map<int, int> buckets;
+    std::map<int, qint64> buckets;
     KeySpeed speed;
     speed.previous = previous;
     speed.character = character;

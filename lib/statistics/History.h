@@ -10,11 +10,12 @@ namespace statistics {
 struct KeyTally
 {
     QChar character;
-    int checks = 0;
-    int errors = 0;
+    // Sums of counts: 64 bits, since each count may reach the largest int.
+    qint64 checks = 0;
+    qint64 errors = 0;
     // What was typed instead most often, and how often; null when never missed.
     QChar mostOftenTyped;
-    int mostOftenTypedCount = 0;
+    qint64 mostOftenTypedCount = 0;
 
     double errorRate() const { return checks > 0 ? double(errors) / checks : 0.0; }
 };
@@ -24,7 +25,7 @@ struct KeySpeed
 {
     QChar previous; // null for the character alone
     QChar character;
-    int samples = 0;
+    qint64 samples = 0;
     // The median time in milliseconds, exact to KeyTimeBucketMs (the bucket's lower end).
     int medianMs = 0;
 };
@@ -36,6 +37,7 @@ class History
 public:
     // Passes are kept oldest first.
     void addPass(const PassRecord &pass);
+    // Counts of the same key are added up to the largest int at most.
     void addKeyCounts(const KeyCounts &counts);
     void addKeyTimes(const KeyTimes &times);
     void clear();

@@ -1,7 +1,8 @@
 #include "Statistics.h"
 
 #include "BackgroundStore.h"
-#include "Trainer.h"
+#include "LineGenerator.h"
+#include "VocabularyLoader.h"
 
 #include <QRandomGenerator>
 #include <QTimer>
@@ -25,10 +26,16 @@ int targetFrom(const QString &text, int fallback)
     return ok && value > 0 ? value : fallback;
 }
 
-QString sourceText(training::WordSource source)
+const QString TrainingWaits = QStringLiteral("Словарь читается: упражнение будет готово через миг.");
+
+// Which words the exercise is made of, and why not the dictionary's when it could not be used.
+QString sourceText(const training::Vocabulary &vocabulary)
 {
-    return source == training::WordSource::Dictionary ? QStringLiteral("Упражнение из слов словаря.")
-                                                      : QStringLiteral("Упражнение из сочетаний букв: словарь не найден.");
+    if (vocabulary.source == training::WordSource::Dictionary)
+        return QStringLiteral("Упражнение из слов словаря.");
+    if (vocabulary.dictionaryMissing)
+        return QStringLiteral("Упражнение из сочетаний букв: словарь не найден.");
+    return QStringLiteral("Упражнение из сочетаний букв: %1.").arg(vocabulary.dictionaryProblem);
 }
 
 // The layout whose letters the line is written in; none for a line without letters.
@@ -55,6 +62,8 @@ Statistics::Statistics(const QString &programDirectory, Clock clock, QObject *pa
     , m_store(new BackgroundStore(this))
 {
     connect(m_store, &BackgroundStore::writeFailed, this, &Statistics::setProblem);
+    // The message says how things are now: the full disk has room again, say.
+    connect(m_store, &BackgroundStore::writesResumed, this, [this] { setProblem(QString()); });
 }
 
 Statistics::~Statistics() = default;
@@ -62,23 +71,58 @@ Statistics::~Statistics() = default;
 void Statistics::setDictionaryFolder(const QString &folder)
 {
     m_dictionaryFolder = folder;
-    m_trainer.reset();
+    m_vocabularies.reset();
 }
 
-training::Trainer &Statistics::trainer()
+training::VocabularyLoader &Statistics::vocabularies()
 {
-    if (!m_trainer)
-        m_trainer = std::make_unique<training::Trainer>(m_dictionaryFolder);
-    return *m_trainer;
+    if (!m_vocabularies) {
+        m_vocabularies = std::make_unique<training::VocabularyLoader>(m_dictionaryFolder);
+        connect(m_vocabularies.get(), &training::VocabularyLoader::loaded, this, &Statistics::vocabularyLoaded);
+    }
+    return *m_vocabularies;
 }
 
 void Statistics::prepareTraining()
 {
-    trainer().prepare(practisedLayout());
+    vocabularies().load(practisedLayout());
+}
+
+bool Statistics::isTrainingReady() const
+{
+    return m_vocabularies && m_vocabularies->vocabulary(practisedLayout());
+}
+
+void Statistics::vocabularyLoaded(keyboard::Layout layout)
+{
+    if (layout == practisedLayout())
+        emit trainingReady();
+    if (m_trainingWaitsFor != layout)
+        return;
+    m_trainingWaitsFor.reset();
+    offerTraining(m_waitingPinnedKey);
+}
+
+void Statistics::setTrainingSource(const QString &text)
+{
+    m_trainingSource = text;
+    emit stateChanged();
 }
 
 void Statistics::offerTraining(QChar pinnedKey)
 {
+    const keyboard::Layout layout = practisedLayout();
+    const training::Vocabulary *words = vocabularies().vocabulary(layout);
+    if (!words) {
+        vocabularies().load(layout);
+        // Nothing for the desktop's own layout; otherwise the offer follows the reading.
+        if (vocabularies().isLoading(layout)) {
+            m_trainingWaitsFor = layout;
+            m_waitingPinnedKey = pinnedKey;
+            setTrainingSource(TrainingWaits);
+        }
+        return;
+    }
     // Every character's error rate and median time; characters never timed have no time.
     std::map<QChar, training::KeyFigures> figures;
     for (auto it = m_history.keyCounts().cbegin(); it != m_history.keyCounts().cend(); ++it) {
@@ -93,12 +137,9 @@ void Statistics::offerTraining(QChar pinnedKey)
     options.seed = m_trainingSeed ? *m_trainingSeed : QRandomGenerator::global()->generate();
     if (!pinnedKey.isNull())
         options.pinnedKey = pinnedKey;
-    const std::optional<training::TrainingExercise> exercise = trainer().generate(practisedLayout(), weakness, options);
-    if (!exercise)
-        return;
-    m_trainingSource = sourceText(exercise->source);
-    emit stateChanged();
-    emit exerciseOffered(exercise->lines, exercise->name);
+    const training::TrainingExercise exercise = training::generateLines(*words, weakness, options);
+    setTrainingSource(sourceText(*words));
+    emit exerciseOffered(exercise.lines, exercise.name);
 }
 
 void Statistics::offerNextExercise()
@@ -205,9 +246,8 @@ void Statistics::openDatabase()
     if (m_openRequested)
         return;
     m_openRequested = true;
-    m_store->open(m_databasePath, m_busyTimeoutMs, [this](const OpenResult &result) {
-        databaseReady(result.error, result.history, result.values);
-    });
+    m_store->open(m_databasePath, m_busyTimeoutMs,
+                  [this](const OpenResult &result) { databaseReady(result.outcome, result.history, result.values); });
     for (const Write &pending : std::as_const(m_pendingWrites))
         pending(*m_store);
     m_pendingWrites.clear();
@@ -221,10 +261,11 @@ void Statistics::write(Write write)
         write(*m_store);
 }
 
-void Statistics::databaseReady(const QString &error, const History &stored, const QHash<QString, QString> &values)
+void Statistics::databaseReady(const DatabaseResult &outcome, const History &stored,
+                               const QHash<QString, QString> &values)
 {
     m_opened = true;
-    m_recording = error.isEmpty();
+    m_recording = outcome.ok();
     if (m_recording) {
         History history = stored;
         for (const PassRecord &pass : m_beforeOpen.passes())
@@ -240,7 +281,7 @@ void Statistics::databaseReady(const QString &error, const History &stored, cons
     }
     m_beforeOpen.clear();
     m_course.reset();
-    setProblem(error);
+    setProblem(outcome.error());
     emit exerciseChanged();
     emit historyChanged();
     // The dictionary is read now that the start is over, before "Тренировка" needs it.

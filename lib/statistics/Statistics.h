@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "Course.h"
+#include "DatabaseResult.h"
 #include "History.h"
 #include "KeyboardLayout.h"
 #include "Recorder.h"
@@ -16,7 +17,7 @@
 #include <optional>
 
 namespace training {
-class Trainer;
+class VocabularyLoader;
 }
 
 namespace statistics {
@@ -61,11 +62,16 @@ public:
     void openDatabase();
     // Makes a training exercise for the practised layout and offers it; a pinned key, if not
     // null, is the one practised.
+    // While the layout's dictionary is still being read the training note says so, and the
+    // exercise is offered once the words are there.
     void offerTraining(QChar pinnedKey = QChar());
     // Offers the first starter exercise whose targets are not met yet.
     void offerNextExercise();
-    // Reads the practised layout's dictionary unless it is read already.
+    // Starts reading the practised layout's dictionary on a worker thread unless it is read
+    // already; returns at once.
     void prepareTraining();
+    // Whether the practised layout's words are read.
+    bool isTrainingReady() const;
     // Forgets every pass and key, in memory and in the file.
     void clearHistory();
 
@@ -102,6 +108,8 @@ signals:
     void exerciseOffered(const QStringList &lines, const QString &name);
     // An exercise file to load.
     void exerciseFileOffered(const QString &path);
+    // The practised layout's words are read: a training exercise is made without waiting.
+    void trainingReady();
 
     // For whatever shows the statistics:
     // the figures of the line and the pass changed (a key, a restart);
@@ -121,9 +129,11 @@ private:
     using Write = std::function<void(BackgroundStore &)>;
     // Writes wait until the file is being opened; once it has failed they are dropped.
     void write(Write write);
-    void databaseReady(const QString &error, const History &stored, const QHash<QString, QString> &values);
+    void databaseReady(const DatabaseResult &outcome, const History &stored, const QHash<QString, QString> &values);
     void setProblem(const QString &problem);
-    training::Trainer &trainer();
+    training::VocabularyLoader &vocabularies();
+    void vocabularyLoaded(keyboard::Layout layout);
+    void setTrainingSource(const QString &text);
 
     QString m_databasePath;
     Recorder m_recorder;
@@ -147,7 +157,11 @@ private:
     mutable std::optional<QVector<CourseStep>> m_course;
     mutable keyboard::Layout m_courseLayout = keyboard::Layout::Russian;
     QString m_dictionaryFolder;
-    std::unique_ptr<training::Trainer> m_trainer;
+    std::unique_ptr<training::VocabularyLoader> m_vocabularies;
+    // "Тренировка" was asked for, with this pinned key, while the words of this layout were
+    // being read.
+    std::optional<keyboard::Layout> m_trainingWaitsFor;
+    QChar m_waitingPinnedKey;
     std::optional<quint32> m_trainingSeed;
     QString m_trainingSource;
     BackgroundStore *m_store;

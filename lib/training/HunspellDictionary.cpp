@@ -1,6 +1,8 @@
 #include "HunspellDictionary.h"
 
-#include <QFile>
+#include "RegularFile.h"
+
+#include <QDir>
 #include <QStringDecoder>
 
 namespace training::hunspell {
@@ -14,19 +16,27 @@ struct FileBytes
 {
     std::optional<QByteArray> bytes;
     QString problem;
+    bool missing = false;
 };
 
 FileBytes readFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.exists())
-        return {std::nullopt, QStringLiteral("Нет файла словаря %1").arg(path)};
-    if (!file.open(QIODevice::ReadOnly))
-        return {std::nullopt, QStringLiteral("Не удалось прочитать %1: %2").arg(path, file.errorString())};
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return {std::nullopt, QStringLiteral("Не удалось прочитать %1: %2").arg(path, file.errorString())};
-    return {std::move(bytes), QString()};
+    const QString shownPath = QDir::toNativeSeparators(path);
+    regularfile::ReadResult file = regularfile::read(path, MaxFileSize);
+    switch (file.status) {
+    case regularfile::Status::Read:
+        return {std::move(file.bytes), QString()};
+    case regularfile::Status::Missing:
+        return {std::nullopt, QStringLiteral("Нет файла словаря %1").arg(shownPath), true};
+    case regularfile::Status::NotAFile:
+        return {std::nullopt, QStringLiteral("Словарь %1 не является обычным файлом").arg(shownPath)};
+    case regularfile::Status::TooLarge:
+        return {std::nullopt,
+                QStringLiteral("Словарь %1 больше %2 МБ").arg(shownPath).arg(MaxFileSize / (1024 * 1024))};
+    case regularfile::Status::Unreadable:
+        break;
+    }
+    return {std::nullopt, QStringLiteral("Не удалось прочитать %1: %2").arg(shownPath, file.errorString)};
 }
 
 bool isEntryEnd(QChar character)
@@ -108,11 +118,14 @@ ReadResult read(const DictionaryFiles &files, const LayoutCharacters &layout)
 {
     const FileBytes aff = readFile(files.aff);
     if (!aff.bytes)
-        return {std::nullopt, aff.problem};
+        return {std::nullopt, aff.problem, aff.missing};
     const FileBytes dic = readFile(files.dic);
     if (!dic.bytes)
-        return {std::nullopt, dic.problem};
-    return parse(*dic.bytes, *aff.bytes, layout);
+        return {std::nullopt, dic.problem, dic.missing};
+    ReadResult parsed = parse(*dic.bytes, *aff.bytes, layout);
+    if (!parsed.words)
+        parsed.problem = QStringLiteral("%1 (%2)").arg(parsed.problem, QDir::toNativeSeparators(files.dic));
+    return parsed;
 }
 
 } // namespace training::hunspell

@@ -29,6 +29,9 @@ DictionaryFiles filesFor(Language language, const QString &folder);
 // default, when there is none.
 QByteArray encodingOf(const QByteArray &affixFile);
 
+// Larger files are not read: the whole Russian dictionary is under 4 MB.
+constexpr qint64 MaxFileSize = qint64(64) * 1024 * 1024;
+
 // Fewer usable words than this make the dictionary garbage.
 constexpr qsizetype MinimumWords = 50;
 
@@ -37,11 +40,14 @@ struct ReadResult
 {
     std::optional<WordList> words;
     QString problem; // empty when there are words
+    // The problem is that there is no such file.
+    bool missing = false;
 };
 
-// The words of the dictionary made of the layout's lower-case letters. None, and the reason,
-// when a file is missing or unreadable, its encoding unknown to Qt, or it holds too few such
-// words.
+// The words of the dictionary made of the layout's lower-case letters. None, and the reason
+// naming the file, when a file is missing, unreadable, no regular file (a named pipe, a device:
+// never waited for) or larger than MaxFileSize; none when its encoding is unknown to Qt or it
+// holds too few such words. Slow enough for a worker thread (see VocabularyLoader).
 ReadResult read(const DictionaryFiles &files, const LayoutCharacters &layout);
 
 // The same from the files' bytes.

@@ -13,7 +13,8 @@
 namespace training {
 
 // Makes training exercises for the program's layouts. Each language's vocabulary is read the
-// first time it is needed and kept; prepare() reads it ahead, at a moment when no key waits.
+// first time it is needed and kept; prepare() reads it ahead. All of it on the caller's thread:
+// a window reads through VocabularyLoader instead and makes the lines with generateLines().
 class Trainer
 {
 public:

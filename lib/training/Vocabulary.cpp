@@ -17,7 +17,8 @@ Vocabulary loadVocabulary(const LayoutCharacters &layout, const QString &diction
     if (read.words)
         return {std::move(*read.words), WordSource::Dictionary, QString()};
     const TrigramTable table = TrigramTable::builtIn(layout.language());
-    return {table.pseudoWords(layout, PseudoWordCount, PseudoWordSeed), WordSource::TrigramTable, read.problem};
+    return {table.pseudoWords(layout, PseudoWordCount, PseudoWordSeed), WordSource::TrigramTable, read.problem,
+            read.missing};
 }
 
 } // namespace training

@@ -16,6 +16,8 @@ struct Vocabulary
     WordSource source;
     // Why the dictionary was not used, for the window to show; empty when it was.
     QString dictionaryProblem;
+    // The problem is that there is no dictionary at all.
+    bool dictionaryMissing = false;
 };
 
 // How many pseudo-words stand in for a missing dictionary: enough that lines rarely repeat one.

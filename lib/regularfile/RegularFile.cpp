@@ -1,0 +1,89 @@
+#include "RegularFile.h"
+
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace regularfile {
+
+namespace {
+
+constexpr qint64 ReadChunk = 64 * 1024;
+
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd)
+        : m_fd(fd)
+    {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+ReadResult failure(Status status, int error = 0)
+{
+    ReadResult result;
+    result.status = status;
+    if (error != 0)
+        result.errorString = qt_error_string(error);
+    return result;
+}
+
+} // namespace
+
+ReadResult read(const QString &path, qint64 maxSize)
+{
+    const QByteArray name = QFile::encodeName(path);
+    int fd;
+    do {
+        fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return failure(errno == ENOENT || errno == ENOTDIR ? Status::Missing : Status::Unreadable, errno);
+    const Descriptor file(fd);
+    struct stat status;
+    if (::fstat(file.get(), &status) != 0)
+        return failure(Status::Unreadable, errno);
+    if (!S_ISREG(status.st_mode))
+        return failure(Status::NotAFile);
+    if (status.st_size > maxSize)
+        return failure(Status::TooLarge);
+
+    ReadResult result;
+    result.bytes.reserve(qsizetype(status.st_size));
+    while (true) {
+        const qint64 room = maxSize + 1 - result.bytes.size();
+        const qsizetype start = result.bytes.size();
+        const qint64 chunk = qMin(room, ReadChunk);
+        result.bytes.resize(start + qsizetype(chunk));
+        const ssize_t got = ::read(file.get(), result.bytes.data() + start, std::size_t(chunk));
+        if (got < 0 && errno == EINTR) {
+            result.bytes.resize(start);
+            continue;
+        }
+        if (got < 0)
+            return failure(Status::Unreadable, errno);
+        result.bytes.resize(start + qsizetype(got));
+        if (result.bytes.size() > maxSize)
+            return failure(Status::TooLarge);
+        if (got == 0)
+            break;
+    }
+    result.status = Status::Read;
+    return result;
+}
+
+} // namespace regularfile
