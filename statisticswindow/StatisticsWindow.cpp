@@ -80,6 +80,18 @@ QString timeText(qint64 ms)
         .arg(seconds % SecondsPerMinute, 2, 10, QLatin1Char('0'));
 }
 
+// Today's time, another day's date, the year only for another year's: the exercise's name
+// beside it needs the room. The whole date and time are the cell's tool-tip.
+QString shortDate(const QDateTime &time)
+{
+    const QDate today = QDate::currentDate();
+    if (time.date() == today)
+        return time.toString(QStringLiteral("HH:mm"));
+    if (time.date().year() == today.year())
+        return time.toString(QStringLiteral("dd.MM"));
+    return time.toString(QStringLiteral("dd.MM.yy"));
+}
+
 QString characterName(QChar character)
 {
     if (character == QLatin1Char(' '))
@@ -566,10 +578,8 @@ void StatisticsWindow::fillPasses()
     tbPasses->setRowCount(rows);
     for (int row = 0; row < rows; ++row) {
         const PassRecord &pass = passes[passes.size() - 1 - row];
-        // The year only in the tool-tip: the exercise's name needs the room.
         const QDateTime finished = QDateTime::fromMSecsSinceEpoch(pass.finishedAt);
-        QTableWidgetItem *date = cell(finished.toString(QStringLiteral("dd.MM HH:mm")),
-                                      Qt::AlignLeft | Qt::AlignVCenter);
+        QTableWidgetItem *date = cell(shortDate(finished), Qt::AlignLeft | Qt::AlignVCenter);
         date->setToolTip(finished.toString(QStringLiteral("dd.MM.yyyy HH:mm")));
         tbPasses->setItem(row, 0, date);
         const QString title = exerciseTitle(pass.exercise);
