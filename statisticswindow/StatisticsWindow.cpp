@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -48,6 +49,8 @@ constexpr int SectionSpacing = 12;
 const QSize DefaultSize(560, 720);
 constexpr int ChartLeastHeight = 120;
 constexpr int PathTab = 4;
+constexpr int SlowKeysStretch = 4;
+constexpr int SlowPairsStretch = 5;
 // Less than a layout's usual margin: the tables' columns need the width.
 constexpr int PageMargin = 4;
 
@@ -128,7 +131,11 @@ void setFigures(QLabel *const (&labels)[FigureColumns], const QString &row, cons
 
 QTableWidget *newTable(const QStringList &headers, const QString &name)
 {
-    auto *table = new QTableWidget(0, int(headers.size()));
+    auto *table = new QTableWidget;
+    // Before the columns are made: the stretched last column takes what is left, never less
+    // than a default width wider than that.
+    table->horizontalHeader()->setDefaultSectionSize(table->horizontalHeader()->minimumSectionSize());
+    table->setColumnCount(int(headers.size()));
     table->setObjectName(name);
     table->setAccessibleName(name);
     table->setHorizontalHeaderLabels(headers);
@@ -140,6 +147,24 @@ QTableWidget *newTable(const QStringList &headers, const QString &name)
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table->horizontalHeader()->setStretchLastSection(true);
     return table;
+}
+
+// Keeps every column of the table whole: the table is never narrower than its columns' texts
+// and a vertical scroll bar beside them.
+void keepColumnsWhole(QTableWidget *table)
+{
+    // Measured here: the header sizes its columns only once it is shown.
+    const int margins = 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
+    int width = 2 * table->frameWidth() + table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, table);
+    for (int column = 0; column < table->columnCount(); ++column) {
+        int columnWidth = table->horizontalHeader()->sectionSizeHint(column);
+        for (int row = 0; row < table->rowCount(); ++row) {
+            if (const QTableWidgetItem *item = table->item(row, column))
+                columnWidth = std::max(columnWidth, table->fontMetrics().horizontalAdvance(item->text()) + margins);
+        }
+        width += columnWidth;
+    }
+    table->setMinimumWidth(width);
 }
 
 // A part of the window under a bold heading. Sections have no frame: their inside is the
@@ -311,20 +336,23 @@ void StatisticsWindow::createControls()
                           QStringLiteral("tbSlowKeys"));
     tbSlowPairs = newTable({QStringLiteral("Пара"), QStringLiteral("Медиана, мс"), QStringLiteral("Нажатий")},
                            QStringLiteral("tbSlowPairs"));
-    // Side by side, so that each gets the page's height.
-    auto *speedLayout = new QHBoxLayout;
-    auto *slowKeys = new QVBoxLayout;
-    auto *slowKeysTitle = new QLabel(QStringLiteral("Самые медленные клавиши"));
-    slowKeysTitle->setWordWrap(true);
-    slowKeys->addWidget(slowKeysTitle);
-    slowKeys->addWidget(tbSlowKeys, 1);
-    auto *slowPairs = new QVBoxLayout;
-    auto *slowPairsTitle = new QLabel(QStringLiteral("Самые медленные пары (предыдущий и этот знак)"));
-    slowPairsTitle->setWordWrap(true);
-    slowPairs->addWidget(slowPairsTitle);
-    slowPairs->addWidget(tbSlowPairs, 1);
-    speedLayout->addLayout(slowKeys, 1);
-    speedLayout->addLayout(slowPairs, 1);
+    // Side by side, so that each gets the page's height; the titles share a row, the tables
+    // another, and the pairs, whose names are longer, get more of the width.
+    auto *speedLayout = new QGridLayout;
+    const std::pair<QString, QTableWidget *> speedTables[] = {
+        {QStringLiteral("Самые медленные клавиши"), tbSlowKeys},
+        {QStringLiteral("Самые медленные пары (предыдущий и этот знак)"), tbSlowPairs},
+    };
+    for (int column = 0; column < int(std::size(speedTables)); ++column) {
+        auto *title = new QLabel(speedTables[column].first);
+        title->setWordWrap(true);
+        title->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+        speedLayout->addWidget(title, 0, column);
+        speedLayout->addWidget(speedTables[column].second, 1, column);
+    }
+    speedLayout->setRowStretch(1, 1);
+    speedLayout->setColumnStretch(0, SlowKeysStretch);
+    speedLayout->setColumnStretch(1, SlowPairsStretch);
     auto *speedNote = new QLabel(QStringLiteral("Время клавиши — медиана времени от предыдущей нажатой клавиши, только "
                                                 "верные нажатия, без пауз дольше 5 с."));
     speedNote->setWordWrap(true);
@@ -636,6 +664,7 @@ void StatisticsWindow::fillSpeeds()
             table->setItem(row, 1, cell(QString::number(speed.medianMs)));
             table->setItem(row, 2, cell(QString::number(speed.samples)));
         }
+        keepColumnsWhole(table);
         table->setUpdatesEnabled(true);
     }
 }

@@ -23,6 +23,7 @@
 #include <QSpinBox>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -145,6 +146,7 @@ private slots:
     void dateLabelsDiffer();
     void figuresAreReadWithTheirValues();
     void lastPassAfterARestart();
+    void columnsAreWhole();
 
 private:
     Statistics &openStatistics();
@@ -1252,6 +1254,51 @@ void TstStatisticsWindow::lastPassAfterARestart()
     // A pass of this run takes its place.
     recordPass(again, {QStringLiteral("абвгд")}, 250);
     QCOMPARE(figure(window, "stLastPassSpeed")->text(), QStringLiteral("300 зн/мин"));
+}
+
+void TstStatisticsWindow::columnsAreWhole()
+{
+    Statistics &stats = openStatistics();
+    stats.exerciseReplaced(Lesson);
+    // Spaces and letters with times and misses, so that every table has rows with long names.
+    for (int i = 0; i < 20; ++i) {
+        stats.positionChanged(QStringLiteral("ж щ ъ"), 0);
+        stats.keyChecked(u'ж', u'э', false);
+        typeLine(stats, m_now, QStringLiteral("ж щ ъ эюя абв где ёжз"), 150 + 10 * i);
+        m_now += 1000;
+    }
+    stats.passCompleted(20);
+    StatisticsWindow *window = showWindow(stats);
+    QVERIFY(window);
+    window->resize(window->sizeHint());
+    auto *tabs = window->findChild<QTabWidget *>(QStringLiteral("tcDetails"));
+    for (int tab = 1; tab < tabs->count(); ++tab) {
+        tabs->setCurrentIndex(tab);
+        const QList<QTableWidget *> tables = tabs->widget(tab)->findChildren<QTableWidget *>();
+        QVERIFY(!tables.isEmpty());
+        for (QTableWidget *table : tables) {
+            QTRY_VERIFY(table->isVisible());
+            QVERIFY2(table->rowCount() > 0 || table->objectName() == QStringLiteral("tbPath"),
+                     qPrintable(table->objectName()));
+            const int margins = 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
+            for (int column = 0; column < table->columnCount(); ++column) {
+                // The passes' exercise names may be cut in the middle (see above).
+                if (table->objectName() == QStringLiteral("tbPasses") && column == 1)
+                    continue;
+                const QString header = table->horizontalHeaderItem(column)->text();
+                QVERIFY2(table->columnWidth(column) >= table->horizontalHeader()->sectionSizeHint(column),
+                         qPrintable(table->objectName() + QStringLiteral(": ") + header));
+                for (int row = 0; row < table->rowCount(); ++row) {
+                    const QString text = table->item(row, column)->text();
+                    QVERIFY2(table->fontMetrics().horizontalAdvance(text) + margins <= table->columnWidth(column),
+                             qPrintable(table->objectName() + QStringLiteral(": ") + text));
+                }
+            }
+            // Nothing to scroll to sideways.
+            QVERIFY2(table->horizontalHeader()->length() <= table->viewport()->width(),
+                     qPrintable(table->objectName()));
+        }
+    }
 }
 
 QTEST_MAIN(TstStatisticsWindow)
