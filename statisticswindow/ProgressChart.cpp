@@ -19,7 +19,8 @@ namespace {
 
 constexpr qint64 MinuteMs = 60000;
 constexpr qint64 DayMs = 24 * 60 * MinuteMs;
-constexpr double SpeedStep = 50;
+// The speed scale ends on a multiple of this, so that its middle label is round too.
+constexpr double SpeedStep = 100;
 constexpr double PerCent = 100;
 constexpr int AxisTicks = 5;
 // Nought, half and the top: labels that still fit a chart a hundred pixels high.
