@@ -18,6 +18,7 @@ export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 cmake -S . -B "$PACKAGE_BUILD" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
     "-DCMAKE_CXX_FLAGS=$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
     "-DCMAKE_EXE_LINKER_FLAGS=$(dpkg-buildflags --get LDFLAGS)" \
+    "-DCMAKE_MODULE_LINKER_FLAGS=$(dpkg-buildflags --get LDFLAGS)" \
     -DPALTSEKHOD_TESTS=OFF -DPALTSEKHOD_BENCH=OFF -DPALTSEKHOD_DEBIAN_PACKAGE=ON >/dev/null
 cmake --build "$PACKAGE_BUILD" -j"$(build_jobs)"
 

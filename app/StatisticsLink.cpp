@@ -2,9 +2,12 @@
 
 #include "Guard.h"
 #include "Main.h"
+#include "Messages.h"
 #include "Statistics.h"
-#include "StatisticsWindowHost.h"
+#include "StatisticsWindowModule.h"
+#include "WindowHost.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QTimer>
 
@@ -36,9 +39,78 @@ private:
     QPointer<statistics::Statistics> m_statistics;
 };
 
+// Shows the statistics window, made the first time it is asked for.
+class WindowOpener : public QObject
+{
+public:
+    WindowOpener(TfmMain &window, statistics::Statistics &statistics, StatisticsWindowMaker makeWindow)
+        : QObject(&window)
+        , m_window(window)
+        , m_statistics(statistics)
+        , m_makeWindow(std::move(makeWindow))
+    {}
+
+    void show()
+    {
+        if (!m_host) {
+            QString error;
+            m_host = m_makeWindow(m_statistics, m_window, error);
+            if (!m_host) {
+                widgets::showError(error);
+                return;
+            }
+        }
+        m_host->show();
+    }
+
+private:
+    TfmMain &m_window;
+    statistics::Statistics &m_statistics;
+    StatisticsWindowMaker m_makeWindow;
+    // Belongs to the main window.
+    statistics::WindowHost *m_host = nullptr;
+};
+
+// Tells the statistics of every box, dialog or other window of the program that comes up: the
+// time until the next key is the user's reading, not typing.
+class InterruptionWatch : public QObject
+{
+public:
+    InterruptionWatch(QWidget &window, statistics::Statistics &statistics)
+        : QObject(&window)
+        , m_window(&window)
+        , m_statistics(&statistics)
+    {
+        qApp->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            const auto *widget = static_cast<QWidget *>(watched);
+            if (widget->isWindow() && widget != m_window && widget->windowType() != Qt::ToolTip && m_statistics)
+                m_statistics->practiceInterrupted();
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+    QPointer<statistics::Statistics> m_statistics;
+};
+
 } // namespace
 
-statisticswindow::StatisticsWindowHost &connectStatistics(TfmMain &window, statistics::Statistics &statistics)
+StatisticsWindowMaker statisticsWindowFromModule(const QString &directory)
+{
+    return [directory](statistics::Statistics &statistics, QWidget &mainWindow,
+                       QString &error) -> statistics::WindowHost * {
+        const statistics::MakeWindowHost make = loadStatisticsWindowModule(directory, &error);
+        return make ? make(statistics, &mainWindow) : nullptr;
+    };
+}
+
+void connectStatistics(TfmMain &window, statistics::Statistics &statistics, StatisticsWindowMaker makeWindow)
 {
     using statistics::Statistics;
     QObject::connect(&window, &TfmMain::keyChecked, &statistics, &Statistics::keyChecked);
@@ -47,17 +119,17 @@ statisticswindow::StatisticsWindowHost &connectStatistics(TfmMain &window, stati
     QObject::connect(&window, &TfmMain::exerciseReplaced, &statistics, &Statistics::exerciseReplaced);
     QObject::connect(&window, &TfmMain::passRestarted, &statistics, &Statistics::passRestarted);
     QObject::connect(&window, &TfmMain::positionChanged, &statistics, &Statistics::positionChanged);
-    auto *host = new statisticswindow::StatisticsWindowHost(statistics, &window);
-    QObject::connect(&window, &TfmMain::statisticsRequested, host, &statisticswindow::StatisticsWindowHost::show);
+    auto *opener = new WindowOpener(window, statistics, std::move(makeWindow));
+    QObject::connect(&window, &TfmMain::statisticsRequested, opener, [opener] { opener->show(); });
     // Exercises the statistics make or choose take the place of the current one as a load does.
     QObject::connect(&statistics, &Statistics::exerciseOffered, &window, &TfmMain::replaceExercise);
     QObject::connect(&statistics, &Statistics::exerciseFileOffered, &window, [&window](const QString &path) {
         widgets::runHandler([&window, &path] { window.loadExercise(path); });
     });
+    new InterruptionWatch(window, statistics);
     window.announcePosition();
     if (window.isVisible())
         QTimer::singleShot(0, &statistics, &Statistics::openDatabase);
     else
         new OpenAfterFirstPaint(window, statistics);
-    return *host;
 }

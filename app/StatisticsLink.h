@@ -1,18 +1,29 @@
 #pragma once
 
+#include <QString>
+
+#include <functional>
+
+class QWidget;
 class TfmMain;
 
 namespace statistics {
 class Statistics;
-}
+class WindowHost;
+} // namespace statistics
 
-namespace statisticswindow {
-class StatisticsWindowHost;
-}
+// Makes what shows the statistics window for the main window, or says in error why it cannot.
+using StatisticsWindowMaker =
+    std::function<statistics::WindowHost *(statistics::Statistics &statistics, QWidget &mainWindow, QString &error)>;
+
+// The program's maker: the window's module in the folder given, loaded at the first call.
+StatisticsWindowMaker statisticsWindowFromModule(const QString &directory);
 
 // Lets the statistics follow the practice of the main window: its events reach the statistics,
 // "Статистика" opens their window, and their file is opened once the main window has been
-// painted for the first time, so that it never delays the start. Training exercises and the
-// starter exercises the statistics offer are put in place as loaded ones. The main window knows
-// nothing of the statistics. Returns what shows their window, owned by the main window.
-statisticswindow::StatisticsWindowHost &connectStatistics(TfmMain &window, statistics::Statistics &statistics);
+// painted for the first time, so that it never delays the start. The window is made the first
+// time it is asked for; when it cannot be, an error box says why and the practice goes on.
+// Training exercises and the starter exercises the statistics offer are put in place as loaded
+// ones. A key typed after any box, dialog or other window of the program has no time of its
+// own. The main window knows nothing of the statistics.
+void connectStatistics(TfmMain &window, statistics::Statistics &statistics, StatisticsWindowMaker makeWindow);

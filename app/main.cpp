@@ -1,5 +1,6 @@
-#include "Application.h"
 #include "Main.h"
+
+#include "Application.h"
 #include "ProgramDirectory.h"
 #include "StartUp.h"
 #include "Statistics.h"
@@ -15,8 +16,8 @@ int main(int argc, char *argv[])
 
     // Decided once: the files stay in this folder for the whole run.
     const QString executableDirectory = programfolder::executableDirectory();
-    const programfolder::Choice files =
-        programfolder::choose(executableDirectory, programfolder::userDataDirectory(), &programfolder::isWritable);
+    const programfolder::Choice files = programfolder::choose(executableDirectory, programfolder::userDataDirectory(),
+                                                              &programfolder::isWritable);
 
     QCommandLineParser commandLine;
     commandLine.setApplicationDescription(
@@ -29,7 +30,7 @@ int main(int argc, char *argv[])
 
     const std::unique_ptr<TfmMain> window = createMainWindow(files, executableDirectory, &programfolder::isWritable);
     statistics::Statistics statistics(files.directory);
-    connectStatistics(*window, statistics);
+    connectStatistics(*window, statistics, statisticsWindowFromModule(executableDirectory + QStringLiteral("modules")));
     window->show();
     return application.exec();
 }

@@ -4,8 +4,8 @@
 #include "Exercises.h"
 #include "Main.h"
 #include "Statistics.h"
-#include "StatisticsWindowHost.h"
 #include "StatisticsWindow.h"
+#include "StatisticsWindowHost.h"
 #include "TableReporter.h"
 #include "WindowDriver.h"
 
@@ -295,8 +295,7 @@ std::string formatted(const char *format, double value)
     return text;
 }
 
-void printRatio(const TableReporter &table, const char *label, const char *over, const char *under,
-                const char *target)
+void printRatio(const TableReporter &table, const char *label, const char *over, const char *under, const char *target)
 {
     const auto a = table.seconds(over);
     const auto b = table.seconds(under);
@@ -324,9 +323,10 @@ void registerStatisticsBenchmarks()
         ->Unit(benchmark::kMicrosecond);
     // Their timed step is a small part of each iteration, so a set number of iterations
     // rather than a minimum of timed seconds bounds the run.
-    const std::pair<const char *, void (*)(benchmark::State &)> heavy[] = {
-        {OpenDatabaseCall, openDatabaseCall}, {HistoryLoad, historyLoad}, {WindowOpen, windowOpen},
-        {TrainingOffered, trainingOffered}};
+    const std::pair<const char *, void (*)(benchmark::State &)> heavy[] = {{OpenDatabaseCall, openDatabaseCall},
+                                                                           {HistoryLoad, historyLoad},
+                                                                           {WindowOpen, windowOpen},
+                                                                           {TrainingOffered, trainingOffered}};
     for (const auto &[name, run] : heavy) {
         benchmark::RegisterBenchmark(name, run)
             ->Repetitions(HeavyRepetitions)
@@ -341,7 +341,7 @@ void printStatisticsSummary(const TableReporter &table)
 {
     printRatio(table, "statistics: correct key, recorded / not recorded", KeyRecorded, KeyAlone, "target <= 1.1x");
     printRatio(table, "statistics: key + repaint, window open / closed", KeyRepaintOpen, KeyRepaintClosed,
-               "target <= 2x");
+               "target <= 1.2x");
     printTime(table, LineQueued, "no disk wait");
     printTime(table, OpenDatabaseCall, "after the first paint");
     printTime(table, HistoryLoad, "");

@@ -1,5 +1,6 @@
 #include "TrainingBenchmarks.h"
 
+#include "FrequencyTable.h"
 #include "HunspellDictionary.h"
 #include "LayoutCharacters.h"
 #include "LineGenerator.h"
@@ -16,10 +17,10 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <map>
-#include <unistd.h>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -32,6 +33,8 @@ const char PseudoWordBuilding[] = "pseudo-words: 20,000 from the Russian table";
 const char LinesFromDictionary[] = "10 lines, two weak keys, ru_RU read";
 const char LinesForWarmUp[] = "10 lines, warm-up, ru_RU read";
 const char LinesFromPseudoWords[] = "10 lines, two weak keys, pseudo-words";
+const char WordTableReading[] = "word table: parse the built-in Russian table";
+const char LinesFromWordTable[] = "10 lines, two weak keys, three slow pairs, word table";
 const char DictionaryMemoryMode[] = "dictionary";
 
 namespace {
@@ -51,15 +54,34 @@ const training::hunspell::DictionaryFiles &russianFiles()
     return files;
 }
 
-// "ж" and "щ" missed in 30 % of their presses, the other letters in 2 %.
+// "ж" and "щ" missed in 30 % of their 500 presses, the other letters in 2 %; each correct press
+// 250 ms.
 training::Weakness missedZhShch()
 {
+    constexpr int Presses = 500;
     std::map<QChar, training::KeyFigures> figures;
-    for (const QChar letter : russian().letters())
-        figures[letter] = {0.02, 250};
-    figures[QChar(u'ж')].errorRate = 0.30;
-    figures[QChar(u'щ')].errorRate = 0.30;
+    for (const QChar letter : russian().letters()) {
+        const bool weak = letter == QChar(u'ж') || letter == QChar(u'щ');
+        training::KeyFigures &figure = figures[letter];
+        figure.presses = Presses;
+        figure.errors = weak ? Presses * 3 / 10 : Presses / 50;
+        figure.timesMs[250] = figure.presses - figure.errors;
+    }
     return training::Weakness::fromFigures(figures);
+}
+
+void readWordTable(benchmark::State &state)
+{
+    StepTimer timer(state);
+    for (auto _ : state) {
+        std::optional<training::WordList> words;
+        timer.time([&] { words = training::frequency::builtIn(russian()); });
+        if (!words) {
+            state.SkipWithError("no Russian word table");
+            break;
+        }
+        benchmark::DoNotOptimize(words->size());
+    }
 }
 
 void readDictionary(benchmark::State &state)
@@ -96,19 +118,27 @@ void buildPseudoWords(benchmark::State &state)
 
 const training::Vocabulary &dictionaryVocabulary()
 {
-    static const training::Vocabulary vocabulary = training::loadVocabulary(russian(), training::hunspell::systemFolder());
+    static const training::Vocabulary vocabulary = training::loadVocabulary(
+        russian(), training::hunspell::systemFolder(), training::WordTables::None);
+    return vocabulary;
+}
+
+const training::Vocabulary &tableVocabulary()
+{
+    static const training::Vocabulary vocabulary = training::loadVocabulary(russian(), QString());
     return vocabulary;
 }
 
 const training::Vocabulary &pseudoVocabulary()
 {
     static const QTemporaryDir empty;
-    static const training::Vocabulary vocabulary = training::loadVocabulary(russian(), empty.path());
+    static const training::Vocabulary vocabulary = training::loadVocabulary(russian(), empty.path(),
+                                                                            training::WordTables::None);
     return vocabulary;
 }
 
 void buildLines(benchmark::State &state, const training::Vocabulary &vocabulary, const training::Weakness &weakness,
-                training::WordSource expected)
+                training::WordSource expected, const QStringList &slowPairs = {})
 {
     if (vocabulary.source != expected) {
         state.SkipWithError("the Russian dictionary is not installed");
@@ -118,7 +148,10 @@ void buildLines(benchmark::State &state, const training::Vocabulary &vocabulary,
     quint32 seed = 0;
     for (auto _ : state) {
         training::TrainingExercise exercise;
-        timer.time([&] { exercise = training::generateLines(vocabulary, weakness, {++seed, std::nullopt}); });
+        training::GenerationOptions options;
+        options.seed = ++seed;
+        options.slowPairs = slowPairs;
+        timer.time([&] { exercise = training::generateLines(vocabulary, weakness, options); });
         if (exercise.lines.size() != training::LineCount) {
             state.SkipWithError("the lines were not made");
             break;
@@ -154,6 +187,17 @@ void registerTrainingBenchmarks()
     repeated(benchmark::RegisterBenchmark(LinesForWarmUp, [](benchmark::State &state) {
         buildLines(state, dictionaryVocabulary(), training::Weakness(), training::WordSource::Dictionary);
     }))->UseManualTime()->Unit(benchmark::kMillisecond);
+    repeated(benchmark::RegisterBenchmark(WordTableReading, readWordTable))
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    repeated(benchmark::RegisterBenchmark(
+                 LinesFromWordTable,
+                 [](benchmark::State &state) {
+                     buildLines(state, tableVocabulary(), missedZhShch(), training::WordSource::FrequencyList,
+                                {QStringLiteral("зв"), QStringLiteral("бл"), QStringLiteral("ую")});
+                 }))
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
     repeated(benchmark::RegisterBenchmark(LinesFromPseudoWords, [](benchmark::State &state) {
         buildLines(state, pseudoVocabulary(), missedZhShch(), training::WordSource::TrigramTable);
     }))->UseManualTime()->Unit(benchmark::kMillisecond);

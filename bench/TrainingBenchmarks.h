@@ -14,6 +14,8 @@ extern const char PseudoWordBuilding[];
 extern const char LinesFromDictionary[];
 extern const char LinesForWarmUp[];
 extern const char LinesFromPseudoWords[];
+extern const char WordTableReading[];
+extern const char LinesFromWordTable[];
 
 void registerTrainingBenchmarks();
 

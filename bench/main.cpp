@@ -8,6 +8,7 @@
 #include "StatisticsBenchmarks.h"
 #include "TableReporter.h"
 #include "TrainingBenchmarks.h"
+#include "TypistSimulation.h"
 #include "WindowDriver.h"
 
 #include <benchmark/benchmark.h>
@@ -104,6 +105,8 @@ void printTrainingSummary(const bench::TableReporter &table, const std::optional
     printTime(table, bench::LinesFromDictionary, "target < 20 ms");
     printTime(table, bench::LinesForWarmUp, "target < 20 ms");
     printTime(table, bench::LinesFromPseudoWords, "target < 20 ms");
+    printTime(table, bench::WordTableReading, "target < 300 ms");
+    printTime(table, bench::LinesFromWordTable, "target < 20 ms");
     if (!memory) {
         printFigure("memory held by the read ru_RU dictionary", std::nullopt, "target < 20 MB");
         return;
@@ -145,7 +148,8 @@ void printSummary(const bench::TableReporter &table, const std::optional<bench::
     std::optional<std::string> peak;
     if (documentMemory)
         peak = megabytes(documentMemory->peakAdded)
-            + formatted(" (%.1fx document.xml)", double(documentMemory->peakAdded) / double(documentMemory->mainPart));
+               + formatted(" (%.1fx document.xml)",
+                           double(documentMemory->peakAdded) / double(documentMemory->mainPart));
     printFigure("peak memory added while reading the Word document", peak, "target: a few times document.xml");
     printTime(table, "write, exercise::toRtf in memory" + large, "target < 100 ms");
     printTime(table, "write, exercise::save to a file" + large, "target < 100 ms");
@@ -156,7 +160,7 @@ void printSummary(const bench::TableReporter &table, const std::optional<bench::
     const auto bareWindow = table.seconds(bench::BareWindowStartUp);
     if (mainWindow && bareWindow)
         ratio = formatted("%.2fx", *mainWindow / *bareWindow);
-    printFigure("start-up, main window / bare window", ratio, "target <= 1.3x");
+    printFigure("start-up, main window / bare window", ratio, "target <= 1.1x");
     bench::printStatisticsSummary(table);
 
     if (!memory) {
@@ -188,6 +192,12 @@ int main(int argc, char *argv[])
         return bench::runMemoryProbe(argv[2]);
     }
 
+    // The simulated typist alone, without the timings: ./bench.sh --simulated-typist
+    if (argc == 2 && std::strcmp(argv[1], "--simulated-typist") == 0) {
+        bench::printTypistFigures(bench::simulateTypists());
+        return 0;
+    }
+
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -205,6 +215,7 @@ int main(int argc, char *argv[])
     const std::optional<bench::DictionaryMemory> dictionaryMemory = bench::measureDictionaryMemory();
     printSummary(table, memory);
     printTrainingSummary(table, dictionaryMemory);
+    bench::printTypistFigures(bench::simulateTypists());
     benchmark::Shutdown();
     return 0;
 }

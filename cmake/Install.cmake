@@ -25,6 +25,10 @@ add_custom_target(paltsekhod_exercises DEPENDS ${PALTSEKHOD_BUILT_EXERCISES})
 add_dependencies(paltsekhod paltsekhod_exercises)
 
 install(TARGETS paltsekhod RUNTIME DESTINATION ${PALTSEKHOD_INSTALL_DIR})
+# The statistics window's module, which the program looks for in modules/ beside itself (a
+# folder of its own: no library folder for ldconfig). It is loaded, not run: no executable bit.
+install(TARGETS statisticswindow_module LIBRARY DESTINATION ${PALTSEKHOD_INSTALL_DIR}/modules
+        PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 install(FILES ${PALTSEKHOD_EXERCISES} DESTINATION ${PALTSEKHOD_INSTALL_DIR}/exercises)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/paltsekhod.svg DESTINATION ${PALTSEKHOD_INSTALL_DIR})
 
@@ -96,4 +100,14 @@ if(PALTSEKHOD_DEBIAN_PACKAGE)
     install(FILES ${CMAKE_SOURCE_DIR}/packaging/debian/copyright ${CMAKE_BINARY_DIR}/packaging/changelog.gz
             DESTINATION share/doc/paltsekhod)
 endif()
+# The word and trigram tables built into the program are derived from word lists whose licences
+# ask for their notice to go with it (CC BY-SA 4.0 for the word tables): in the package's
+# documentation, or beside the program.
+if(PALTSEKHOD_DEBIAN_PACKAGE)
+    set(PALTSEKHOD_LICENCES_DIR share/doc/paltsekhod)
+else()
+    set(PALTSEKHOD_LICENCES_DIR ${PALTSEKHOD_INSTALL_DIR})
+endif()
+install(FILES ${CMAKE_SOURCE_DIR}/lib/training/data/LICENSE.md DESTINATION ${PALTSEKHOD_LICENCES_DIR}
+        RENAME word-tables-licences.md)
 add_custom_target(paltsekhod_compressed ALL DEPENDS ${PALTSEKHOD_COMPRESSED})

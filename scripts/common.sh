@@ -12,8 +12,15 @@ PROGRAM_PACKAGES=(build-essential cmake pkg-config qt6-base-dev qt6-translations
 # Packages package.sh needs to write the Debian package: dpkg-shlibdeps and the file utility
 # that cpack uses to find the program's libraries.
 PACKAGE_PACKAGES=(dpkg-dev file)
+# Packages bench.sh needs: Google Benchmark for the table, and for the measurements from outside
+# an X server of its own (Xvfb) and the X libraries that send keys (XTest) and see pixels drawn
+# (DAMAGE).
+BENCH_PACKAGES=(libbenchmark-dev xvfb libxcb1-dev libxcb-xtest0-dev libxcb-damage0-dev)
 # Packages the check of the Debian package needs (test.sh).
 PACKAGE_CHECK_PACKAGES=(lintian appstream desktop-file-utils)
+# Packages scripts/make-word-tables.sh needs to rebuild the training's word tables: Python and the
+# Hunspell library, through which every word form is checked against the dictionaries.
+WORD_TABLE_PACKAGES=(python3 libhunspell-dev hunspell-ru hunspell-en-us)
 
 install_missing() {
     local missing=()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WindowHost.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -16,7 +18,7 @@ class StatisticsWindow;
 // Shows the statistics window of the main window: makes it the first time it is asked for,
 // puts it where the user left it or else beside the main window covering as little of it as
 // fits, gives it the main window's colour, and brings it to the front.
-class StatisticsWindowHost : public QObject
+class StatisticsWindowHost : public QObject, public statistics::WindowHost
 {
     Q_OBJECT
 
@@ -24,7 +26,7 @@ public:
     StatisticsWindowHost(statistics::Statistics &statistics, QWidget *mainWindow);
     ~StatisticsWindowHost() override;
 
-    void show();
+    void show() override;
     // Null until the window is first shown.
     StatisticsWindow *window() const;
 

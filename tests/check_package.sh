@@ -44,6 +44,7 @@ listing=$(dpkg-deb -c "$deb" | awk '{ $1 = $2 = $3 = $4 = $5 = ""; sub(/^ +/, ""
 holds() { grep -qxF "./$1" <<<"$listing"; }
 
 check "the program" holds usr/lib/paltsekhod/paltsekhod
+check "the statistics window's module" holds usr/lib/paltsekhod/modules/paltsekhod-statistics.so
 check "the link that starts it" holds "usr/bin/paltsekhod -> ../lib/paltsekhod/paltsekhod"
 check "the menu entry" holds usr/share/applications/paltsekhod.desktop
 check "the manual page" holds usr/share/man/man1/paltsekhod.1.gz
@@ -95,7 +96,7 @@ check "Architecture" test "$(field Architecture)" = "$arch"
 depends=$(field Depends)
 echo "Depends: $depends"
 echo "Recommends: $(field Recommends)"
-for library in libqt6widgets6 libqt6gui6 libqt6core6 libc6; do
+for library in libqt6widgets6 libqt6gui6 libqt6core6 libqt6charts6 libc6; do
     check "Depends names $library, found by dpkg-shlibdeps" grep -qE "(^|, )$library( |,|$)" <<<"$depends"
 done
 for package in qt6-qpa-plugins libqt6sql6-sqlite; do

@@ -80,6 +80,12 @@ public:
         qWarning() << statement << query.lastError().text();
         return false;
     }
+    int count(const QString &table)
+    {
+        QSqlQuery query(QSqlDatabase::database(m_name));
+        return query.exec(QStringLiteral("SELECT COUNT(*) FROM ") + table) && query.next() ? query.value(0).toInt()
+                                                                                           : -1;
+    }
     int version() { return int(pragma("user_version")); }
     qint64 pragma(const char *name)
     {
@@ -201,6 +207,7 @@ private slots:
     void keyTimesComeBack();
     void firstVersionFileIsBroughtUpToDate();
     void clearKeepsTheSettings();
+    void recentPressesComeBack();
     void badFileIsLeftAsItWas_data();
     void badFileIsLeftAsItWas();
     void badRowsAreSkipped_data();
@@ -250,7 +257,7 @@ void TstStatisticsDatabase::newFileGetsTheSchema()
     }
     RawConnection raw(path());
     QVERIFY(raw.isOpen());
-    QCOMPARE(raw.version(), 2);
+    QCOMPARE(raw.version(), 3);
     QCOMPARE(raw.pragma("application_id"), qint64(Database::ApplicationId));
     // Opened again, the file is what it was.
     Database again(QStringLiteral("again"));
@@ -349,7 +356,7 @@ void TstStatisticsDatabase::firstVersionFileIsBroughtUpToDate()
     {
         Database database(QStringLiteral("newer"));
         QVERIFY2(database.open(path(), ShortBusyTimeoutMs), qPrintable(database.error()));
-        QCOMPARE(database.schemaVersion(), 2);
+        QCOMPARE(database.schemaVersion(), 3);
         const History history = database.readHistory();
         QCOMPARE(history.passes().size(), 1);
         QCOMPARE(history.passes().first().exercise, QStringLiteral("/курс/ru-1-home-row.txt"));
@@ -364,12 +371,50 @@ void TstStatisticsDatabase::firstVersionFileIsBroughtUpToDate()
         QVERIFY(database.recordLine(timed));
     }
     RawConnection raw(path());
-    QCOMPARE(raw.version(), 2);
+    QCOMPARE(raw.version(), 3);
     // Known by its tables and columns, it now carries the program's mark.
     QCOMPARE(raw.pragma("application_id"), qint64(Database::ApplicationId));
     Database again(QStringLiteral("again"));
     QVERIFY(again.open(path(), ShortBusyTimeoutMs));
     QCOMPARE(again.readHistory().speed(QChar(u'ж')).medianMs, 250);
+}
+
+void TstStatisticsDatabase::recentPressesComeBack()
+{
+    // 60 presses of ж over two lines, every fifth one wrong, the others timed 100, 110, ... ms;
+    // and two of а.
+    QVector<KeyPress> all;
+    for (int i = 0; i < 60; ++i)
+        all.append({QChar(u'ж'), i % 5 != 0, i % 5 != 0 ? 100 + 10 * i : -1});
+    {
+        Database database(QStringLiteral("writer"));
+        QVERIFY(database.open(path(), ShortBusyTimeoutMs));
+        LineRecord first = line({{u'ж', u'ж', 30}});
+        first.presses = all.mid(0, 30);
+        first.presses.append({QChar(u'а'), true, 200});
+        LineRecord second = line({{u'ж', u'ж', 30}});
+        second.presses = all.mid(30);
+        second.presses.append({QChar(u'а'), false, -1});
+        QVERIFY(database.recordLine(first));
+        QVERIFY(database.recordLine(second));
+        // Only the last 50 of ж stay in the file.
+        QCOMPARE(RawConnection(path()).count(QStringLiteral("recent_presses")), 52);
+    }
+    Database database(QStringLiteral("reader"));
+    QVERIFY(database.open(path(), ShortBusyTimeoutMs));
+    const History history = database.readHistory();
+    const QVector<KeyPress> zh = history.recentPresses(QChar(u'ж'));
+    QCOMPARE(zh.size(), History::RecentPresses);
+    for (int i = 0; i < zh.size(); ++i) {
+        QCOMPARE(zh[i].correct, all[i + 10].correct);
+        QCOMPARE(zh[i].timeMs, all[i + 10].timeMs);
+    }
+    const QVector<KeyPress> a = history.recentPresses(QChar(u'а'));
+    QCOMPARE(a.size(), 2);
+    QVERIFY(a[0].correct && !a[1].correct);
+    QCOMPARE(a[0].timeMs, 200);
+    QVERIFY(database.clear());
+    QVERIFY(database.readHistory().recentPresses().isEmpty());
 }
 
 void TstStatisticsDatabase::clearKeepsTheSettings()
@@ -548,6 +593,11 @@ void TstStatisticsDatabase::badRowsAreSkipped_data()
     QTest::newRow("no character") << key.arg("'', 'а', 3");
     QTest::newRow("zero count") << key.arg("'в', 'а', 0");
     QTest::newRow("count as text") << key.arg("'в', 'а', 'много'");
+    const QString press = QStringLiteral("INSERT INTO recent_presses (character, correct, time_ms) VALUES (%1)");
+    QTest::newRow("two characters for one press") << press.arg("'аб', 1, 100");
+    QTest::newRow("right or wrong neither") << press.arg("'а', 2, 100");
+    QTest::newRow("a time past the longest gap") << press.arg("'а', 1, 99999");
+    QTest::newRow("a negative time") << press.arg("'а', 1, -5");
 }
 
 void TstStatisticsDatabase::badRowsAreSkipped()
@@ -558,7 +608,9 @@ void TstStatisticsDatabase::badRowsAreSkipped()
         Database database(QStringLiteral("writer"));
         QVERIFY(database.open(path(), ShortBusyTimeoutMs));
         QVERIFY(database.recordPass(good));
-        QVERIFY(database.recordLine(line({{u'а', u'я', 2}})));
+        LineRecord record = line({{u'а', u'я', 2}});
+        record.presses = {{QChar(u'а'), true, 120}};
+        QVERIFY(database.recordLine(record));
     }
     {
         RawConnection raw(path());
@@ -571,6 +623,11 @@ void TstStatisticsDatabase::badRowsAreSkipped()
     KeyCounts expected;
     expected.insert(qMakePair(QChar(u'а'), QChar(u'я')), 2);
     QCOMPARE(history.keyCounts(), expected);
+    QCOMPARE(history.recentPresses().size(), 1);
+    const QVector<KeyPress> a = history.recentPresses(QChar(u'а'));
+    QCOMPARE(a.size(), 1);
+    QVERIFY(a.first().correct);
+    QCOMPARE(a.first().timeMs, 120);
 }
 
 // The edges of what a person can type are still read.

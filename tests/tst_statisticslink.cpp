@@ -4,8 +4,8 @@
 #include "Main.h"
 #include "Statistics.h"
 #include "StatisticsLink.h"
-#include "StatisticsWindowHost.h"
 #include "StatisticsWindow.h"
+#include "StatisticsWindowHost.h"
 #include "TestSupport.h"
 #include "WindowFixture.h"
 
@@ -33,6 +33,8 @@ private slots:
     void trainingReplacesTheExerciseAsALoadDoes();
     void startLoadsTheFirstExerciseNotMet_data();
     void startLoadsTheFirstExerciseNotMet();
+    void noKeyTimeThroughAMessageBox();
+    void noKeyTimeThroughADialog();
 
 private:
     statistics::Statistics &follow(TfmMain &window, statistics::Clock clock = statistics::systemClock());
@@ -41,6 +43,7 @@ private:
     std::unique_ptr<statistics::Statistics> m_statistics;
     // Owned by the main window.
     statisticswindow::StatisticsWindowHost *m_host = nullptr;
+    qint64 m_now = 0;
 };
 
 void TstStatisticsLink::cleanup()
@@ -52,7 +55,12 @@ void TstStatisticsLink::cleanup()
 statistics::Statistics &TstStatisticsLink::follow(TfmMain &window, statistics::Clock clock)
 {
     m_statistics = std::make_unique<statistics::Statistics>(m_dir->path(), std::move(clock));
-    m_host = &connectStatistics(window, *m_statistics);
+    // The window linked in, as the tests drive it; the program loads the same from its module.
+    connectStatistics(window, *m_statistics,
+                      [this](statistics::Statistics &statistics, QWidget &mainWindow, QString &) {
+                          m_host = new statisticswindow::StatisticsWindowHost(statistics, &mainWindow);
+                          return m_host;
+                      });
     return *m_statistics;
 }
 
@@ -221,6 +229,70 @@ void TstStatisticsLink::startLoadsTheFirstExerciseNotMet()
         QCOMPARE(m_answers->texts(), QStringList{QStringLiteral("Cannot open file ") + second});
         QCOMPARE(window.reErz->Lines.toStringList(), before);
     }
+}
+
+void TstStatisticsLink::noKeyTimeThroughAMessageBox()
+{
+    TfmMain &window = openWindow({QStringLiteral("чаща"), QStringLiteral("дом")});
+    statistics::Statistics &statistics = follow(window, [this] { return m_now; });
+    const QChar che(u'ч'), a(u'а'), shcha(u'щ');
+    m_now = 1000;
+    type(QStringLiteral("ч"));
+    m_now = 1100;
+    type(QStringLiteral("а"));
+    // щ mistyped: the box comes up and is answered three seconds later; the line starts again.
+    m_now = 1200;
+    type(QStringLiteral("ж"));
+    QCOMPARE(m_answers->texts(), QStringList{QStringLiteral("Ошибка вы нажали букву ж вместо щ")});
+    QCOMPARE(window.edInput->text(), QString());
+    m_now = 4200;
+    for (const QChar character : QStringLiteral("чаща")) {
+        type(QString(character));
+        m_now += 100;
+    }
+    QCOMPARE(window.reResult->Lines.toStringList(), QStringList{QStringLiteral("чаща")});
+
+    const statistics::History &history = statistics.history();
+    // The ч after the box has no time, and makes no pair with the щ expected before it.
+    QCOMPARE(history.speed(che).samples, 0);
+    QCOMPARE(history.speed(che, shcha).samples, 0);
+    // а after ч 100 ms, before the box and after it.
+    QCOMPARE(history.speed(a).samples, 3);
+    QCOMPARE(history.speed(a, che).samples, 2);
+    QCOMPARE(history.speed(a, che).medianMs, 100);
+    QCOMPARE(history.speed(shcha, a).samples, 1);
+    QCOMPARE(history.speed(shcha, a).medianMs, 100);
+}
+
+void TstStatisticsLink::noKeyTimeThroughADialog()
+{
+    TfmMain &window = openWindow({QStringLiteral("абв"), QStringLiteral("где")});
+    statistics::Statistics &statistics = follow(window, [this] { return m_now; });
+    m_now = 1000;
+    type(QStringLiteral("а"));
+    // The About box is opened mid-line and closed two seconds later.
+    QTest::mouseClick(window.bbAbout, Qt::LeftButton);
+    QWidget *about = nullptr;
+    for (QWidget *topLevel : QApplication::topLevelWidgets()) {
+        if (topLevel->inherits("TfmAbout") && topLevel->isVisible())
+            about = topLevel;
+    }
+    QVERIFY(about);
+    m_now += 2000;
+    about->close();
+    QTRY_VERIFY(window.isEnabled());
+    window.activateWindow();
+    QVERIFY(waitForFocusWindow(&window));
+    type(QStringLiteral("б"));
+    m_now += 100;
+    type(QStringLiteral("в"));
+    QCOMPARE(window.reResult->Lines.toStringList(), QStringList{QStringLiteral("абв")});
+
+    const statistics::History &history = statistics.history();
+    QCOMPARE(history.speed(QChar(u'б')).samples, 0);
+    QCOMPARE(history.speed(QChar(u'б'), QChar(u'а')).samples, 0);
+    QCOMPARE(history.speed(QChar(u'в'), QChar(u'б')).samples, 1);
+    QCOMPARE(history.speed(QChar(u'в'), QChar(u'б')).medianMs, 100);
 }
 
 QTEST_MAIN(TstStatisticsLink)

@@ -11,7 +11,7 @@ namespace {
 // One event of the practice at a time on the test's clock.
 struct Event
 {
-    enum Kind { Key, LineEnd, PassEnd, Restart } kind;
+    enum Kind { Key, LineEnd, PassEnd, Restart, Interruption } kind;
     qint64 at;
     QChar expected;
     QChar typed;
@@ -39,6 +39,12 @@ Event restart(qint64 at)
     return {Event::Restart, at, {}, {}, {}};
 }
 
+// A box or dialog came up, or the line is typed anew.
+Event interruption(qint64 at)
+{
+    return {Event::Interruption, at, {}, {}, {}};
+}
+
 using Events = QVector<Event>;
 
 struct Played
@@ -64,6 +70,9 @@ Played play(Recorder &recorder, qint64 &now, const Events &events)
             break;
         case Event::Restart:
             recorder.restartPass();
+            break;
+        case Event::Interruption:
+            recorder.interrupt();
             break;
         }
     }
@@ -176,6 +185,11 @@ void TstStatisticsRecorder::keySpeeds_data()
         << Events{key(0, u'a'), key(200, u'b'), lineEnd(200, "ab"), key(5000, u'a'), key(5400, u'b'),
                   lineEnd(5400, "ab")}
         << Speeds{{{}, u'a', 0, 0}, {{}, u'b', 2, 300}};
+    // c follows a box, not b: it has no time and no pair; the keys after it have theirs.
+    QTest::newRow("the key after an interruption has no time")
+        << Events{key(0, u'a'),    key(200, u'b'),  interruption(300),     key(2000, u'c'),
+                  key(2100, u'b'), key(2500, u'c'), lineEnd(2500, "abcbc")}
+        << Speeds{{{}, u'c', 1, 400}, {u'b', u'c', 1, 400}, {{}, u'b', 2, 150}, {u'c', u'b', 1, 100}};
     QTest::newRow("restarted pass drops the line's times")
         << Events{key(0, u'a'), key(200, u'b'), restart(300), key(400, u'a'), key(900, u'b'), lineEnd(900, "ab")}
         << Speeds{{{}, u'b', 1, 500}};

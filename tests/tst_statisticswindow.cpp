@@ -721,8 +721,9 @@ void TstStatisticsWindow::trainingIsOffered_data()
 {
     QTest::addColumn<bool>("withDictionary");
     QTest::addColumn<QString>("sourceText");
-    QTest::newRow("system dictionary") << true << QStringLiteral("словаря");
-    QTest::newRow("no dictionary") << false << QStringLiteral("сочетаний букв");
+    // The word table built into the program comes before any dictionary.
+    QTest::newRow("system dictionary") << true << QStringLiteral("частых слов");
+    QTest::newRow("no dictionary") << false << QStringLiteral("частых слов");
 }
 
 void TstStatisticsWindow::trainingIsOffered()
@@ -737,12 +738,12 @@ void TstStatisticsWindow::trainingIsOffered()
     if (!withDictionary)
         stats.setDictionaryFolder(empty.path());
     stats.setTrainingSeed(7);
-    // ж missed in a third of its keys, the other letters never.
-    for (int i = 0; i < 3; ++i) {
-        stats.positionChanged(QStringLiteral("жара"), 0);
-        if (i == 0)
+    // ж missed once in every three lines, the other letters never: enough presses to tell.
+    for (int i = 0; i < 150; ++i) {
+        stats.positionChanged(QStringLiteral("жара дом"), 0);
+        if (i % 3 == 0)
             stats.keyChecked(u'ж', u'э', false);
-        typeLine(stats, m_now, QStringLiteral("жара"), 250);
+        typeLine(stats, m_now, QStringLiteral("жара дом"), 250);
     }
     StatisticsWindow *window = showWindow(stats);
     QVERIFY(window);
@@ -765,6 +766,7 @@ void TstStatisticsWindow::trainingIsOffered()
     auto *note = window->findChild<QLabel *>(QStringLiteral("lbTraining"));
     QVERIFY2(note->text().contains(sourceText), qPrintable(note->text()));
     QCOMPARE(stats.trainingSource(), note->text());
+    QCOMPARE(stats.trainingReasons(), QStringList{QStringLiteral("ж: 25 % ошибок")});
 }
 
 void TstStatisticsWindow::trainingWaitsForTheDictionary_data()
@@ -820,7 +822,8 @@ void TstStatisticsWindow::trainingWaitsForTheDictionary()
     auto *training = window->findChild<QPushButton *>(QStringLiteral("bbTraining"));
     auto *note = window->findChild<QLabel *>(QStringLiteral("lbTraining"));
     QSignalSpy offered(&stats, &Statistics::exerciseOffered);
-    // Set only now, so that nothing is read before the click.
+    // Set only now, so that nothing is read before the click; the dictionary, not the word table.
+    stats.setWordTablesUsed(false);
     stats.setDictionaryFolder(dictionaryFolder);
     training->click();
     QCOMPARE(offered.count(), 0);
@@ -872,8 +875,9 @@ void TstStatisticsWindow::clickedKeyIsPinned()
     // щ is about 0.4 % of Russian text; pinned, it is far more.
     QVERIFY2(shch * 20 > letters, qPrintable(QStringLiteral("%1 of %2").arg(shch).arg(letters)));
 
-    // Clicking it again lets it go: a warm-up of ordinary words.
-    QTest::mouseClick(keyboardView, Qt::LeftButton, {}, keyOfShch.center());
+    // Clicking it again lets it go: a warm-up of ordinary words. The note's new text may have
+    // moved the keyboard.
+    QTest::mouseClick(keyboardView, Qt::LeftButton, {}, keyboardView->keyRect(scan(evdev::KeyO)).center());
     QVERIFY(window->pinnedCharacter().isNull());
     QVERIFY(!note->text().contains(QStringLiteral("Закреплена")));
     QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("bbTraining")), Qt::LeftButton);

@@ -1,3 +1,4 @@
+#include "FrequencyTable.h"
 #include "HunspellDictionary.h"
 #include "LayoutCharacters.h"
 #include "LineGenerator.h"
@@ -17,19 +18,23 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <optional>
+#include <random>
 
 using keyboard::Layout;
 using training::KeyFigures;
 using training::Weakness;
 using training::WordSource;
+using training::WordTables;
 using Figures = std::map<QChar, KeyFigures>;
 
 Q_DECLARE_METATYPE(keyboard::Layout)
 Q_DECLARE_METATYPE(training::WordSource)
 Q_DECLARE_METATYPE(Figures)
+Q_DECLARE_METATYPE(std::optional<QChar>)
 
 // What stands where a dictionary's file should be, besides the bytes a test writes.
 enum class InPlace { Nothing, FolderForDic, NamedPipeForDic, NamedPipeForAff, DevZeroForDic, HugeDic };
@@ -172,20 +177,75 @@ void writeDictionary(const QString &folder, Layout layout, const QStringList &en
     writeFile(stemPath + QStringLiteral(".dic"), dic);
 }
 
+constexpr int FixturePresses = 400;
+
+// A key pressed FixturePresses times, errorRate of them wrong, and the correct ones timed evenly
+// from 0.8 to 1.2 times medianMs (untimed for 0).
+KeyFigures keyFigures(double errorRate, double medianMs = 0)
+{
+    KeyFigures figures;
+    figures.presses = FixturePresses;
+    figures.errors = int(std::lround(errorRate * FixturePresses));
+    const int timed = figures.presses - figures.errors;
+    for (int i = 0; medianMs > 0 && i < timed; ++i)
+        ++figures.timesMs[int(std::lround(medianMs * (0.8 + 0.4 * i / (timed - 1))))];
+    return figures;
+}
+
+// The built-in word table as its file lists it: "RANK<TAB>WORD<TAB>COUNT" a line.
+struct TableRow
+{
+    int rank = 0;
+    QString word;
+    qint64 count = 0;
+};
+
+QList<TableRow> tableRows(Layout layout)
+{
+    QFile file(layout == Layout::Russian ? QStringLiteral(":/training/words-ru.tsv")
+                                         : QStringLiteral(":/training/words-en.tsv"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QList<TableRow> rows;
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        if (line.startsWith(QLatin1Char('#')) || fields.size() != 3)
+            continue;
+        rows.append({fields.at(0).toInt(), fields.at(1), fields.at(2).toLongLong()});
+    }
+    return rows;
+}
+
+QStringList tableWords(Layout layout)
+{
+    QStringList words;
+    for (const TableRow &row : tableRows(layout))
+        words.append(row.word);
+    return words;
+}
+
 Figures evenHistory(const QString &keys, double errorRate, double medianMs = 0)
 {
     Figures figures;
     for (const QChar key : keys)
-        figures[key] = {errorRate, medianMs};
+        figures[key] = keyFigures(errorRate, medianMs);
     return figures;
+}
+
+training::GenerationOptions optionsOf(quint32 seed, std::optional<QChar> pinned = std::nullopt)
+{
+    training::GenerationOptions options;
+    options.seed = seed;
+    options.pinnedKey = pinned;
+    return options;
 }
 
 // "ж" and "щ" missed in 30 % of their presses, every other letter in 2 %.
 Figures missedZhShch()
 {
     Figures figures = evenHistory(RussianLower, 0.02);
-    figures[QChar(u'ж')].errorRate = 0.30;
-    figures[QChar(u'щ')].errorRate = 0.30;
+    figures[QChar(u'ж')] = keyFigures(0.30);
+    figures[QChar(u'щ')] = keyFigures(0.30);
     return figures;
 }
 
@@ -269,11 +329,39 @@ void verifyDictionaryWords(const QStringList &lines, const QStringList &dictiona
     }
 }
 
-enum class Dictionary { Small, System, None };
+// The words a row's lines are made of: a small Hunspell dictionary written by the test, Debian's
+// dictionary, none at all (the trigram table), or the word table built into the program.
+enum class Dictionary { Small, System, None, Frequency };
 
 } // namespace
 
 Q_DECLARE_METATYPE(Dictionary)
+
+WordSource sourceOf(Dictionary dictionary)
+{
+    switch (dictionary) {
+    case Dictionary::Frequency:
+        return WordSource::FrequencyList;
+    case Dictionary::None:
+        return WordSource::TrigramTable;
+    case Dictionary::Small:
+    case Dictionary::System:
+        break;
+    }
+    return WordSource::Dictionary;
+}
+
+// Ordinary text of a vocabulary: the lines of warm-ups, made without any weak key.
+QString ordinaryText(training::Trainer &trainer, Layout layout)
+{
+    QString text;
+    for (quint32 seed = 1000; seed < 1030; ++seed) {
+        const auto warmUp = trainer.generate(layout, Weakness(), optionsOf(seed));
+        if (warmUp)
+            text += QLatin1Char(' ') + wholeText(warmUp->lines);
+    }
+    return text;
+}
 
 class TstTraining : public QObject
 {
@@ -303,11 +391,28 @@ private slots:
     void trigramTable();
     void names_data();
     void names();
+    void shareBounds_data();
+    void shareBounds();
+    void medianBounds();
+    void confidentWeakKeys();
+    void reasons_data();
+    void reasons();
+    void commonWords_data();
+    void commonWords();
+    void wordsOnceInOneSpelling_data();
+    void wordsOnceInOneSpelling();
+    void fewWordsRepeatInOneSpelling();
+    void slowPairsComeUp_data();
+    void slowPairsComeUp();
+    void focusKeyLeads();
+    void wordTable_data();
+    void wordTable();
     void loaderReadsOffTheCallersThread();
 
 private:
     // Makes the folder of the row's dictionary; false when the system one is absent.
     bool prepareDictionary(Dictionary dictionary, Layout layout, QStringList *words);
+    training::Trainer trainerFor(Dictionary dictionary) const;
 
     std::unique_ptr<QTemporaryDir> m_folder;
 };
@@ -338,8 +443,18 @@ bool TstTraining::prepareDictionary(Dictionary dictionary, Layout layout, QStrin
     case Dictionary::None:
         words->clear();
         return true;
+    case Dictionary::Frequency:
+        *words = tableWords(layout);
+        return !words->isEmpty();
     }
     return false;
+}
+
+training::Trainer TstTraining::trainerFor(Dictionary dictionary) const
+{
+    if (dictionary == Dictionary::Frequency)
+        return training::Trainer(m_folder->path(), WordTables::BuiltIn);
+    return training::Trainer(dictionary == Dictionary::System ? SystemFolder : m_folder->path(), WordTables::None);
 }
 
 void TstTraining::layoutCharacters_data()
@@ -379,35 +494,35 @@ void TstTraining::weakestKeys_data()
     QTest::newRow("ж and щ missed in 30 %, the rest in 2 %") << missedZhShch() << QStringLiteral("жщ");
 
     auto slow = evenHistory(RussianLower, 0.02, 250);
-    slow[QChar(u'ф')].medianMs = 900;
+    slow[QChar(u'ф')] = keyFigures(0.02, 900);
     QTest::newRow("ф slow, errors even") << slow << QStringLiteral("ф");
 
     auto worse = missedZhShch();
-    worse[QChar(u'щ')].errorRate = 0.40;
+    worse[QChar(u'щ')] = keyFigures(0.40);
     QTest::newRow("щ worse than ж comes first") << worse << QStringLiteral("щж");
 
     auto sevenBad = evenHistory(RussianLower, 0.01);
     const QString bad = QStringLiteral("абвгдеж");
     for (int i = 0; i < bad.size(); ++i)
-        sevenBad[bad.at(i)].errorRate = 0.50 - 0.05 * i;
+        sevenBad[bad.at(i)] = keyFigures(0.50 - 0.05 * i);
     QTest::newRow("seven bad keys, the five worst") << sevenBad << QStringLiteral("абвгд");
 
     auto missedAndSlow = evenHistory(RussianLower, 0.02, 250);
-    missedAndSlow[QChar(u'ж')].errorRate = 0.30;
-    missedAndSlow[QChar(u'ы')].medianMs = 2000;
+    missedAndSlow[QChar(u'ж')] = keyFigures(0.30, 250);
+    missedAndSlow[QChar(u'ы')] = keyFigures(0.02, 2000);
     QTest::newRow("a missed key outweighs a slow one") << missedAndSlow << QStringLiteral("жы");
 
     QTest::newRow("even history") << evenHistory(RussianLower, 0.05, 300) << QString();
     QTest::newRow("no history") << Figures() << QString();
 
     auto foreign = missedZhShch();
-    foreign[QLatin1Char('q')] = {0.9, 0};
-    foreign[QLatin1Char(' ')] = {0.9, 0};
+    foreign[QLatin1Char('q')] = keyFigures(0.9);
+    foreign[QLatin1Char(' ')] = keyFigures(0.9);
     QTest::newRow("Latin letters and the space are not Russian weak keys") << foreign << QStringLiteral("жщ");
 
     auto capital = missedZhShch();
-    capital[QChar(u'Ж')] = {0.5, 0};
-    capital[QLatin1Char(',')] = {0.3, 0};
+    capital[QChar(u'Ж')] = keyFigures(0.5);
+    capital[QLatin1Char(',')] = keyFigures(0.3);
     QTest::newRow("a capital and a comma among them") << capital << QStringLiteral("Ж,жщ");
 }
 
@@ -441,7 +556,7 @@ void TstTraining::readsDictionary()
     const QStringList entries = layout == Layout::Russian ? RussianWords : EnglishWords;
     writeDictionary(m_folder->path(), layout, entries, setName, encoding.constData());
 
-    training::Trainer trainer(m_folder->path());
+    training::Trainer trainer(m_folder->path(), WordTables::None);
     const training::Vocabulary *vocabulary = trainer.vocabulary(layout);
     QVERIFY(vocabulary);
     QCOMPARE(vocabulary->source, WordSource::Dictionary);
@@ -539,8 +654,8 @@ void TstTraining::fallsBackToTrigrams()
     }
     }
 
-    training::Trainer trainer(m_folder->path());
-    const auto exercise = trainer.generate(layout, Weakness::fromFigures(missedZhShch()), {7, std::nullopt});
+    training::Trainer trainer(m_folder->path(), WordTables::None);
+    const auto exercise = trainer.generate(layout, Weakness::fromFigures(missedZhShch()), optionsOf(7));
     QVERIFY(exercise);
     QCOMPARE(exercise->source, WordSource::TrigramTable);
     const QString reason = trainer.vocabulary(layout)->dictionaryProblem;
@@ -576,31 +691,37 @@ void TstTraining::weakKeysComeUp_data()
         << QStringLiteral("Тренировка: ж щ");
     QTest::newRow("ж щ missed, no dictionary")
         << Layout::Russian << Dictionary::None << missedZhShch() << QStringLiteral("жщ") << QStringLiteral("Тренировка: ж щ");
+    QTest::newRow("ж щ missed, word table") << Layout::Russian << Dictionary::Frequency << missedZhShch()
+                                            << QStringLiteral("жщ") << QStringLiteral("Тренировка: ж щ");
 
     auto slowQz = evenHistory(EnglishLower, 0.02, 200);
-    slowQz[QLatin1Char('q')].medianMs = 700;
-    slowQz[QLatin1Char('z')].medianMs = 700;
+    slowQz[QLatin1Char('q')] = keyFigures(0.02, 700);
+    slowQz[QLatin1Char('z')] = keyFigures(0.02, 700);
     QTest::newRow("q z slow, small dictionary")
         << Layout::UsEnglish << Dictionary::Small << slowQz << QStringLiteral("qz") << QStringLiteral("Тренировка: q z");
     QTest::newRow("q z slow, system dictionary")
         << Layout::UsEnglish << Dictionary::System << slowQz << QStringLiteral("qz") << QStringLiteral("Тренировка: q z");
+    QTest::newRow("q z slow, word table") << Layout::UsEnglish << Dictionary::Frequency << slowQz
+                                          << QStringLiteral("qz") << QStringLiteral("Тренировка: q z");
 
     auto marks = evenHistory(RussianLower, 0.02);
-    marks[QChar(u'Ж')] = {0.4, 0};
-    marks[QLatin1Char(',')] = {0.35, 0};
-    marks[QLatin1Char('7')] = {0.3, 0};
-    marks[QLatin1Char('(')] = {0.25, 0};
-    marks[QLatin1Char('-')] = {0.2, 0};
+    marks[QChar(u'Ж')] = keyFigures(0.4);
+    marks[QLatin1Char(',')] = keyFigures(0.35);
+    marks[QLatin1Char('7')] = keyFigures(0.3);
+    marks[QLatin1Char('(')] = keyFigures(0.25);
+    marks[QLatin1Char('-')] = keyFigures(0.2);
     QTest::newRow("a capital, a comma, a digit, a bracket, a hyphen")
         << Layout::Russian << Dictionary::Small << marks << QStringLiteral("Ж,7(-") << QStringLiteral("Тренировка: Ж , 7 ( -");
     QTest::newRow("the same, system dictionary")
         << Layout::Russian << Dictionary::System << marks << QStringLiteral("Ж,7(-") << QStringLiteral("Тренировка: Ж , 7 ( -");
+    QTest::newRow("the same, word table") << Layout::Russian << Dictionary::Frequency << marks
+                                          << QStringLiteral("Ж,7(-") << QStringLiteral("Тренировка: Ж , 7 ( -");
 
     auto english = evenHistory(EnglishLower, 0.02);
-    english[QLatin1Char('Q')] = {0.4, 0};
-    english[QLatin1Char(';')] = {0.4, 0};
-    english[QLatin1Char('0')] = {0.4, 0};
-    english[QLatin1Char('/')] = {0.4, 0};
+    english[QLatin1Char('Q')] = keyFigures(0.4);
+    english[QLatin1Char(';')] = keyFigures(0.4);
+    english[QLatin1Char('0')] = keyFigures(0.4);
+    english[QLatin1Char('/')] = keyFigures(0.4);
     QTest::newRow("English capital, semicolon, zero, slash")
         << Layout::UsEnglish << Dictionary::Small << english << QStringLiteral("/0;Q") << QStringLiteral("Тренировка: / 0 ; Q");
 }
@@ -617,10 +738,10 @@ void TstTraining::weakKeysComeUp()
         QSKIP("Debian's hunspell-ru or hunspell-en-us is not installed");
     const QString lower = layout == Layout::Russian ? RussianLower : EnglishLower;
 
-    training::Trainer trainer(dictionary == Dictionary::System ? SystemFolder : m_folder->path());
-    const auto exercise = trainer.generate(layout, Weakness::fromFigures(figures), {20240601, std::nullopt});
+    training::Trainer trainer = trainerFor(dictionary);
+    const auto exercise = trainer.generate(layout, Weakness::fromFigures(figures), optionsOf(20240601));
     QVERIFY(exercise);
-    QCOMPARE(exercise->source, dictionary == Dictionary::None ? WordSource::TrigramTable : WordSource::Dictionary);
+    QCOMPARE(exercise->source, sourceOf(dictionary));
     QCOMPARE(keysOf(exercise->weakKeys), weakKeys);
     QCOMPARE(exercise->name, name);
     verifyShape(exercise->lines, layout == Layout::Russian ? RussianCharacters : EnglishCharacters);
@@ -628,8 +749,9 @@ void TstTraining::weakKeysComeUp()
     if (dictionary != Dictionary::None)
         verifyDictionaryWords(exercise->lines, words, lower, weakKeys);
 
-    // The pseudo-words' own text stands for the dictionary's when there is none.
-    QString baseText = wholeText(words);
+    // The pseudo-words' own text stands for the dictionary's when there is none; the word
+    // table's ordinary text is what its warm-ups are made of.
+    QString baseText = dictionary == Dictionary::Frequency ? ordinaryText(trainer, layout) : wholeText(words);
     if (dictionary == Dictionary::None) {
         const training::WordList &pseudo = trainer.vocabulary(layout)->words;
         for (qsizetype i = 0; i < pseudo.size(); ++i)
@@ -668,8 +790,8 @@ void TstTraining::warmUp()
         QSKIP("Debian's hunspell-ru or hunspell-en-us is not installed");
     const QString lower = layout == Layout::Russian ? RussianLower : EnglishLower;
 
-    training::Trainer trainer(dictionary == Dictionary::System ? SystemFolder : m_folder->path());
-    const auto exercise = trainer.generate(layout, Weakness::fromFigures(figures), {99, std::nullopt});
+    training::Trainer trainer = trainerFor(dictionary);
+    const auto exercise = trainer.generate(layout, Weakness::fromFigures(figures), optionsOf(99));
     QVERIFY(exercise);
     QVERIFY(exercise->weakKeys.isEmpty());
     QCOMPARE(exercise->name, QStringLiteral("Тренировка"));
@@ -702,6 +824,7 @@ void TstTraining::pinnedKeyDominates_data()
     QTest::newRow("ж pinned, no history") << Layout::Russian << Dictionary::Small << Figures()
                                           << QChar(u'ж');
     QTest::newRow("ы pinned, system dictionary") << Layout::Russian << Dictionary::System << missedZhShch() << QChar(u'ы');
+    QTest::newRow("ы pinned, word table") << Layout::Russian << Dictionary::Frequency << missedZhShch() << QChar(u'ы');
     QTest::newRow("comma pinned") << Layout::Russian << Dictionary::Small << missedZhShch() << QChar(u',');
     QTest::newRow("x pinned, no dictionary") << Layout::UsEnglish << Dictionary::None << Figures()
                                              << QChar(u'x');
@@ -718,8 +841,8 @@ void TstTraining::pinnedKeyDominates()
         QSKIP("Debian's hunspell-ru or hunspell-en-us is not installed");
     const QString lower = layout == Layout::Russian ? RussianLower : EnglishLower;
 
-    training::Trainer trainer(dictionary == Dictionary::System ? SystemFolder : m_folder->path());
-    const auto exercise = trainer.generate(layout, Weakness::fromFigures(figures), {5, pinned});
+    training::Trainer trainer = trainerFor(dictionary);
+    const auto exercise = trainer.generate(layout, Weakness::fromFigures(figures), optionsOf(5, pinned));
     QVERIFY(exercise);
     QCOMPARE(exercise->weakKeys, QList<QChar>{pinned});
     QCOMPARE(exercise->name, QStringLiteral("Тренировка: ") + pinned);
@@ -756,8 +879,9 @@ void TstTraining::pinnedKeyNoWordCarries()
         many += entries;
     writeDictionary(m_folder->path(), Layout::Russian, many, "UTF-8", "UTF-8");
 
-    training::Trainer trainer(m_folder->path());
-    const auto exercise = trainer.generate(Layout::Russian, Weakness::fromFigures(missedZhShch()), {3, pinned});
+    training::Trainer trainer(m_folder->path(), WordTables::None);
+    const auto exercise = trainer.generate(Layout::Russian, Weakness::fromFigures(missedZhShch()),
+                                           optionsOf(3, pinned));
     QVERIFY(exercise);
     QCOMPARE(exercise->source, WordSource::Dictionary);
     QVERIFY(exercise->weakKeys.isEmpty());
@@ -775,6 +899,7 @@ void TstTraining::seedRepeatsLines_data()
     QTest::newRow("warm-up, small dictionary") << Layout::Russian << Dictionary::Small << Figures();
     QTest::newRow("weak keys, no dictionary") << Layout::Russian << Dictionary::None << missedZhShch();
     QTest::newRow("weak keys, system dictionary") << Layout::Russian << Dictionary::System << missedZhShch();
+    QTest::newRow("weak keys, word table") << Layout::Russian << Dictionary::Frequency << missedZhShch();
 }
 
 void TstTraining::seedRepeatsLines()
@@ -785,16 +910,15 @@ void TstTraining::seedRepeatsLines()
     QStringList words;
     if (!prepareDictionary(dictionary, layout, &words))
         QSKIP("Debian's hunspell-ru or hunspell-en-us is not installed");
-    const QString folder = dictionary == Dictionary::System ? SystemFolder : m_folder->path();
     const Weakness weakness = Weakness::fromFigures(figures);
 
     // Two trainers, so that nothing the first one kept can make the second one's lines.
-    training::Trainer first(folder);
-    training::Trainer second(folder);
-    const auto once = first.generate(layout, weakness, {42, std::nullopt});
-    const auto again = second.generate(layout, weakness, {42, std::nullopt});
-    const auto otherSeed = first.generate(layout, weakness, {43, std::nullopt});
-    const auto sameTrainer = first.generate(layout, weakness, {42, std::nullopt});
+    training::Trainer first = trainerFor(dictionary);
+    training::Trainer second = trainerFor(dictionary);
+    const auto once = first.generate(layout, weakness, optionsOf(42));
+    const auto again = second.generate(layout, weakness, optionsOf(42));
+    const auto otherSeed = first.generate(layout, weakness, optionsOf(43));
+    const auto sameTrainer = first.generate(layout, weakness, optionsOf(42));
     QVERIFY(once && again && otherSeed && sameTrainer);
     QCOMPARE(once->lines.size(), training::LineCount);
     QCOMPARE(again->lines, once->lines);
@@ -851,10 +975,412 @@ void TstTraining::names()
     QCOMPARE(training::exerciseName(list), name);
 }
 
+namespace {
+
+// A history typed as a new user would: a key every 95–150 ms; "ж" missed in 30 % of its presses,
+// "щ" in 20 % and always after a pause (350–470 ms), every other key in 1 %. Each letter is
+// pressed as often as ordinary text holds it, at least 90 times; "ж" and "щ" 200 to 299 times.
+Figures syntheticHistory(quint32 seed, const QString &ordinary)
+{
+    std::mt19937 random(seed);
+    auto below = [&random](int bound) { return int(random() % quint32(bound)); };
+    constexpr int TextLength = 30000;
+    Figures figures;
+    for (const QChar key : RussianLower + QLatin1Char(' ')) {
+        const bool zh = key == QChar(u'ж');
+        const bool shch = key == QChar(u'щ');
+        const double share = key == QLatin1Char(' ') ? 0.15 : shareOf(key, ordinary);
+        int presses = std::max(90, int(share * TextLength));
+        if (zh || shch)
+            presses = 200 + below(100);
+        const int errorPerMille = zh ? 300 : shch ? 200 : 10;
+        KeyFigures &figure = figures[key];
+        figure.presses = presses;
+        for (int i = 0; i < presses; ++i) {
+            if (below(1000) < errorPerMille) {
+                ++figure.errors;
+                continue;
+            }
+            const int ms = shch ? 350 + below(121) : 95 + below(56);
+            // The history keeps times in 10 ms buckets, each counted as its lower end.
+            ++figure.timesMs[ms / 10 * 10];
+        }
+    }
+    return figures;
+}
+
+QStringList allWords(const QStringList &lines)
+{
+    QStringList words;
+    for (const QString &line : lines)
+        words += line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return words;
+}
+
+QString sameWord(QString word)
+{
+    word = word.toLower();
+    word.replace(QChar(u'ё'), QChar(u'е'));
+    return word;
+}
+
+// The spellings each word has in the lines, by its spelling with "е" for "ё".
+QHash<QString, QSet<QString>> spellings(const QStringList &words)
+{
+    QHash<QString, QSet<QString>> found;
+    for (const QString &word : words)
+        found[sameWord(word)].insert(word.toLower());
+    return found;
+}
+
+double pairShare(const QString &pair, const QString &text)
+{
+    QString characters = text;
+    characters.remove(QLatin1Char(' '));
+    int count = 0;
+    for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        count += int(word.count(pair));
+    return characters.isEmpty() ? 0.0 : double(count) / double(characters.size());
+}
+
+} // namespace
+
+void TstTraining::shareBounds_data()
+{
+    QTest::addColumn<int>("successes");
+    QTest::addColumn<int>("trials");
+    QTest::addColumn<double>("lower");
+    QTest::addColumn<double>("upper");
+    // Wilson's 95 % interval as the tables give it.
+    QTest::newRow("30 of 100") << 30 << 100 << 0.2189 << 0.3958;
+    QTest::newRow("none of 100") << 0 << 100 << 0.0 << 0.0370;
+    QTest::newRow("all of 20") << 20 << 20 << 0.8389 << 1.0;
+    QTest::newRow("no trials") << 0 << 0 << 0.0 << 1.0;
+}
+
+void TstTraining::shareBounds()
+{
+    QFETCH(int, successes);
+    QFETCH(int, trials);
+    QFETCH(double, lower);
+    QFETCH(double, upper);
+    const training::Bounds bounds = training::shareBounds(successes, trials);
+    QVERIFY2(std::abs(bounds.lower - lower) < 0.0005, qPrintable(QString::number(bounds.lower)));
+    QVERIFY2(std::abs(bounds.upper - upper) < 0.0005, qPrintable(QString::number(bounds.upper)));
+    // Wider at 99.7 %.
+    const training::Bounds wider = training::shareBounds(successes, trials, 3.0);
+    QVERIFY(wider.lower <= bounds.lower && wider.upper >= bounds.upper);
+}
+
+void TstTraining::medianBounds()
+{
+    // The times 1 to 100 ms once each: the median's 95 % interval runs from the 40th to the 61st.
+    std::map<int, int> counts;
+    for (int ms = 1; ms <= 100; ++ms)
+        counts[ms] = 1;
+    const training::Bounds bounds = training::medianBounds(counts);
+    QCOMPARE(bounds.lower, 40.0);
+    QCOMPARE(bounds.upper, 61.0);
+    QCOMPARE(training::medianOf(counts), 50.5);
+    // Counted in buckets, the same: ten times each of 10, 20, ... 100 ms.
+    std::map<int, int> buckets;
+    for (int ms = 10; ms <= 100; ms += 10)
+        buckets[ms] = 10;
+    QCOMPARE(training::medianBounds(buckets).lower, 40.0);
+    QCOMPARE(training::medianBounds(buckets).upper, 70.0);
+    QCOMPARE(training::medianBounds({}).upper, 0.0);
+}
+
+void TstTraining::confidentWeakKeys()
+{
+    training::Trainer trainer = trainerFor(Dictionary::Frequency);
+    const QString ordinary = ordinaryText(trainer, Layout::Russian);
+    const auto layout = training::LayoutCharacters::of(Layout::Russian);
+    const QList<QChar> zhShch = {QChar(u'ж'), QChar(u'щ')};
+    int exact = 0;
+    QStringList others;
+    for (quint32 seed = 1; seed <= 100; ++seed) {
+        const Weakness weakness = Weakness::fromFigures(syntheticHistory(seed, ordinary));
+        QList<QChar> weak = weakness.weakestKeys(*layout);
+        std::sort(weak.begin(), weak.end());
+        if (weak == zhShch)
+            ++exact;
+        else
+            others.append(keysOf(weak));
+
+        const auto exercise = trainer.generate(Layout::Russian, weakness, optionsOf(seed));
+        QVERIFY(exercise);
+        const QString text = wholeText(exercise->lines);
+        for (const QChar key : zhShch) {
+            QVERIFY2(exercise->weakKeys.contains(key),
+                     qPrintable(QStringLiteral("seed %1: %2 not practised").arg(seed).arg(key)));
+            QVERIFY2(shareOf(key, text) >= 3 * shareOf(key, ordinary),
+                     qPrintable(QStringLiteral("seed %1: %2 makes %3 of the lines, %4 of ordinary text")
+                                    .arg(seed)
+                                    .arg(key)
+                                    .arg(shareOf(key, text))
+                                    .arg(shareOf(key, ordinary))));
+        }
+    }
+    QVERIFY2(exact >= 95,
+             qPrintable(QStringLiteral("%1 of 100 exactly ж щ; otherwise: %2").arg(exact).arg(others.join(u' '))));
+}
+
+void TstTraining::reasons_data()
+{
+    QTest::addColumn<Figures>("figures");
+    QTest::addColumn<QStringList>("reasons");
+
+    auto missed = evenHistory(RussianLower, 0.01, 120);
+    missed[QChar(u'ж')] = keyFigures(0.30, 120);
+    QTest::newRow("missed") << missed << QStringList{QStringLiteral("ж: 30 % ошибок")};
+
+    auto slow = evenHistory(RussianLower, 0.01, 120);
+    slow[QChar(u'щ')] = keyFigures(0.01, 410);
+    QTest::newRow("slow") << slow << QStringList{QStringLiteral("щ: 410 мс")};
+
+    auto both = evenHistory(RussianLower, 0.01, 120);
+    both[QChar(u'ж')] = keyFigures(0.30, 120);
+    both[QChar(u'щ')] = keyFigures(0.20, 410);
+    QTest::newRow("missed, and missed and slow")
+        << both << QStringList{QStringLiteral("ж: 30 % ошибок"), QStringLiteral("щ: 20 % ошибок, 410 мс")};
+
+    // Three slips in 90 presses are no evidence against a 1 % history.
+    auto noise = evenHistory(RussianLower, 0.01, 120);
+    noise[QChar(u'н')].presses = 90;
+    noise[QChar(u'н')].errors = 3;
+    QTest::newRow("a few slips are no weakness") << noise << QStringList();
+
+    auto few = evenHistory(RussianLower, 0.01, 120);
+    few[QChar(u'ф')] = {20, 10, {{900, 10}}};
+    QTest::newRow("too few presses for a verdict") << few << QStringList();
+}
+
+void TstTraining::reasons()
+{
+    QFETCH(Figures, figures);
+    QFETCH(QStringList, reasons);
+    const auto layout = training::LayoutCharacters::of(Layout::Russian);
+    const Weakness weakness = Weakness::fromFigures(figures);
+    QStringList found;
+    for (const QChar key : weakness.weakestKeys(*layout))
+        found.append(weakness.reasonFor(key));
+    QCOMPARE(found, reasons);
+    QCOMPARE(weakness.reasonFor(QChar(u'о')), QString());
+
+    training::Trainer trainer = trainerFor(Dictionary::Frequency);
+    const auto exercise = trainer.generate(Layout::Russian, weakness, optionsOf(11));
+    QVERIFY(exercise);
+    QCOMPARE(exercise->reasons, reasons);
+}
+
+void TstTraining::commonWords_data()
+{
+    QTest::addColumn<Layout>("layout");
+    QTest::addColumn<Figures>("figures");
+    QTest::addColumn<std::optional<QChar>>("pinned");
+    QTest::newRow("Russian warm-up") << Layout::Russian << Figures() << std::optional<QChar>();
+    QTest::newRow("ж щ missed") << Layout::Russian << missedZhShch() << std::optional<QChar>();
+    QTest::newRow("щ pinned") << Layout::Russian << Figures() << std::optional<QChar>(QChar(u'щ'));
+    QTest::newRow("ф pinned") << Layout::Russian << Figures() << std::optional<QChar>(QChar(u'ф'));
+    auto slowQz = evenHistory(EnglishLower, 0.02, 200);
+    slowQz[QLatin1Char('q')] = keyFigures(0.02, 700);
+    slowQz[QLatin1Char('z')] = keyFigures(0.02, 700);
+    QTest::newRow("English warm-up") << Layout::UsEnglish << Figures() << std::optional<QChar>();
+    QTest::newRow("q z slow") << Layout::UsEnglish << slowQz << std::optional<QChar>();
+}
+
+void TstTraining::commonWords()
+{
+    QFETCH(Layout, layout);
+    QFETCH(Figures, figures);
+    QFETCH(std::optional<QChar>, pinned);
+    QHash<QString, int> ranks;
+    for (const TableRow &row : tableRows(layout))
+        ranks.insert(row.word, row.rank);
+    QVERIFY(ranks.size() > 20000);
+    training::Trainer trainer = trainerFor(Dictionary::Frequency);
+    const Weakness weakness = Weakness::fromFigures(figures);
+    for (quint32 seed = 1; seed <= 20; ++seed) {
+        const auto exercise = trainer.generate(layout, weakness, optionsOf(seed, pinned));
+        QVERIFY(exercise);
+        QCOMPARE(exercise->source, WordSource::FrequencyList);
+        const QStringList words = allWords(exercise->lines);
+        int common = 0;
+        for (const QString &word : words) {
+            QVERIFY2(ranks.contains(word), qPrintable(QStringLiteral("\"%1\" is not in the table").arg(word)));
+            common += ranks.value(word) <= 20000;
+        }
+        QVERIFY2(common >= 0.9 * words.size(),
+                 qPrintable(QStringLiteral("seed %1: %2 of %3 words common").arg(seed).arg(common).arg(words.size())));
+    }
+}
+
+void TstTraining::wordsOnceInOneSpelling_data()
+{
+    QTest::addColumn<Figures>("figures");
+    QTest::addColumn<std::optional<QChar>>("pinned");
+    QTest::newRow("warm-up") << Figures() << std::optional<QChar>();
+    QTest::newRow("ж щ missed") << missedZhShch() << std::optional<QChar>();
+    QTest::newRow("ё pinned") << Figures() << std::optional<QChar>(QChar(u'ё'));
+    QTest::newRow("е pinned") << Figures() << std::optional<QChar>(QChar(u'е'));
+}
+
+void TstTraining::wordsOnceInOneSpelling()
+{
+    QFETCH(Figures, figures);
+    QFETCH(std::optional<QChar>, pinned);
+    training::Trainer trainer = trainerFor(Dictionary::Frequency);
+    const Weakness weakness = Weakness::fromFigures(figures);
+    for (quint32 seed = 1; seed <= 30; ++seed) {
+        const auto exercise = trainer.generate(Layout::Russian, weakness, optionsOf(seed, pinned));
+        QVERIFY(exercise);
+        const QStringList words = allWords(exercise->lines);
+        QSet<QString> seen;
+        for (const QString &word : words) {
+            QVERIFY2(!seen.contains(sameWord(word)),
+                     qPrintable(QStringLiteral("seed %1: \"%2\" twice").arg(seed).arg(word)));
+            seen.insert(sameWord(word));
+        }
+    }
+}
+
+void TstTraining::fewWordsRepeatInOneSpelling()
+{
+    // Only a few words hold "ё", and each is also spelt with "е": the lines must repeat them, in
+    // one spelling each.
+    QStringList entries = RussianWords;
+    entries += {QStringLiteral("ёж"),  QStringLiteral("еж"),  QStringLiteral("всё"), QStringLiteral("все"),
+                QStringLiteral("ещё"), QStringLiteral("еще"), QStringLiteral("её"),  QStringLiteral("ее")};
+    writeDictionary(m_folder->path(), Layout::Russian, entries, "UTF-8", "UTF-8");
+    training::Trainer trainer(m_folder->path(), WordTables::None);
+    for (quint32 seed = 1; seed <= 20; ++seed) {
+        const auto exercise = trainer.generate(Layout::Russian, Weakness(), optionsOf(seed, QChar(u'ё')));
+        QVERIFY(exercise);
+        const QStringList words = allWords(exercise->lines);
+        QVERIFY2(words.size() > 10, "the lines repeat the few words");
+        const auto found = spellings(words);
+        for (auto it = found.cbegin(); it != found.cend(); ++it)
+            QVERIFY2(it.value().size() == 1,
+                     qPrintable(QStringList(it.value().cbegin(), it.value().cend()).join(u' ')));
+    }
+}
+
+void TstTraining::slowPairsComeUp_data()
+{
+    QTest::addColumn<Layout>("layout");
+    QTest::addColumn<Figures>("figures");
+    QTest::addColumn<QStringList>("pairs");
+    const QStringList russian = {QStringLiteral("зв"), QStringLiteral("бл"), QStringLiteral("ую")};
+    QTest::newRow("three slow pairs") << Layout::Russian << Figures() << russian;
+    QTest::newRow("three slow pairs and ж щ missed") << Layout::Russian << missedZhShch() << russian;
+    QTest::newRow("a common pair among them")
+        << Layout::Russian << Figures()
+        << QStringList{QStringLiteral("ст"), QStringLiteral("жд"), QStringLiteral("ыв")};
+    QTest::newRow("English") << Layout::UsEnglish << Figures()
+                             << QStringList{QStringLiteral("wh"), QStringLiteral("ck"), QStringLiteral("ov")};
+}
+
+void TstTraining::slowPairsComeUp()
+{
+    QFETCH(Layout, layout);
+    QFETCH(Figures, figures);
+    QFETCH(QStringList, pairs);
+    training::Trainer trainer = trainerFor(Dictionary::Frequency);
+    const QString ordinary = ordinaryText(trainer, layout);
+    const Weakness weakness = Weakness::fromFigures(figures);
+    // A fourth pair, and pairs with a space or a mark, are left out.
+    training::GenerationOptions options = optionsOf(5);
+    options.slowPairs = QStringList{QStringLiteral(" а"), QStringLiteral("а,")} + pairs
+                        + QStringList{QStringLiteral("ёъ")};
+    QString text;
+    for (quint32 seed = 5; seed < 15; ++seed) {
+        options.seed = seed;
+        const auto exercise = trainer.generate(layout, weakness, options);
+        QVERIFY(exercise);
+        QCOMPARE(exercise->slowPairs, pairs);
+        text += QLatin1Char(' ') + wholeText(exercise->lines);
+    }
+    for (const QString &pair : pairs) {
+        QVERIFY2(pairShare(pair, text) >= 2 * pairShare(pair, ordinary),
+                 qPrintable(QStringLiteral("%1: %2 in the lines, %3 in ordinary text")
+                                .arg(pair)
+                                .arg(pairShare(pair, text))
+                                .arg(pairShare(pair, ordinary))));
+    }
+    for (const QChar key : weakness.weakestKeys(*training::LayoutCharacters::of(layout)))
+        QVERIFY2(shareOf(key, text) >= 3 * shareOf(key, ordinary), qPrintable(QString(key)));
+}
+
+void TstTraining::focusKeyLeads()
+{
+    training::Trainer trainer = trainerFor(Dictionary::Frequency);
+    const QString ordinary = ordinaryText(trainer, Layout::Russian);
+    training::GenerationOptions options = optionsOf(8);
+    options.focusKey = QChar(u'ф');
+    // ф is no longer weak, but the focus stays on it until it is mastered.
+    const auto exercise = trainer.generate(Layout::Russian, Weakness::fromFigures(missedZhShch()), options);
+    QVERIFY(exercise);
+    QCOMPARE(keysOf(exercise->weakKeys), QStringLiteral("фжщ"));
+    QCOMPARE(exercise->name, QStringLiteral("Тренировка: ф ж щ"));
+    const QString text = wholeText(exercise->lines);
+    for (const QChar key : exercise->weakKeys)
+        QVERIFY2(shareOf(key, text) >= 3 * shareOf(key, ordinary), qPrintable(QString(key)));
+
+    // Alone, and already among the weak keys: first, once.
+    const auto alone = trainer.generate(Layout::Russian, Weakness(), options);
+    QCOMPARE(keysOf(alone->weakKeys), QStringLiteral("ф"));
+    options.focusKey = QChar(u'щ');
+    const auto among = trainer.generate(Layout::Russian, Weakness::fromFigures(missedZhShch()), options);
+    QCOMPARE(keysOf(among->weakKeys), QStringLiteral("щж"));
+}
+
+void TstTraining::wordTable_data()
+{
+    QTest::addColumn<QByteArray>("table");
+    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<QList<quint32>>("ranks");
+    QByteArray many;
+    for (int i = 1; i <= 60; ++i)
+        many += QByteArray::number(i) + "\tдом\t" + QByteArray::number(1000 - i) + '\n';
+    QTest::newRow("sixty rows") << many << QStringList(60, QStringLiteral("дом")) << QList<quint32>();
+    QTest::newRow("comments and junk left out") << QByteArray(
+        "# a comment\nx\tкот\t5\n61\tкот\n62\tкот\t0\n63\tDOG\t5\n64\tкот\t-3\n" + many.replace("60\tдом", "65\tлес"))
+                                                << QStringList() << QList<quint32>{};
+    QTest::newRow("too few words") << QByteArray("1\tдом\t5\n2\tкот\t4\n") << QStringList() << QList<quint32>();
+}
+
+void TstTraining::wordTable()
+{
+    QFETCH(QByteArray, table);
+    QFETCH(QStringList, words);
+    const auto layout = training::LayoutCharacters::of(Layout::Russian);
+    const std::optional<training::WordList> parsed = training::frequency::parse(table, *layout);
+    if (QByteArray(QTest::currentDataTag()) == "too few words") {
+        QVERIFY(!parsed);
+        return;
+    }
+    QVERIFY(parsed);
+    if (!words.isEmpty()) {
+        QCOMPARE(parsed->size(), words.size());
+        for (qsizetype i = 0; i < parsed->size(); ++i) {
+            QCOMPARE(parsed->at(i).toString(), words.at(i));
+            QCOMPARE(parsed->rankOf(i), quint32(i + 1));
+            QCOMPARE(parsed->countOf(i), quint32(999 - i));
+        }
+    } else {
+        // Only the sixty good rows, "лес" last.
+        QCOMPARE(parsed->size(), 60);
+        QCOMPARE(parsed->at(59).toString(), QStringLiteral("лес"));
+        QCOMPARE(parsed->rankOf(59), quint32(65));
+    }
+    QCOMPARE(parsed->commonSize(), parsed->size());
+}
+
 void TstTraining::loaderReadsOffTheCallersThread()
 {
     writeDictionary(m_folder->path(), Layout::Russian, RussianWords, "UTF-8", "UTF-8");
-    training::VocabularyLoader loader(m_folder->path());
+    training::VocabularyLoader loader(m_folder->path(), WordTables::None);
     QSignalSpy loaded(&loader, &training::VocabularyLoader::loaded);
     loader.load(Layout::Russian);
     // Nothing is there until the event loop hands the words over.

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -45,6 +46,13 @@ const char *const SchemaVersion2[] = {
     " count INTEGER NOT NULL, PRIMARY KEY (previous, character, bucket)) WITHOUT ROWID",
 };
 
+// The last presses of each character, in the order typed; time_ms is -1 for a press without a time.
+const char *const SchemaVersion3[] = {
+    "CREATE TABLE recent_presses (id INTEGER PRIMARY KEY, character TEXT NOT NULL, correct INTEGER NOT NULL,"
+    " time_ms INTEGER NOT NULL)",
+    "CREATE INDEX recent_presses_by_character ON recent_presses (character, id)",
+};
+
 bool runAll(const std::function<bool(const QString &)> &exec, const char *const *first, const char *const *last)
 {
     for (; first != last; ++first) {
@@ -67,6 +75,7 @@ const OwnTable OwnTables[] = {
     {1, "key_counts", "expected typed count"},
     {1, "settings", "name value"},
     {2, "key_times", "previous character bucket count"},
+    {3, "recent_presses", "id character correct time_ms"},
 };
 
 const QString NotStatistics = QStringLiteral("не является файлом статистики");
@@ -296,6 +305,7 @@ bool Database::migrate(int fromVersion, bool setApplicationId)
     const Step steps[] = {
         [&] { return runAll(execute, std::begin(SchemaVersion1), std::end(SchemaVersion1)); },
         [&] { return runAll(execute, std::begin(SchemaVersion2), std::end(SchemaVersion2)); },
+        [&] { return runAll(execute, std::begin(SchemaVersion3), std::end(SchemaVersion3)); },
     };
     static_assert(std::size(steps) == SchemaVersion, "one step per schema version");
     for (int version = fromVersion; version < SchemaVersion; ++version) {
@@ -369,8 +379,36 @@ DatabaseResult Database::recordLine(const LineRecord &line)
             if (!exec(time))
                 return false;
         }
-        return true;
+        return recordPresses(line.presses);
     }));
+}
+
+bool Database::recordPresses(const QVector<KeyPress> &presses)
+{
+    QSqlQuery insert(m_db);
+    insert.prepare(QStringLiteral("INSERT INTO recent_presses (character, correct, time_ms) VALUES (?, ?, ?)"));
+    QSet<QChar> characters;
+    for (const KeyPress &press : presses) {
+        insert.addBindValue(QString(press.character));
+        insert.addBindValue(press.correct ? 1 : 0);
+        insert.addBindValue(press.timeMs);
+        if (!exec(insert))
+            return false;
+        characters.insert(press.character);
+    }
+    // Only the last presses of each character are kept.
+    QSqlQuery trim(m_db);
+    trim.prepare(
+        QStringLiteral("DELETE FROM recent_presses WHERE character = ? AND id <= (SELECT id FROM recent_presses"
+                       " WHERE character = ? ORDER BY id DESC LIMIT 1 OFFSET %1)")
+            .arg(History::RecentPresses));
+    for (const QChar character : characters) {
+        trim.addBindValue(QString(character));
+        trim.addBindValue(QString(character));
+        if (!exec(trim))
+            return false;
+    }
+    return true;
 }
 
 DatabaseResult Database::recordPass(const PassRecord &pass)
@@ -406,7 +444,8 @@ DatabaseResult Database::clear()
 {
     return result(inTransaction([&] {
         return exec(QStringLiteral("DELETE FROM passes")) && exec(QStringLiteral("DELETE FROM lines"))
-            && exec(QStringLiteral("DELETE FROM key_counts")) && exec(QStringLiteral("DELETE FROM key_times"));
+               && exec(QStringLiteral("DELETE FROM key_counts")) && exec(QStringLiteral("DELETE FROM key_times"))
+               && exec(QStringLiteral("DELETE FROM recent_presses"));
     }));
 }
 
@@ -458,6 +497,21 @@ History Database::readHistory()
         history.addKeyTimes(read);
     } else {
         fail(times.lastError());
+    }
+    QSqlQuery presses(m_db);
+    presses.setForwardOnly(true);
+    if (presses.exec(QStringLiteral("SELECT character, correct, time_ms FROM recent_presses ORDER BY id"))) {
+        QVector<KeyPress> read;
+        while (presses.next()) {
+            const std::optional<QChar> character = characterFrom(presses.value(0));
+            qint64 correct = 0;
+            qint64 timeMs = 0;
+            if (character && toInt(presses.value(1), 0, 1, correct) && toInt(presses.value(2), -1, MaxKeyGapMs, timeMs))
+                read.append({*character, correct == 1, correct == 1 ? int(timeMs) : -1});
+        }
+        history.addPresses(read);
+    } else {
+        fail(presses.lastError());
     }
     return history;
 }

@@ -25,7 +25,7 @@ namespace statistics {
 class Database
 {
 public:
-    static constexpr int SchemaVersion = 2;
+    static constexpr int SchemaVersion = 3;
     // "PALT", in the header of every statistics file the program makes.
     static constexpr qint32 ApplicationId = 0x50414c54;
     // Rows beyond what a person can type are skipped: faster than this many correct keys a
@@ -62,6 +62,8 @@ public:
     QStringList historyQueryPlan();
 
 private:
+    // Adds a line's presses and drops each character's presses older than its last ones.
+    bool recordPresses(const QVector<KeyPress> &presses);
     // Whether the file is the program's, and of which version, read without writing anything.
     bool recognise(int &version, bool &needsApplicationId);
     std::optional<qint64> pragma(const char *name);

@@ -40,8 +40,19 @@ void History::addKeyTimes(const KeyTimes &times)
     }
 }
 
+void History::addPresses(const QVector<KeyPress> &presses)
+{
+    for (const KeyPress &press : presses) {
+        QVector<KeyPress> &recent = m_recent[press.character];
+        recent.append(press);
+        if (recent.size() > RecentPresses)
+            recent.remove(0, recent.size() - RecentPresses);
+    }
+}
+
 void History::clear()
 {
+    m_recent.clear();
     m_passes.clear();
     m_keyCounts.clear();
     m_keyTimes.clear();

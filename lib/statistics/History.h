@@ -40,11 +40,18 @@ public:
     // Counts of the same key are added up to the largest int at most.
     void addKeyCounts(const KeyCounts &counts);
     void addKeyTimes(const KeyTimes &times);
+    // Keeps the last RecentPresses presses of each character, older ones first.
+    void addPresses(const QVector<KeyPress> &presses);
     void clear();
+
+    static constexpr int RecentPresses = 50;
 
     const QVector<PassRecord> &passes() const { return m_passes; }
     const KeyCounts &keyCounts() const { return m_keyCounts; }
     const KeyTimes &keyTimes() const { return m_keyTimes; }
+    const QHash<QChar, QVector<KeyPress>> &recentPresses() const { return m_recent; }
+    // The character's last presses, oldest first; none when never pressed.
+    QVector<KeyPress> recentPresses(QChar character) const { return m_recent.value(character); }
 
     KeyTally tally(QChar character) const;
     // The characters missed at least once, by error rate and then by the number of errors,
@@ -66,6 +73,7 @@ private:
     QVector<PassRecord> m_passes;
     KeyCounts m_keyCounts;
     KeyTimes m_keyTimes;
+    QHash<QChar, QVector<KeyPress>> m_recent;
 };
 
 } // namespace statistics

@@ -20,15 +20,19 @@ Recorder::Recorder(Clock clock) : m_clock(std::move(clock)) {}
 void Recorder::keyChecked(QChar expected, QChar typed, bool correct)
 {
     const qint64 now = m_clock();
-    if (correct && m_line.figures.keys > 0) {
+    KeyPress press{expected, correct, -1};
+    if (correct && m_line.figures.keys > 0 && !m_interrupted) {
         const qint64 gap = now - m_line.lastKeyAt;
         if (gap >= 0 && gap <= MaxKeyGapMs) {
             const int bucket = int(gap / KeyTimeBucketMs);
             ++m_lineTimes[KeyTimeKey{QChar(), expected, bucket}];
             ++m_lineTimes[KeyTimeKey{m_previousKey, expected, bucket}];
+            press.timeMs = bucket * KeyTimeBucketMs;
         }
     }
+    m_linePresses.append(press);
     m_previousKey = expected;
+    m_interrupted = false;
     m_line.addKey(now, correct);
     m_pass.addKey(now, correct);
     // The practice's own verdict decides; a correct key counts as the expected character.
@@ -46,6 +50,8 @@ LineRecord Recorder::lineFinished(const QString &line)
     m_lineKeys.clear();
     record.keyTimes = std::move(m_lineTimes);
     m_lineTimes.clear();
+    record.presses = std::move(m_linePresses);
+    m_linePresses.clear();
     m_line = {};
     ++m_passLines;
     m_passCharacters += record.characters;
@@ -71,6 +77,7 @@ void Recorder::restartPass()
     m_line = {};
     m_lineKeys.clear();
     m_lineTimes.clear();
+    m_linePresses.clear();
     m_pass = {};
     m_passLines = 0;
     m_passCharacters = 0;

@@ -12,7 +12,8 @@ namespace statistics {
 // gap between two keys counts at most MaxKeyGapMs. Nothing here touches the disk: finished
 // lines and completed passes come back as records for the caller to keep.
 // A correct key's time is the time since the previous checked key of the same line; a gap of
-// more than MaxKeyGapMs (a pause) gives no time.
+// more than MaxKeyGapMs (a pause) gives no time, and so does the first key after an
+// interruption (a box or dialog, the line typed anew), which makes no pair either.
 class Recorder
 {
 public:
@@ -23,6 +24,8 @@ public:
     PassRecord passCompleted(int errors);
     // Whatever was typed since the pass began no longer counts for the pass.
     void restartPass();
+    // The next key follows something other than the previous key: it gets no time.
+    void interrupt() { m_interrupted = true; }
 
     void setExercise(const QString &exercise) { m_exercise = exercise; }
     const QString &exercise() const { return m_exercise; }
@@ -45,7 +48,9 @@ private:
     Stretch m_line;
     KeyCounts m_lineKeys;
     KeyTimes m_lineTimes;
+    QVector<KeyPress> m_linePresses;
     QChar m_previousKey;
+    bool m_interrupted = false;
     Stretch m_pass;
     int m_passLines = 0;
     int m_passCharacters = 0;

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QPair>
 #include <QString>
+#include <QVector>
 #include <QtGlobal>
 
 namespace statistics {
@@ -53,6 +54,15 @@ inline size_t qHash(const KeyTimeKey &key, size_t seed = 0)
 }
 using KeyTimes = QHash<KeyTimeKey, int>;
 
+// One checked key as its character's recent record keeps it: right or wrong, and its time in
+// milliseconds, -1 when it has none (a wrong key, the first of a line, one after a pause or a box).
+struct KeyPress
+{
+    QChar character;
+    bool correct = false;
+    int timeMs = -1;
+};
+
 struct LineRecord
 {
     qint64 finishedAt = 0;
@@ -61,6 +71,8 @@ struct LineRecord
     Figures figures;
     KeyCounts keyCounts;
     KeyTimes keyTimes;
+    // The line's checked keys in the order typed, by the expected character.
+    QVector<KeyPress> presses;
 };
 
 struct PassRecord

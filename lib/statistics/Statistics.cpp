@@ -1,12 +1,15 @@
 #include "Statistics.h"
 
 #include "BackgroundStore.h"
+#include "LayoutCharacters.h"
 #include "LineGenerator.h"
+#include "Mastery.h"
+#include "TrainingFigures.h"
 #include "VocabularyLoader.h"
 
 #include <QRandomGenerator>
-#include <QTimer>
 
+#include <cmath>
 #include <map>
 
 namespace statistics {
@@ -18,6 +21,7 @@ const QString ExerciseValue = QStringLiteral("exercise");
 const QString GeometryValue = QStringLiteral("window_geometry");
 const QString TargetAccuracyValue = QStringLiteral("target_accuracy");
 const QString TargetSpeedValue = QStringLiteral("target_speed");
+const QString TrainingFocusValue = QStringLiteral("training_focus");
 
 int targetFrom(const QString &text, int fallback)
 {
@@ -26,11 +30,16 @@ int targetFrom(const QString &text, int fallback)
     return ok && value > 0 ? value : fallback;
 }
 
+// The slowest pairs looked at; those with a space or a mark are left out of the lines.
+constexpr int SlowPairCandidates = 15;
+
 const QString TrainingWaits = QStringLiteral("Словарь читается: упражнение будет готово через миг.");
 
 // Which words the exercise is made of, and why not the dictionary's when it could not be used.
 QString sourceText(const training::Vocabulary &vocabulary)
 {
+    if (vocabulary.source == training::WordSource::FrequencyList)
+        return QStringLiteral("Упражнение из частых слов.");
     if (vocabulary.source == training::WordSource::Dictionary)
         return QStringLiteral("Упражнение из слов словаря.");
     if (vocabulary.dictionaryMissing)
@@ -74,10 +83,17 @@ void Statistics::setDictionaryFolder(const QString &folder)
     m_vocabularies.reset();
 }
 
+void Statistics::setWordTablesUsed(bool used)
+{
+    m_wordTablesUsed = used;
+    m_vocabularies.reset();
+}
+
 training::VocabularyLoader &Statistics::vocabularies()
 {
     if (!m_vocabularies) {
-        m_vocabularies = std::make_unique<training::VocabularyLoader>(m_dictionaryFolder);
+        m_vocabularies = std::make_unique<training::VocabularyLoader>(
+            m_dictionaryFolder, m_wordTablesUsed ? training::WordTables::BuiltIn : training::WordTables::None);
         connect(m_vocabularies.get(), &training::VocabularyLoader::loaded, this, &Statistics::vocabularyLoaded);
     }
     return *m_vocabularies;
@@ -123,23 +139,37 @@ void Statistics::offerTraining(QChar pinnedKey)
         }
         return;
     }
-    // Every character's error rate and median time; characters never timed have no time.
-    std::map<QChar, training::KeyFigures> figures;
-    for (auto it = m_history.keyCounts().cbegin(); it != m_history.keyCounts().cend(); ++it) {
-        const QChar character = it.key().first;
-        if (figures.count(character) == 0)
-            figures[character].errorRate = m_history.tally(character).errorRate();
-    }
-    for (const KeySpeed &speed : m_history.keySpeeds())
-        figures[speed.character].medianMs = speed.medianMs;
-    const training::Weakness weakness = training::Weakness::fromFigures(figures);
+    const training::Weakness weakness = training::Weakness::fromFigures(trainingFigures(m_history));
     training::GenerationOptions options;
     options.seed = m_trainingSeed ? *m_trainingSeed : QRandomGenerator::global()->generate();
     if (!pinnedKey.isNull())
         options.pinnedKey = pinnedKey;
+    options.slowPairs = slowPairs(m_history, SlowPairCandidates);
+    const training::LayoutCharacters &characters = words->words.layout();
+    const QChar focus = statistics::trainingFocus(m_trainingFocus, weakness.weakestKeys(characters),
+                                                  characters.letters(), m_history, m_targets);
+    if (!focus.isNull())
+        options.focusKey = focus;
+    if (pinnedKey.isNull() && focus != m_trainingFocus) {
+        m_trainingFocus = focus;
+        write([focus](BackgroundStore &store) { store.setValue(TrainingFocusValue, QString(focus)); });
+    }
     const training::TrainingExercise exercise = training::generateLines(*words, weakness, options);
+    m_trainingReasons = exercise.reasons;
+    // A focus that no longer counts as weak is practised for its mastery.
+    if (options.focusKey && exercise.weakKeys.contains(focus) && weakness.reasonFor(focus).isEmpty()) {
+        const KeyMastery mastery = masteryOf(m_history, focus, m_targets);
+        m_trainingReasons.prepend(QStringLiteral("%1: освоена на %2 %")
+                                      .arg(focus)
+                                      .arg(std::lround(100 * (mastery.isKnown() ? mastery.share() : 0.0))));
+    }
     setTrainingSource(sourceText(*words));
     emit exerciseOffered(exercise.lines, exercise.name);
+}
+
+QVector<KeyMastery> Statistics::keyMastery() const
+{
+    return statistics::keyMastery(m_history, m_targets);
 }
 
 void Statistics::offerNextExercise()
@@ -182,9 +212,11 @@ void Statistics::lineFinished(const QString &line)
     const LineRecord record = m_recorder.lineFinished(line);
     m_history.addKeyCounts(record.keyCounts);
     m_history.addKeyTimes(record.keyTimes);
+    m_history.addPresses(record.presses);
     if (!m_opened) {
         m_beforeOpen.addKeyCounts(record.keyCounts);
         m_beforeOpen.addKeyTimes(record.keyTimes);
+        m_beforeOpen.addPresses(record.presses);
     }
     write([record](BackgroundStore &store) { store.recordLine(record); });
     emit figuresChanged();
@@ -219,8 +251,15 @@ void Statistics::passRestarted()
     emit figuresChanged();
 }
 
+void Statistics::practiceInterrupted()
+{
+    m_recorder.interrupt();
+}
+
 void Statistics::positionChanged(const QString &currentLine, int typed)
 {
+    if (typed == 0)
+        m_recorder.interrupt();
     if (currentLine != m_currentLine) {
         m_currentLine = currentLine;
         if (const std::optional<keyboard::Layout> layout = layoutOfScript(currentLine))
@@ -272,20 +311,23 @@ void Statistics::databaseReady(const DatabaseResult &outcome, const History &sto
             history.addPass(pass);
         history.addKeyCounts(m_beforeOpen.keyCounts());
         history.addKeyTimes(m_beforeOpen.keyTimes());
+        for (const QVector<KeyPress> &presses : m_beforeOpen.recentPresses())
+            history.addPresses(presses);
         m_history = std::move(history);
         if (!m_exerciseKnown)
             m_recorder.setExercise(values.value(ExerciseValue));
         m_geometry = QByteArray::fromBase64(values.value(GeometryValue).toLatin1());
-        m_targets.accuracy = std::min(100, targetFrom(values.value(TargetAccuracyValue), CourseTargets::DefaultAccuracy));
+        m_targets.accuracy = std::min(100,
+                                      targetFrom(values.value(TargetAccuracyValue), CourseTargets::DefaultAccuracy));
         m_targets.speed = targetFrom(values.value(TargetSpeedValue), CourseTargets::DefaultSpeed);
+        const QString focus = values.value(TrainingFocusValue);
+        m_trainingFocus = focus.size() == 1 ? focus.at(0) : QChar();
     }
     m_beforeOpen.clear();
     m_course.reset();
     setProblem(outcome.error());
     emit exerciseChanged();
     emit historyChanged();
-    // The dictionary is read now that the start is over, before "Тренировка" needs it.
-    QTimer::singleShot(0, this, &Statistics::prepareTraining);
     emit databaseOpened();
 }
 
@@ -304,7 +346,11 @@ void Statistics::clearHistory()
 {
     m_history.clear();
     m_beforeOpen.clear();
-    write([](BackgroundStore &store) { store.clear(); });
+    m_trainingFocus = QChar();
+    write([](BackgroundStore &store) {
+        store.clear();
+        store.setValue(TrainingFocusValue, QString());
+    });
     m_course.reset();
     emit historyChanged();
 }

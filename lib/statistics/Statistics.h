@@ -5,6 +5,7 @@
 #include "DatabaseResult.h"
 #include "History.h"
 #include "KeyboardLayout.h"
+#include "Mastery.h"
 #include "Recorder.h"
 
 #include <QHash>
@@ -47,6 +48,9 @@ public:
     void setBusyTimeout(int milliseconds) { m_busyTimeoutMs = milliseconds; }
     // Where the Hunspell dictionaries are; the system's folder unless set before the first use.
     void setDictionaryFolder(const QString &folder);
+    // The word tables built into the program come before the dictionary unless turned off
+    // before the first use.
+    void setWordTablesUsed(bool used);
     // Makes the training repeatable; a new random seed for each exercise otherwise.
     void setTrainingSeed(std::optional<quint32> seed) { m_trainingSeed = seed; }
 
@@ -56,7 +60,10 @@ public:
     void passCompleted(int errors);
     void exerciseReplaced(const QString &source);
     void passRestarted();
+    // typed is 0 also when the line is typed anew: the next key then gets no time.
     void positionChanged(const QString &currentLine, int typed);
+    // A box or dialog of the program came up: the key after it gets no time.
+    void practiceInterrupted();
 
     // Opens statistics.sqlite in the background; databaseOpened() follows.
     void openDatabase();
@@ -68,7 +75,8 @@ public:
     // Offers the first starter exercise whose targets are not met yet.
     void offerNextExercise();
     // Starts reading the practised layout's dictionary on a worker thread unless it is read
-    // already; returns at once.
+    // already; returns at once. Nothing calls it at start: the words are read when a training
+    // exercise first needs them, and the request waits for them.
     void prepareTraining();
     // Whether the practised layout's words are read.
     bool isTrainingReady() const;
@@ -95,6 +103,13 @@ public:
 
     // What the last training exercise was made of, in the window's words; empty before it.
     QString trainingSource() const { return m_trainingSource; }
+    // Why the last training exercise practises its keys, one "ж: 30 % ошибок" a key; a focus no
+    // longer weak by how far it is mastered ("ф: освоена на 60 %").
+    QStringList trainingReasons() const { return m_trainingReasons; }
+    // The key the training stays on until it is mastered; null before the first training.
+    QChar trainingFocus() const { return m_trainingFocus; }
+    // How close each key typed lately is to the targets, in character order.
+    QVector<KeyMastery> keyMastery() const;
     // Where the statistics window was last, as saveGeometry() gives it; kept in the file.
     QByteArray windowGeometry() const { return m_geometry; }
     void setWindowGeometry(const QByteArray &geometry);
@@ -157,6 +172,7 @@ private:
     mutable std::optional<QVector<CourseStep>> m_course;
     mutable keyboard::Layout m_courseLayout = keyboard::Layout::Russian;
     QString m_dictionaryFolder;
+    bool m_wordTablesUsed = true;
     std::unique_ptr<training::VocabularyLoader> m_vocabularies;
     // "Тренировка" was asked for, with this pinned key, while the words of this layout were
     // being read.
@@ -164,6 +180,9 @@ private:
     QChar m_waitingPinnedKey;
     std::optional<quint32> m_trainingSeed;
     QString m_trainingSource;
+    QStringList m_trainingReasons;
+    // The key the training stays on until it is mastered.
+    QChar m_trainingFocus;
     BackgroundStore *m_store;
 };
 

@@ -2,6 +2,8 @@
 
 #include "SeededRandom.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <vector>
 
@@ -14,8 +16,13 @@ const QChar NumberSign(0x2116);
 // Words holding a weak letter are drawn this many at a time, the richest in it kept.
 constexpr int CandidatesPerPick = 4;
 constexpr int LongestNumber = 3;
+// A key whose common words are fewer than this also takes the rare ones.
+constexpr qsizetype LeastCommonCarriers = 60;
+// Draws that hit a word already used are tried again this many times before the list is
+// searched for one not used yet.
+constexpr int DrawAttempts = 24;
 
-enum class KeyKind { Letter, Capital, Digit, Opening, Closing, Joining };
+enum class KeyKind { Letter, Capital, Digit, Opening, Closing, Joining, Pair };
 
 KeyKind kindOf(QChar key, const LayoutCharacters &layout)
 {
@@ -32,13 +39,63 @@ KeyKind kindOf(QChar key, const LayoutCharacters &layout)
     return KeyKind::Closing;
 }
 
+// The spelling that tells a word from its other spellings: "ё" written as "е".
+QString sameWordKey(QStringView word)
+{
+    QString key = word.toString().toLower();
+    key.replace(QChar(u'ё'), QChar(u'е'));
+    return key;
+}
+
+// Indices of words, drawn by weight: each with the sum of the weights up to it.
+struct Pool
+{
+    std::vector<quint32> words;
+    std::vector<double> cumulative;
+    // The common words of the list, kept by the list itself: words and cumulative stay empty.
+    const std::vector<double> *common = nullptr;
+
+    const std::vector<double> &sums() const { return common ? *common : cumulative; }
+    std::size_t size() const { return sums().size(); }
+    bool isEmpty() const { return size() == 0; }
+    quint32 at(std::size_t position) const { return common ? quint32(position) : words[position]; }
+};
+
+Pool poolOf(const WordList &list, const std::vector<quint32> &indices)
+{
+    Pool pool;
+    pool.words = indices;
+    double sum = 0;
+    for (const quint32 index : indices) {
+        sum += list.weightOf(index);
+        pool.cumulative.push_back(sum);
+    }
+    return pool;
+}
+
+// The common words that pass, or all that pass when the common ones are too few.
+template <typename Accepts>
+Pool carriersOf(const WordList &list, Accepts accepts)
+{
+    std::vector<quint32> common;
+    std::vector<quint32> all;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (!accepts(i))
+            continue;
+        all.push_back(quint32(i));
+        if (i < list.commonSize())
+            common.push_back(quint32(i));
+    }
+    return poolOf(list, qsizetype(common.size()) >= LeastCommonCarriers ? common : all);
+}
+
 struct Target
 {
-    QChar key;
+    QString key;
     KeyKind kind;
     double aim;
     // Words that can carry the key; empty when any word can.
-    std::vector<quint32> carriers;
+    Pool carriers;
     qint64 count = 0;
 };
 
@@ -49,29 +106,35 @@ public:
         : m_words(words)
         , m_random(seed)
     {
+        m_common.common = &words.commonCumulative();
     }
 
     // False when the vocabulary has no word that can carry the key.
     bool addTarget(QChar key, double aim)
     {
-        Target target{key, kindOf(key, m_words.layout()), aim, {}, 0};
+        Target target{QString(key), kindOf(key, m_words.layout()), aim, {}, 0};
         if (target.kind == KeyKind::Letter) {
             const quint64 bit = quint64(1) << m_words.layout().letterIndex(key);
-            for (qsizetype i = 0; i < m_words.size(); ++i) {
-                if (m_words.lettersOf(i) & bit)
-                    target.carriers.push_back(quint32(i));
-            }
+            target.carriers = carriersOf(m_words, [&](qsizetype i) { return (m_words.lettersOf(i) & bit) != 0; });
         } else if (target.kind == KeyKind::Capital) {
             const QChar lower = key.toLower();
-            for (qsizetype i = 0; i < m_words.size(); ++i) {
-                if (m_words.at(i).front() == lower)
-                    target.carriers.push_back(quint32(i));
-            }
+            target.carriers = carriersOf(m_words, [&](qsizetype i) { return m_words.at(i).front() == lower; });
         }
-        if ((target.kind == KeyKind::Letter || target.kind == KeyKind::Capital) && target.carriers.empty())
+        if ((target.kind == KeyKind::Letter || target.kind == KeyKind::Capital) && target.carriers.isEmpty())
             return false;
         if (target.kind == KeyKind::Digit)
             m_digits.append(key);
+        m_targets.push_back(std::move(target));
+        return true;
+    }
+
+    // False when no word holds the pair.
+    bool addPair(const QString &pair, double aim)
+    {
+        Target target{pair, KeyKind::Pair, aim, {}, 0};
+        target.carriers = carriersOf(m_words, [&](qsizetype i) { return m_words.at(i).contains(pair); });
+        if (target.carriers.isEmpty())
+            return false;
         m_targets.push_back(std::move(target));
         return true;
     }
@@ -129,42 +192,87 @@ private:
     {
         Target *target = needy();
         if (!target)
-            return anyWord().toString();
+            return take(draw(m_common));
         switch (target->kind) {
         case KeyKind::Letter:
-            return richestCarrier(*target).toString();
+        case KeyKind::Pair:
+            return take(richestCarrier(*target));
         case KeyKind::Capital: {
-            QString word = m_words.at(target->carriers[m_random.below(quint32(target->carriers.size()))]).toString();
-            word[0] = target->key;
+            QString word = take(draw(target->carriers));
+            word[0] = word.at(0).toUpper();
             return word;
         }
         case KeyKind::Digit:
             return number();
         case KeyKind::Opening:
-            return target->key + anyWord().toString();
+            return target->key + take(draw(m_common));
         case KeyKind::Closing:
-            return anyWord().toString() + target->key;
-        case KeyKind::Joining:
-            return anyWord().toString() + target->key + anyWord().toString();
+            return take(draw(m_common)) + target->key;
+        case KeyKind::Joining: {
+            const QString first = take(draw(m_common));
+            return first + target->key + take(draw(m_common));
         }
-        return anyWord().toString();
+        }
+        return take(draw(m_common));
     }
 
-    QStringView anyWord() { return m_words.at(m_random.below(quint32(m_words.size()))); }
+    bool isUsed(quint32 index) const { return m_used.contains(sameWordKey(m_words.at(index))); }
 
-    QStringView richestCarrier(const Target &target)
+    // A word of the pool by weight, one not used yet while there is one.
+    quint32 draw(const Pool &pool)
     {
-        QStringView richest;
-        double richestShare = -1;
-        for (int i = 0; i < CandidatesPerPick; ++i) {
-            const QStringView word = m_words.at(target.carriers[m_random.below(quint32(target.carriers.size()))]);
-            const double share = double(word.count(target.key)) / double(word.size());
-            if (share > richestShare) {
+        quint32 index = 0;
+        for (int attempt = 0; attempt < DrawAttempts; ++attempt) {
+            index = drawAny(pool);
+            if (!isUsed(index))
+                return index;
+        }
+        for (std::size_t position = 0; position < pool.size(); ++position) {
+            if (!isUsed(pool.at(position)))
+                return pool.at(position);
+        }
+        return index;
+    }
+
+    quint32 drawAny(const Pool &pool)
+    {
+        const std::vector<double> &sums = pool.sums();
+        const double pick = sums.back() * m_random.fraction();
+        const auto found = std::upper_bound(sums.cbegin(), sums.cend(), pick);
+        const auto position = std::min<std::ptrdiff_t>(found - sums.cbegin(), std::ptrdiff_t(sums.size()) - 1);
+        return pool.at(std::size_t(position));
+    }
+
+    // The word as the exercise spells it: a word met before keeps its first spelling.
+    QString take(quint32 index)
+    {
+        const QString word = m_words.at(index).toString();
+        const QString key = sameWordKey(word);
+        auto found = m_used.constFind(key);
+        if (found == m_used.cend())
+            found = m_used.insert(key, word);
+        return *found;
+    }
+
+    quint32 richestCarrier(const Target &target)
+    {
+        quint32 richest = draw(target.carriers);
+        double richestShare = shareIn(richest, target.key);
+        for (int i = 1; i < CandidatesPerPick; ++i) {
+            const quint32 word = draw(target.carriers);
+            const double share = shareIn(word, target.key);
+            if (share > richestShare || (isUsed(richest) && !isUsed(word))) {
                 richestShare = share;
                 richest = word;
             }
         }
         return richest;
+    }
+
+    double shareIn(quint32 index, const QString &key) const
+    {
+        const QStringView word = m_words.at(index);
+        return double(word.count(key)) / double(word.size());
     }
 
     // One to three of the weak digits, without a leading zero.
@@ -182,17 +290,26 @@ private:
 
     const WordList &m_words;
     SeededRandom m_random;
+    Pool m_common;
     std::vector<Target> m_targets;
     QString m_digits;
+    // Each word used so far, by sameWordKey(), as first spelt.
+    QHash<QString, QString> m_used;
     qint64 m_total = 0;
 };
 
-double aimFor(QChar key, const WordList &words, bool pinned)
+double aimFor(QChar key, const WordList &words, bool pinned, bool focus)
 {
     // A pinned key is always below an aim of all the text, so every word carries it.
     if (pinned)
         return 1.0;
-    return std::clamp(BoostFactor * words.shareOf(key), LeastAim, GreatestAim);
+    const double aim = std::clamp(BoostFactor * words.shareOf(key), LeastAim, GreatestAim);
+    return focus ? std::max(aim, LeastFocusAim) : aim;
+}
+
+bool isLetterPair(const QString &pair, const LayoutCharacters &layout)
+{
+    return pair.size() == 2 && layout.letterIndex(pair.at(0)) >= 0 && layout.letterIndex(pair.at(1)) >= 0;
 }
 
 } // namespace
@@ -211,22 +328,48 @@ TrainingExercise generateLines(const Vocabulary &vocabulary, const Weakness &wea
     const LayoutCharacters &layout = words.layout();
     TrainingExercise exercise;
     exercise.source = vocabulary.source;
-    if (words.isEmpty()) {
+    if (words.isEmpty() || words.commonSize() == 0) {
         exercise.name = exerciseName({});
         return exercise;
     }
 
+    auto practisable = [&](const std::optional<QChar> &key) {
+        return key && layout.contains(*key) && *key != QLatin1Char(' ');
+    };
     QList<QChar> keys;
-    const bool pinned = options.pinnedKey && layout.contains(*options.pinnedKey) && *options.pinnedKey != QLatin1Char(' ');
-    if (pinned)
+    const bool pinned = practisable(options.pinnedKey);
+    if (pinned) {
         keys.append(*options.pinnedKey);
-    else
+    } else {
         keys = weakness.weakestKeys(layout);
+        if (practisable(options.focusKey)) {
+            keys.removeAll(*options.focusKey);
+            keys.prepend(*options.focusKey);
+            if (keys.size() > Weakness::MaximumWeakKeys)
+                keys.removeLast();
+        }
+    }
 
     LineBuilder builder(words, options.seed);
     for (const QChar key : keys) {
-        if (builder.addTarget(key, aimFor(key, words, pinned)))
+        const bool focus = options.focusKey && key == *options.focusKey;
+        if (builder.addTarget(key, aimFor(key, words, pinned, focus))) {
             exercise.weakKeys.append(key);
+            const QString reason = pinned ? QString() : weakness.reasonFor(key);
+            if (!reason.isEmpty())
+                exercise.reasons.append(reason);
+        }
+    }
+    if (!pinned) {
+        for (const QString &pair : options.slowPairs) {
+            if (exercise.slowPairs.size() == SlowPairCount)
+                break;
+            if (!isLetterPair(pair, layout) || exercise.slowPairs.contains(pair))
+                continue;
+            const double aim = std::clamp(PairBoostFactor * words.shareOf(pair), LeastPairAim, GreatestPairAim);
+            if (builder.addPair(pair, aim))
+                exercise.slowPairs.append(pair);
+        }
     }
     exercise.lines = builder.lines();
     exercise.name = exerciseName(exercise.weakKeys);

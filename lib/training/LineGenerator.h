@@ -21,6 +21,14 @@ constexpr double BoostFactor = 4.0;
 // Aims for keys the vocabulary's text lacks or holds too much of to multiply.
 constexpr double LeastAim = 0.03;
 constexpr double GreatestAim = 0.30;
+// The focus key comes up at least this often, so that it is mastered in a few exercises.
+constexpr double LeastFocusAim = 0.08;
+// The slowest pairs worked in, and how many times their share of ordinary text each is aimed at
+// (twice is the least wanted).
+constexpr int SlowPairCount = 3;
+constexpr double PairBoostFactor = 3.0;
+constexpr double LeastPairAim = 0.004;
+constexpr double GreatestPairAim = 0.08;
 
 struct GenerationOptions
 {
@@ -28,6 +36,11 @@ struct GenerationOptions
     quint32 seed = 0;
     // A key the user chose: it alone is practised, in every word.
     std::optional<QChar> pinnedKey;
+    // A key practised first whether or not it is weak now, until it is mastered.
+    std::optional<QChar> focusKey;
+    // Pairs of lower-case letters (previous, this), the slowest first; the first SlowPairCount
+    // are worked into the lines unless a key is pinned.
+    QStringList slowPairs;
 };
 
 struct TrainingExercise
@@ -37,13 +50,19 @@ struct TrainingExercise
     QString name;
     // The keys the lines practise, the weakest first; none for a warm-up.
     QList<QChar> weakKeys;
+    // Why each of them is practised ("ж: 30 % ошибок"), for the window; none for a pinned key.
+    QStringList reasons;
+    // The slow pairs worked in.
+    QStringList slowPairs;
     WordSource source = WordSource::Dictionary;
 };
 
 // LineCount lines of at most MaximumLineLength characters, words separated by single spaces.
-// Words holding the weak keys come up until each weak key has its aim; the others are random
-// words of the vocabulary, so without weak keys the letters follow the language's usual
-// frequencies. A weak capital starts a word, a weak digit makes small numbers of the weak
+// Words holding the weak keys (or the slow pairs) come up until each has its aim; the others are
+// words of the vocabulary drawn by how common they are, so without weak keys the letters follow
+// the language's usual frequencies. Words are drawn from the common ones unless a key has too
+// few of them; no word comes twice, nor in two spellings ("е" for "ё"), while unused ones are
+// left to carry the key. A weak capital starts a word, a weak digit makes small numbers of the weak
 // digits, a weak mark goes before, after or between words; other capitals, digits and marks
 // never appear.
 TrainingExercise generateLines(const Vocabulary &vocabulary, const Weakness &weakness,

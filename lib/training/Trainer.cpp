@@ -5,8 +5,9 @@
 
 namespace training {
 
-Trainer::Trainer(const QString &dictionaryFolder)
+Trainer::Trainer(const QString &dictionaryFolder, WordTables tables)
     : m_dictionaryFolder(dictionaryFolder.isEmpty() ? hunspell::systemFolder() : dictionaryFolder)
+    , m_tables(tables)
 {
 }
 
@@ -23,7 +24,7 @@ const Vocabulary *Trainer::vocabulary(keyboard::Layout layout)
     const std::optional<LayoutCharacters> characters = LayoutCharacters::of(layout);
     if (!characters)
         return nullptr;
-    return &m_vocabularies.emplace(layout, loadVocabulary(*characters, m_dictionaryFolder)).first->second;
+    return &m_vocabularies.emplace(layout, loadVocabulary(*characters, m_dictionaryFolder, m_tables)).first->second;
 }
 
 std::optional<TrainingExercise> Trainer::generate(keyboard::Layout layout, const Weakness &weakness,

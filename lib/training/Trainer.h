@@ -18,7 +18,7 @@ namespace training {
 class Trainer
 {
 public:
-    explicit Trainer(const QString &dictionaryFolder = QString());
+    explicit Trainer(const QString &dictionaryFolder = QString(), WordTables tables = WordTables::BuiltIn);
 
     // Reads the layout's vocabulary now unless it is read already.
     void prepare(keyboard::Layout layout);
@@ -31,6 +31,7 @@ public:
 
 private:
     QString m_dictionaryFolder;
+    WordTables m_tables;
     std::map<keyboard::Layout, Vocabulary> m_vocabularies;
 };
 

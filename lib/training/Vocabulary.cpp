@@ -1,5 +1,6 @@
 #include "Vocabulary.h"
 
+#include "FrequencyTable.h"
 #include "HunspellDictionary.h"
 #include "TrigramTable.h"
 
@@ -11,8 +12,12 @@ constexpr quint32 PseudoWordSeed = 1;
 
 } // namespace
 
-Vocabulary loadVocabulary(const LayoutCharacters &layout, const QString &dictionaryFolder)
+Vocabulary loadVocabulary(const LayoutCharacters &layout, const QString &dictionaryFolder, WordTables tables)
 {
+    if (tables == WordTables::BuiltIn) {
+        if (std::optional<WordList> words = frequency::builtIn(layout))
+            return {std::move(*words), WordSource::FrequencyList, QString()};
+    }
     hunspell::ReadResult read = hunspell::read(hunspell::filesFor(layout.language(), dictionaryFolder), layout);
     if (read.words)
         return {std::move(*read.words), WordSource::Dictionary, QString()};

@@ -7,14 +7,18 @@
 
 namespace training {
 
-enum class WordSource { Dictionary, TrigramTable };
+enum class WordSource { FrequencyList, Dictionary, TrigramTable };
+
+// Whether the word tables built into the program come first; without them the Hunspell
+// dictionary does.
+enum class WordTables { BuiltIn, None };
 
 // The words exercises are made of for one layout, and where they came from.
 struct Vocabulary
 {
     WordList words;
     WordSource source;
-    // Why the dictionary was not used, for the window to show; empty when it was.
+    // Why the dictionary was not used, for the window to show; empty when it or a word table was.
     QString dictionaryProblem;
     // The problem is that there is no dictionary at all.
     bool dictionaryMissing = false;
@@ -23,8 +27,9 @@ struct Vocabulary
 // How many pseudo-words stand in for a missing dictionary: enough that lines rarely repeat one.
 constexpr int PseudoWordCount = 20000;
 
-// The language's Hunspell dictionary in the folder, or pseudo-words from the built-in trigram
-// table when the dictionary cannot be used.
-Vocabulary loadVocabulary(const LayoutCharacters &layout, const QString &dictionaryFolder);
+// The language's built-in word table; without one, the stems of its Hunspell dictionary in the
+// folder; when that cannot be used, pseudo-words from the built-in trigram table.
+Vocabulary loadVocabulary(const LayoutCharacters &layout, const QString &dictionaryFolder,
+                          WordTables tables = WordTables::BuiltIn);
 
 } // namespace training

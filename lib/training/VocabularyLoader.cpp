@@ -12,9 +12,10 @@
 
 namespace training {
 
-VocabularyLoader::VocabularyLoader(const QString &dictionaryFolder, QObject *parent)
+VocabularyLoader::VocabularyLoader(const QString &dictionaryFolder, WordTables tables, QObject *parent)
     : QObject(parent)
     , m_dictionaryFolder(dictionaryFolder.isEmpty() ? hunspell::systemFolder() : dictionaryFolder)
+    , m_tables(tables)
 {}
 
 void VocabularyLoader::load(keyboard::Layout layout)
@@ -38,11 +39,12 @@ void VocabularyLoader::load(keyboard::Layout layout)
     watcher->setFuture(promise->future());
     m_loading.insert(layout);
     // The global pool, not one of this object's own: its destructor would wait for the read.
-    QThreadPool::globalInstance()->start([promise, characters = *characters, folder = m_dictionaryFolder] {
-        promise->start();
-        promise->addResult(loadVocabulary(characters, folder));
-        promise->finish();
-    });
+    QThreadPool::globalInstance()->start(
+        [promise, characters = *characters, folder = m_dictionaryFolder, tables = m_tables] {
+            promise->start();
+            promise->addResult(loadVocabulary(characters, folder, tables));
+            promise->finish();
+        });
 }
 
 const Vocabulary *VocabularyLoader::vocabulary(keyboard::Layout layout) const

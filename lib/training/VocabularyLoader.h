@@ -21,7 +21,8 @@ class VocabularyLoader : public QObject
 
 public:
     // The system's dictionaries unless a folder is given.
-    explicit VocabularyLoader(const QString &dictionaryFolder = QString(), QObject *parent = nullptr);
+    explicit VocabularyLoader(const QString &dictionaryFolder = QString(), WordTables tables = WordTables::BuiltIn,
+                              QObject *parent = nullptr);
 
     // Starts reading the layout's vocabulary unless it is read or being read; nothing for the
     // desktop's layout. Returns at once.
@@ -36,6 +37,7 @@ signals:
 
 private:
     QString m_dictionaryFolder;
+    WordTables m_tables;
     std::map<keyboard::Layout, Vocabulary> m_vocabularies;
     std::set<keyboard::Layout> m_loading;
 };

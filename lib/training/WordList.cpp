@@ -1,5 +1,8 @@
 #include "WordList.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace training {
 
 WordList::WordList(const LayoutCharacters &layout)
@@ -8,7 +11,7 @@ WordList::WordList(const LayoutCharacters &layout)
 {
 }
 
-bool WordList::add(QStringView word)
+bool WordList::add(QStringView word, quint32 count, quint32 rank)
 {
     if (word.isEmpty() || word.size() > MaximumWordLength)
         return false;
@@ -25,6 +28,8 @@ bool WordList::add(QStringView word)
     m_text.append(word);
     m_ends.push_back(quint32(m_text.size()));
     m_masks.push_back(mask);
+    m_counts.push_back(std::max<quint32>(count, 1));
+    m_ranks.push_back(rank);
     return true;
 }
 
@@ -33,6 +38,29 @@ void WordList::squeeze()
     m_text.squeeze();
     m_ends.shrink_to_fit();
     m_masks.shrink_to_fit();
+    m_counts.shrink_to_fit();
+    m_ranks.shrink_to_fit();
+    m_commonSize = 0;
+    while (m_commonSize < size() && m_ranks[m_commonSize] <= CommonRank)
+        ++m_commonSize;
+    m_weightedLetters.assign(m_letterCounts.size(), 0.0);
+    m_commonWeight = 0;
+    m_weightedTotal = 0;
+    m_commonCumulative.clear();
+    m_commonCumulative.reserve(std::size_t(m_commonSize));
+    for (qsizetype i = 0; i < m_commonSize; ++i) {
+        const double weight = weightOf(i);
+        m_commonWeight += weight;
+        m_commonCumulative.push_back(m_commonWeight);
+        for (const QChar character : at(i))
+            m_weightedLetters[m_layout.letterIndex(character)] += weight;
+        m_weightedTotal += weight * double(at(i).size());
+    }
+}
+
+double WordList::weightOf(qsizetype index) const
+{
+    return std::sqrt(double(m_counts[index]));
 }
 
 qint64 WordList::occurrences(QChar character) const
@@ -43,15 +71,34 @@ qint64 WordList::occurrences(QChar character) const
 
 double WordList::shareOf(QChar character) const
 {
-    return m_letterTotal == 0 ? 0.0 : double(occurrences(character)) / double(m_letterTotal);
+    const int index = m_layout.letterIndex(character);
+    return index < 0 || m_weightedTotal <= 0 ? 0.0 : m_weightedLetters[index] / m_weightedTotal;
+}
+
+double WordList::shareOf(QStringView run) const
+{
+    if (run.isEmpty() || m_weightedTotal <= 0)
+        return 0;
+    double found = 0;
+    for (qsizetype i = 0; i < m_commonSize; ++i) {
+        const QStringView word = at(i);
+        qsizetype from = word.indexOf(run);
+        while (from >= 0) {
+            found += weightOf(i);
+            from = word.indexOf(run, from + 1);
+        }
+    }
+    return found / m_weightedTotal;
 }
 
 qsizetype WordList::memoryBytes() const
 {
     return qsizetype(sizeof *this) + m_text.capacity() * qsizetype(sizeof(QChar))
-        + qsizetype(m_ends.capacity() * sizeof(quint32) + m_masks.capacity() * sizeof(quint64)
-                    + m_letterCounts.capacity() * sizeof(qint64))
-        + m_layout.characters().capacity() * qsizetype(sizeof(QChar));
+           + qsizetype(m_ends.capacity() * sizeof(quint32) + m_masks.capacity() * sizeof(quint64)
+                       + (m_counts.capacity() + m_ranks.capacity()) * sizeof(quint32)
+                       + m_letterCounts.capacity() * sizeof(qint64)
+                       + (m_weightedLetters.capacity() + m_commonCumulative.capacity()) * sizeof(double))
+           + m_layout.characters().capacity() * qsizetype(sizeof(QChar));
 }
 
 } // namespace training

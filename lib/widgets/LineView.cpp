@@ -4,7 +4,9 @@
 #include "InputField.h"
 #include "ProgramError.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -92,6 +94,23 @@ void LineView::applyEdit(Edit edit)
     if (!m_followsChanges)
         verticalScrollBar()->setValue(scrollPosition);
     emit changed();
+}
+
+void LineView::settleBeforeShown()
+{
+    // A view not shown yet learns its font and size only when it is shown, and then lays out
+    // every line once more; a long exercise would get a layout for each of its lines. Font
+    // and size are settled first, so that the lines are laid out only as they are painted.
+    if (isVisible())
+        return;
+    ensurePolished();
+    for (QWidget *widget : {static_cast<QWidget *>(this), viewport()}) {
+        if (!widget->testAttribute(Qt::WA_PendingResizeEvent))
+            continue;
+        widget->setAttribute(Qt::WA_PendingResizeEvent, false);
+        QResizeEvent resize(widget->size(), QSize());
+        QCoreApplication::sendEvent(widget, &resize);
+    }
 }
 
 int LineList::Count() const
@@ -191,6 +210,7 @@ QStringList LineList::toStringList() const
 
 void LineList::Assign(const QStringList &lines)
 {
+    m_view.settleBeforeShown();
     m_view.applyEdit([&](QTextCursor &cursor) {
         cursor.select(QTextCursor::Document);
         cursor.insertText(lines.isEmpty() ? QString() : lines.join(LineBreak) + LineBreak);

@@ -14,7 +14,9 @@ class LineView;
 class LineList
 {
 public:
-    explicit LineList(LineView &view) : m_view(view) {}
+    explicit LineList(LineView &view)
+        : m_view(view)
+    {}
     LineList(const LineList &) = delete;
     LineList &operator=(const LineList &) = delete;
 
@@ -79,6 +81,7 @@ private:
     // (a document position computed by the edit) and raises changed().
     template <typename Edit>
     void applyEdit(Edit edit);
+    void settleBeforeShown();
 
     bool m_followsChanges = false;
     bool m_editing = false;
