@@ -191,6 +191,24 @@ QTableWidgetItem *cell(const QString &text, Qt::Alignment alignment = Qt::AlignR
     return item;
 }
 
+// How much of the targets a key reaches, with both figures in the tool-tip; a dash for a key
+// with too few recent presses.
+QTableWidgetItem *masteryCell(const KeyMastery &key)
+{
+    if (!key.isKnown()) {
+        QTableWidgetItem *item = cell(QStringLiteral("—"));
+        item->setToolTip(QStringLiteral("Мало нажатий за последнее время"));
+        return item;
+    }
+    const auto perCent = [](double share) { return std::lround(100 * std::min(share, 1.0)); };
+    QTableWidgetItem *item = cell(QStringLiteral("%1 %").arg(perCent(key.share())));
+    item->setToolTip(QStringLiteral("Скорость — %1 % цели, точность — %2 % цели, по последним %3 нажатиям")
+                         .arg(perCent(key.speedShare))
+                         .arg(perCent(key.accuracyShare))
+                         .arg(key.presses));
+    return item;
+}
+
 } // namespace
 
 StatisticsWindow::StatisticsWindow(Statistics &statistics, QWidget *mainWindow)
@@ -273,9 +291,14 @@ void StatisticsWindow::createControls()
     cbSpeedMap = new QCheckBox(QStringLiteral("Скорость клавиш, мс"));
     cbSpeedMap->setToolTip(QStringLiteral("Медианное время каждой клавиши за всё время"));
     cbSpeedMap->setObjectName(QStringLiteral("cbSpeedMap"));
+    cbMasteryMap = new QCheckBox(QStringLiteral("Освоение клавиш"));
+    cbMasteryMap->setToolTip(QStringLiteral("Какую долю целей «Пути по упражнениям» (скорость и точность) клавиша "
+                                            "достигает за свои последние 50 нажатий"));
+    cbMasteryMap->setObjectName(QStringLiteral("cbMasteryMap"));
     auto *maps = new QHBoxLayout;
     maps->addWidget(cbHeatMap);
     maps->addWidget(cbSpeedMap);
+    maps->addWidget(cbMasteryMap);
     bbTraining = new QPushButton(QStringLiteral("Тренировка"));
     bbTraining->setObjectName(QStringLiteral("bbTraining"));
     bbTraining->setToolTip(QStringLiteral("Упражнение из ваших слабых и медленных клавиш"));
@@ -283,17 +306,26 @@ void StatisticsWindow::createControls()
     lbTraining->setObjectName(QStringLiteral("lbTraining"));
     lbTraining->setWordWrap(true);
     lbTraining->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lbWeakKeys = new QLabel;
+    lbWeakKeys->setObjectName(QStringLiteral("lbWeakKeys"));
+    lbWeakKeys->setWordWrap(true);
+    lbWeakKeys->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     maps->addStretch(1);
+    // Why the keys are weak beside the button that practises them, and what the last training
+    // was made of below.
+    auto *trainingNotes = new QVBoxLayout;
+    trainingNotes->addWidget(lbWeakKeys);
+    trainingNotes->addWidget(lbTraining);
     auto *training = new QHBoxLayout;
-    training->addWidget(lbTraining, 1);
+    training->addLayout(trainingNotes, 1);
     training->addWidget(bbTraining, 0, Qt::AlignTop);
     keyboardLayout->addWidget(FKeyboard);
     keyboardLayout->addLayout(maps);
     keyboardLayout->addLayout(training);
     keyboardLayout->addStretch(1);
-    // The two maps are two views of one keyboard: one at a time.
-    connect(cbHeatMap, &QCheckBox::toggled, this, [this](bool on) { setMapMode(FKeyboard, cbHeatMap, on); });
-    connect(cbSpeedMap, &QCheckBox::toggled, this, [this](bool on) { setMapMode(FKeyboard, cbSpeedMap, on); });
+    // The maps are views of one keyboard: one at a time.
+    for (QCheckBox *map : {cbHeatMap, cbSpeedMap, cbMasteryMap})
+        connect(map, &QCheckBox::toggled, this, [this, map](bool on) { setMapMode(FKeyboard, map, on); });
     connect(FKeyboard, &KeyboardView::characterClicked, this, &StatisticsWindow::pinCharacter);
     connect(bbTraining, &QPushButton::clicked, this, &StatisticsWindow::bbTrainingClick);
 
@@ -332,9 +364,11 @@ void StatisticsWindow::createControls()
     progressLayout->addWidget(FChart, 1);
     progressLayout->addWidget(tbPasses, 1);
 
-    tbSlowKeys = newTable({QStringLiteral("Знак"), QStringLiteral("Медиана, мс"), QStringLiteral("Нажатий")},
-                          QStringLiteral("tbSlowKeys"));
-    tbSlowPairs = newTable({QStringLiteral("Пара"), QStringLiteral("Медиана, мс"), QStringLiteral("Нажатий")},
+    // The median time, as the note below the tables says.
+    tbSlowKeys = newTable(
+        {QStringLiteral("Знак"), QStringLiteral("Время, мс"), QStringLiteral("Нажатий"), QStringLiteral("Освоена")},
+        QStringLiteral("tbSlowKeys"));
+    tbSlowPairs = newTable({QStringLiteral("Пара"), QStringLiteral("Время, мс"), QStringLiteral("Нажатий")},
                            QStringLiteral("tbSlowPairs"));
     // Side by side, so that each gets the page's height; the titles share a row, the tables
     // another, and the pairs, whose names are longer, get more of the width.
@@ -479,6 +513,7 @@ void StatisticsWindow::showState()
         sbTargetAccuracy->setValue(targets.accuracy);
         sbTargetSpeed->setValue(targets.speed);
         fillPath();
+        showMastery();
     }
     showTrainingNote();
 }
@@ -528,21 +563,57 @@ void StatisticsWindow::showHistory()
 void StatisticsWindow::showKeyCounts()
 {
     fillWeakKeys();
-    fillSpeeds();
+    showWeakKeyReasons();
+    showMastery();
     FKeyboard->historyChanged();
+}
+
+void StatisticsWindow::showWeakKeyReasons()
+{
+    const QStringList reasons = FStatistics.weakKeyReasons();
+    lbWeakKeys->setText(reasons.isEmpty()
+                            ? QStringLiteral("Слабых клавиш пока не видно.")
+                            : QStringLiteral("Слабые клавиши: %1.").arg(reasons.join(QStringLiteral(", "))));
+}
+
+QHash<QChar, KeyMastery> StatisticsWindow::masteryByCharacter() const
+{
+    QHash<QChar, KeyMastery> mastery;
+    for (const KeyMastery &key : FStatistics.keyMastery())
+        mastery.insert(key.character, key);
+    return mastery;
+}
+
+void StatisticsWindow::showMastery()
+{
+    const QHash<QChar, KeyMastery> mastery = masteryByCharacter();
+    QHash<QChar, double> shares;
+    for (const KeyMastery &key : mastery) {
+        if (key.isKnown())
+            shares.insert(key.character, key.share());
+    }
+    FKeyboard->setMasteryShares(shares);
+    fillSpeeds(mastery);
 }
 
 void StatisticsWindow::setMapMode(KeyboardView *view, QCheckBox *changed, bool on)
 {
-    QCheckBox *other = changed == cbHeatMap ? cbSpeedMap : cbHeatMap;
-    if (on) {
-        const QSignalBlocker blocker(other);
-        other->setChecked(false);
+    const std::pair<QCheckBox *, KeyboardView::Mode> maps[] = {
+        {cbHeatMap, KeyboardView::Mode::Errors},
+        {cbSpeedMap, KeyboardView::Mode::Speed},
+        {cbMasteryMap, KeyboardView::Mode::Mastery},
+    };
+    KeyboardView::Mode mode = KeyboardView::Mode::Fingers;
+    for (const auto &[map, itsMode] : maps) {
+        if (map == changed) {
+            if (on)
+                mode = itsMode;
+        } else if (on) {
+            const QSignalBlocker blocker(map);
+            map->setChecked(false);
+        }
     }
-    if (!on)
-        view->setMode(KeyboardView::Mode::Fingers);
-    else
-        view->setMode(changed == cbHeatMap ? KeyboardView::Mode::Errors : KeyboardView::Mode::Speed);
+    view->setMode(mode);
 }
 
 void StatisticsWindow::pinCharacter(QChar character)
@@ -571,6 +642,7 @@ void StatisticsWindow::targetChanged()
 {
     FStatistics.setTargets({sbTargetAccuracy->value(), sbTargetSpeed->value()});
     fillPath();
+    showMastery();
 }
 
 void StatisticsWindow::bbTrainingClick()
@@ -645,7 +717,7 @@ void StatisticsWindow::fillWeakKeys()
     tbWeakKeys->setUpdatesEnabled(true);
 }
 
-void StatisticsWindow::fillSpeeds()
+void StatisticsWindow::fillSpeeds(const QHash<QChar, KeyMastery> &mastery)
 {
     const std::pair<QTableWidget *, QVector<KeySpeed>> tables[] = {
         {tbSlowKeys, FStatistics.history().slowestKeys(SlowKeysShown, LeastSpeedSamples)},
@@ -663,6 +735,8 @@ void StatisticsWindow::fillSpeeds()
             table->setItem(row, 0, cell(key, Qt::AlignCenter));
             table->setItem(row, 1, cell(QString::number(speed.medianMs)));
             table->setItem(row, 2, cell(QString::number(speed.samples)));
+            if (table == tbSlowKeys)
+                table->setItem(row, 3, masteryCell(mastery.value(speed.character)));
         }
         keepColumnsWhole(table);
         table->setUpdatesEnabled(true);

@@ -32,6 +32,7 @@
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <memory>
 
 using namespace statistics;
@@ -86,6 +87,18 @@ QStringList dateLabels(const QDateTimeAxis *axis)
         labels.append(
             QDateTime::fromMSecsSinceEpoch(first + (last - first) * i / (ticks - 1)).toString(axis->format()));
     return labels;
+}
+
+// One line typed without a miss, each key after the time the function gives for it.
+void typeLineTimed(Statistics &stats, qint64 &now, const QString &line, const std::function<qint64(QChar)> &interval)
+{
+    for (int i = 0; i < line.size(); ++i) {
+        stats.positionChanged(line, i);
+        if (i > 0)
+            now += interval(line.at(i));
+        stats.keyChecked(line.at(i), line.at(i), true);
+    }
+    stats.lineFinished(line);
 }
 
 QStringList csvRows(const QByteArray &csv)
@@ -147,6 +160,8 @@ private slots:
     void figuresAreReadWithTheirValues();
     void lastPassAfterARestart();
     void columnsAreWhole();
+    void weakKeysAreSaidBesideTraining();
+    void masteryIsShownByKey();
 
 private:
     Statistics &openStatistics();
@@ -1302,6 +1317,98 @@ void TstStatisticsWindow::columnsAreWhole()
             QVERIFY2(table->horizontalHeader()->length() <= table->viewport()->width(),
                      qPrintable(table->objectName()));
         }
+    }
+}
+
+void TstStatisticsWindow::weakKeysAreSaidBesideTraining()
+{
+    Statistics &stats = openStatistics();
+    StatisticsWindow *window = showWindow(stats);
+    QVERIFY(window);
+    auto *reasons = window->findChild<QLabel *>(QStringLiteral("lbWeakKeys"));
+    QVERIFY(reasons);
+    QVERIFY(reasons->isVisible());
+    QCOMPARE(reasons->text(), QStringLiteral("Слабых клавиш пока не видно."));
+    // Beside the button, on the same tab.
+    auto *training = window->findChild<QPushButton *>(QStringLiteral("bbTraining"));
+    QVERIFY(training->isVisible());
+    QCOMPARE(reasons->mapTo(window, QPoint()).y(), training->mapTo(window, QPoint()).y());
+
+    // ж missed once in every three lines, 50 of its 200 presses; щ typed after 410 ms, the
+    // other keys after 250 ms.
+    for (int i = 0; i < 150; ++i) {
+        stats.positionChanged(QStringLiteral("жара дом"), 0);
+        if (i % 3 == 0)
+            stats.keyChecked(u'ж', u'э', false);
+        typeLine(stats, m_now, QStringLiteral("жара дом"), 250);
+        m_now += 1000;
+    }
+    for (int i = 0; i < 60; ++i) {
+        typeLineTimed(stats, m_now, QStringLiteral("ищи щит"), [](QChar key) { return key == u'щ' ? 410 : 250; });
+        m_now += 1000;
+    }
+    // The window follows the lines as they are finished.
+    QVERIFY2(reasons->text().startsWith(QStringLiteral("Слабые клавиши: ")), qPrintable(reasons->text()));
+    QVERIFY2(reasons->text().contains(QStringLiteral("ж: 25 % ошибок")), qPrintable(reasons->text()));
+    QVERIFY2(reasons->text().contains(QStringLiteral("щ: 410 мс")), qPrintable(reasons->text()));
+    QCOMPARE(reasons->text().count(u':'), 3);
+    QVERIFY(reasons->fontMetrics().boundingRect(reasons->contentsRect(), Qt::TextWordWrap, reasons->text()).height()
+            <= reasons->contentsRect().height());
+}
+
+void TstStatisticsWindow::masteryIsShownByKey()
+{
+    Statistics &stats = openStatistics();
+    // а after 200 ms every time: 300 a minute, never missed; о as fast but missed every other time;
+    // в typed only a few times.
+    for (int i = 0; i < 30; ++i) {
+        stats.positionChanged(QStringLiteral("аоа"), 0);
+        typeLine(stats, m_now, QStringLiteral("аа"), 200);
+        stats.positionChanged(QStringLiteral("о"), 0);
+        stats.keyChecked(u'о', u'л', false);
+        typeLine(stats, m_now, QStringLiteral("ао"), 200);
+        m_now += 1000;
+    }
+    typeLine(stats, m_now, QStringLiteral("авв"), 200);
+    StatisticsWindow *window = showWindow(stats);
+    QVERIFY(window);
+    KeyboardView *keyboardView = window->keyboardView();
+    const quint32 keyOfA = scan(evdev::KeyF);
+    const quint32 keyOfO = scan(evdev::KeyJ);
+    const quint32 keyOfV = scan(evdev::KeyD);
+
+    // The third map, one at a time with the others.
+    auto *errorsMap = window->findChild<QCheckBox *>(QStringLiteral("cbHeatMap"));
+    auto *masteryMap = window->findChild<QCheckBox *>(QStringLiteral("cbMasteryMap"));
+    QVERIFY(masteryMap);
+    QTest::mouseClick(errorsMap, Qt::LeftButton);
+    QTest::mouseClick(masteryMap, Qt::LeftButton);
+    QCOMPARE(keyboardView->mode(), KeyboardView::Mode::Mastery);
+    QVERIFY(!errorsMap->isChecked());
+    // а reaches both targets (96 %, 120 a minute); о is 50 % accurate where 4 % of misses are
+    // allowed: 4 / 50 of the accuracy target.
+    QCOMPARE(keyboardView->masteryShare(keyOfA), std::optional<double>(1.0));
+    QVERIFY(keyboardView->masteryShare(keyOfO).has_value());
+    QVERIFY2(qAbs(*keyboardView->masteryShare(keyOfO) - 0.08) < 1e-9,
+             qPrintable(QString::number(*keyboardView->masteryShare(keyOfO))));
+    QVERIFY(!keyboardView->masteryShare(keyOfV).has_value());
+    QVERIFY(keyboardView->keyColor(keyOfA) != keyboardView->keyColor(keyOfO));
+
+    // The speed tab says it per key.
+    auto *slowKeys = window->findChild<QTableWidget *>(QStringLiteral("tbSlowKeys"));
+    QCOMPARE(slowKeys->horizontalHeaderItem(3)->text(), QStringLiteral("Освоена"));
+    QHash<QString, QString> shown;
+    for (int row = 0; row < slowKeys->rowCount(); ++row)
+        shown.insert(slowKeys->item(row, 0)->text(), slowKeys->item(row, 3)->text());
+    QCOMPARE(shown.value(QStringLiteral("а")), QStringLiteral("100 %"));
+    QCOMPARE(shown.value(QStringLiteral("о")), QStringLiteral("8 %"));
+
+    // A higher speed target: а reaches a fifth of 1500 a minute.
+    window->findChild<QSpinBox *>(QStringLiteral("sbTargetSpeed"))->setValue(1500);
+    QVERIFY(qAbs(*keyboardView->masteryShare(keyOfA) - 0.2) < 1e-9);
+    for (int row = 0; row < slowKeys->rowCount(); ++row) {
+        if (slowKeys->item(row, 0)->text() == QStringLiteral("а"))
+            QCOMPARE(slowKeys->item(row, 3)->text(), QStringLiteral("20 %"));
     }
 }
 
