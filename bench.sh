@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/common.sh
 
-install_missing "${PROGRAM_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
+install_missing "${PROGRAM_PACKAGES[@]}" "${BENCH_PACKAGES[@]}" "${SERVER_TEST_PACKAGES[@]}"
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DPALTSEKHOD_BENCH=ON -DPALTSEKHOD_TESTS=OFF >/dev/null
 cmake --build build-bench -j"$(build_jobs)" --target paltsekhod_bench paltsekhod statisticswindow_module paltsekhod_xtimer paltsekhod_bare
 # No libcanberra driver of that name: the benchmarks ring no bell through the sound server.

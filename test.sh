@@ -13,7 +13,7 @@ case "${1:-}" in
     *) echo "usage: $0 [--quick]" >&2; exit 2 ;;
 esac
 
-install_missing "${PROGRAM_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" "${PACKAGE_CHECK_PACKAGES[@]}" \
+install_missing "${PROGRAM_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" "${PACKAGE_CHECK_PACKAGES[@]}" "${SERVER_TEST_PACKAGES[@]}" \
     pulseaudio pulseaudio-utils sox
 # CI (CI=true) treats every compiler warning as an error; PALTSEKHOD_WERROR=ON does it here too.
 export PALTSEKHOD_WERROR=${PALTSEKHOD_WERROR:-$([ -n "${CI:-}" ] && echo ON || echo OFF)}

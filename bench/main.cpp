@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "ClassBenchmarks.h"
 #include "Documents.h"
 #include "Exercises.h"
 #include "FileBenchmarks.h"
@@ -162,6 +163,7 @@ void printSummary(const bench::TableReporter &table, const std::optional<bench::
         ratio = formatted("%.2fx", *mainWindow / *bareWindow);
     printFigure("start-up, main window / bare window", ratio, "target <= 1.1x");
     bench::printStatisticsSummary(table);
+    bench::printClassSummary(table);
 
     if (!memory) {
         printFigure("resident memory added by 100,000 lines", std::nullopt, "target <= 50 MB");
@@ -207,6 +209,7 @@ int main(int argc, char *argv[])
     bench::registerStartUpBenchmarks();
     bench::registerTrainingBenchmarks();
     bench::registerStatisticsBenchmarks();
+    bench::registerClassBenchmarks();
 
     bench::TableReporter table;
     benchmark::RunSpecifiedBenchmarks(&table);

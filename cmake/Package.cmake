@@ -13,8 +13,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The window system plugin of Qt, and the SQLite driver of Qt SQL for the statistics.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6sql6-sqlite")
+# The window system plugin of Qt, the SQLite driver of Qt SQL for the statistics and its
+# PostgreSQL driver for a class's server. QtKeychain's library is found by dpkg-shlibdeps.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6sql6-sqlite, libqt6sql6-psql")
 # Qt's dialogs in Russian, the font the windows are drawn for, the sounds and their PulseAudio
 # output and the desktop's sound settings, and the dictionaries of the adaptive practice.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS

@@ -5,13 +5,16 @@
 # as the desktop's sound settings say (read through GSettings);
 # the statistics are kept in SQLite and drawn with Qt
 # Charts (whose build files need the OpenGL module); the training exercises take their words
-# from the Hunspell dictionaries.
+# from the Hunspell dictionaries. A class's server is reached through Qt SQL's PostgreSQL driver,
+# and a typed password is kept in the desktop's secret store through QtKeychain.
 PROGRAM_PACKAGES=(build-essential cmake pkg-config qt6-base-dev qt6-translations-l10n fonts-liberation
     libzip-dev libcanberra-dev sound-theme-freedesktop libcanberra-pulse libglib2.0-dev gsettings-desktop-schemas libqt6sql6-sqlite qt6-charts-dev libqt6opengl6-dev
-    hunspell-ru hunspell-en-us)
+    hunspell-ru hunspell-en-us libqt6sql6-psql qtkeychain-qt6-dev)
 # Packages package.sh needs to write the Debian package: dpkg-shlibdeps and the file utility
 # that cpack uses to find the program's libraries.
 PACKAGE_PACKAGES=(dpkg-dev file)
+# The tests of the class start a PostgreSQL server of their own (test.sh, bench.sh).
+SERVER_TEST_PACKAGES=(postgresql)
 # Packages bench.sh needs: Google Benchmark for the table, and for the measurements from outside
 # an X server of its own (Xvfb) and the X libraries that send keys (XTest) and see pixels drawn
 # (DAMAGE).

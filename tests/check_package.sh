@@ -96,10 +96,10 @@ check "Architecture" test "$(field Architecture)" = "$arch"
 depends=$(field Depends)
 echo "Depends: $depends"
 echo "Recommends: $(field Recommends)"
-for library in libqt6widgets6 libqt6gui6 libqt6core6 libqt6charts6 libc6; do
+for library in libqt6widgets6 libqt6gui6 libqt6core6 libqt6charts6 libqt6keychain1 libc6; do
     check "Depends names $library, found by dpkg-shlibdeps" grep -qE "(^|, )$library( |,|$)" <<<"$depends"
 done
-for package in qt6-qpa-plugins libqt6sql6-sqlite; do
+for package in qt6-qpa-plugins libqt6sql6-sqlite libqt6sql6-psql; do
     check "Depends names $package" grep -qE "(^|, )$package( |,|$)" <<<"$depends"
 done
 for package in qt6-translations-l10n fonts-liberation sound-theme-freedesktop libcanberra-pulse gsettings-desktop-schemas hunspell-ru hunspell-en-us; do

@@ -54,6 +54,8 @@ private slots:
     void readInteger();
     void writeString_data();
     void writeString();
+    void removeSection_data();
+    void removeSection();
     void firstRunWritesTheFourSettings();
     void rewritingTheSameValueChangesNothing();
     void loadMissingFileIsEmptyWithoutError();
@@ -302,6 +304,33 @@ void TstIniFile::writeString()
 
     settings::IniFile file = settings::IniFile::fromBytes(before);
     file.writeString(section, key, value);
+    QCOMPARE(file.toBytes(), after);
+}
+
+void TstIniFile::removeSection_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+
+    QTest::newRow("middle section, blank line kept")
+        << QByteArray("[General]\r\nBeep=1\r\n\r\n[Class]\r\n; joined\r\nServer=x\r\n\r\n[Other]\r\nA=b\r\n")
+        << QByteArray("[General]\r\nBeep=1\r\n\r\n\r\n[Other]\r\nA=b\r\n");
+    QTest::newRow("last section without a final break")
+        << QByteArray("[General]\nBeep=1\n[class]\nServer=x") << QByteArray("[General]\nBeep=1\n");
+    QTest::newRow("first section after a byte order mark")
+        << QByteArray("\xEF\xBB\xBF[Class]\r\nServer=x\r\n[General]\r\nBeep=1\r\n")
+        << QByteArray("\xEF\xBB\xBF[General]\r\nBeep=1\r\n");
+    QTest::newRow("twice in the file") << QByteArray("[Class]\nA=1\n[General]\nBeep=1\n[Class]\nB=2\n")
+                                       << QByteArray("[General]\nBeep=1\n");
+    QTest::newRow("absent") << QByteArray("[General]\nBeep=1\n") << QByteArray("[General]\nBeep=1\n");
+}
+
+void TstIniFile::removeSection()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    settings::IniFile file = settings::IniFile::fromBytes(before);
+    file.removeSection(QStringLiteral("Class"));
     QCOMPARE(file.toBytes(), after);
 }
 

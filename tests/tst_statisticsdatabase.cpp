@@ -3,15 +3,22 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QUuid>
 #include <QtTest>
 
-#include <memory>
 #include <unistd.h>
+
+#include <memory>
 
 using namespace statistics;
 
@@ -79,6 +86,23 @@ public:
             return true;
         qWarning() << statement << query.lastError().text();
         return false;
+    }
+    // Each row's columns as text.
+    QList<QStringList> select(const QString &statement)
+    {
+        QList<QStringList> rows;
+        QSqlQuery query(QSqlDatabase::database(m_name));
+        if (!query.exec(statement)) {
+            qWarning() << statement << query.lastError().text();
+            return rows;
+        }
+        while (query.next()) {
+            QStringList row;
+            for (int column = 0; column < query.record().count(); ++column)
+                row.append(query.value(column).toString());
+            rows.append(row);
+        }
+        return rows;
     }
     int count(const QString &table)
     {
@@ -206,6 +230,9 @@ private slots:
     void valuesComeBack();
     void keyTimesComeBack();
     void firstVersionFileIsBroughtUpToDate();
+    void secondVersionFileGetsTheOutbox();
+    void joinedRecordsGoToTheOutbox();
+    void outboxIsPartOfTheRecordsTransaction();
     void clearKeepsTheSettings();
     void recentPressesComeBack();
     void badFileIsLeftAsItWas_data();
@@ -257,7 +284,7 @@ void TstStatisticsDatabase::newFileGetsTheSchema()
     }
     RawConnection raw(path());
     QVERIFY(raw.isOpen());
-    QCOMPARE(raw.version(), 3);
+    QCOMPARE(raw.version(), Database::SchemaVersion);
     QCOMPARE(raw.pragma("application_id"), qint64(Database::ApplicationId));
     // Opened again, the file is what it was.
     Database again(QStringLiteral("again"));
@@ -356,7 +383,7 @@ void TstStatisticsDatabase::firstVersionFileIsBroughtUpToDate()
     {
         Database database(QStringLiteral("newer"));
         QVERIFY2(database.open(path(), ShortBusyTimeoutMs), qPrintable(database.error()));
-        QCOMPARE(database.schemaVersion(), 3);
+        QCOMPARE(database.schemaVersion(), Database::SchemaVersion);
         const History history = database.readHistory();
         QCOMPARE(history.passes().size(), 1);
         QCOMPARE(history.passes().first().exercise, QStringLiteral("/курс/ru-1-home-row.txt"));
@@ -371,7 +398,7 @@ void TstStatisticsDatabase::firstVersionFileIsBroughtUpToDate()
         QVERIFY(database.recordLine(timed));
     }
     RawConnection raw(path());
-    QCOMPARE(raw.version(), 3);
+    QCOMPARE(raw.version(), Database::SchemaVersion);
     // Known by its tables and columns, it now carries the program's mark.
     QCOMPARE(raw.pragma("application_id"), qint64(Database::ApplicationId));
     Database again(QStringLiteral("again"));
@@ -415,6 +442,103 @@ void TstStatisticsDatabase::recentPressesComeBack()
     QCOMPARE(a[0].timeMs, 200);
     QVERIFY(database.clear());
     QVERIFY(database.readHistory().recentPresses().isEmpty());
+}
+
+void TstStatisticsDatabase::secondVersionFileGetsTheOutbox()
+{
+    {
+        RawConnection raw(path());
+        for (const char *statement : FirstVersionSchema)
+            QVERIFY(raw.exec(QString::fromLatin1(statement)));
+        QVERIFY(raw.exec(QStringLiteral("CREATE TABLE key_times (previous TEXT NOT NULL, character TEXT NOT NULL,"
+                                        " bucket INTEGER NOT NULL, count INTEGER NOT NULL,"
+                                        " PRIMARY KEY (previous, character, bucket)) WITHOUT ROWID")));
+        QVERIFY(raw.exec(QStringLiteral("PRAGMA user_version = 2")));
+        QVERIFY(raw.exec(QStringLiteral("INSERT INTO passes (finished_at, exercise, lines, characters, keys, correct,"
+                                        " errors, time_ms) VALUES (1000, 'a.txt', 3, 90, 95, 90, 5, 45000)")));
+    }
+    {
+        Database database(QStringLiteral("third"));
+        QVERIFY2(database.open(path(), ShortBusyTimeoutMs), qPrintable(database.error()));
+        QCOMPARE(database.readHistory().passes().size(), 1);
+        // A file from before the outbox queues nothing until the program is joined to a class.
+        QVERIFY(database.recordPass(pass(2000, QStringLiteral("b.txt"), 10, 9, 4000)));
+    }
+    RawConnection raw(path());
+    QCOMPARE(raw.version(), Database::SchemaVersion);
+    QCOMPARE(raw.select(QStringLiteral("SELECT count(*) FROM outbox")), (QList<QStringList>{{QStringLiteral("0")}}));
+    QCOMPARE(raw.select(QStringLiteral("SELECT count(*) FROM passes")), (QList<QStringList>{{QStringLiteral("2")}}));
+    // Opened again, it is known as the program's own file of this version.
+    Database again(QStringLiteral("again"));
+    const DatabaseResult opened = again.open(path(), ShortBusyTimeoutMs);
+    QVERIFY2(opened.ok(), qPrintable(opened.error()));
+    QCOMPARE(again.readHistory().passes().size(), 2);
+}
+
+void TstStatisticsDatabase::joinedRecordsGoToTheOutbox()
+{
+    Database database(QStringLiteral("joined"));
+    QVERIFY(database.open(path(), ShortBusyTimeoutMs));
+    database.setQueueingForClass(true);
+    QVERIFY(database.recordPass(pass(5000, QStringLiteral("урок.txt"), 10, 9, 4000)));
+    LineRecord typed = line({{u'ж', u'ж', 3}, {u'ж', u'э', 1}});
+    typed.keyTimes = {{KeyTimeKey{QChar(u'а'), QChar(u'ж'), 25}, 2}};
+    QVERIFY(database.recordLine(typed));
+    QVERIFY(database.recordPass(pass(6000, QStringLiteral("урок.txt"), 12, 12, 5000)));
+    database.setQueueingForClass(false);
+    QVERIFY(database.recordPass(pass(7000, QStringLiteral("урок.txt"), 12, 12, 5000)));
+
+    RawConnection raw(path());
+    const QList<QStringList> rows = raw.select(QStringLiteral("SELECT uuid, kind, payload FROM outbox ORDER BY id"));
+    QCOMPARE(rows.size(), 3);
+    QSet<QString> uuids;
+    for (const QStringList &row : rows) {
+        QVERIFY2(!QUuid::fromString(row[0]).isNull(), qPrintable(row[0]));
+        uuids.insert(row[0]);
+        const QJsonObject payload = QJsonDocument::fromJson(row[2].toUtf8()).object();
+        QCOMPARE(payload.value(QStringLiteral("uuid")).toString(), row[0]);
+    }
+    QCOMPARE(uuids.size(), 3);
+    QCOMPARE(rows[0][1], QStringLiteral("pass"));
+    QCOMPARE(rows[1][1], QStringLiteral("line"));
+    const QJsonObject first = QJsonDocument::fromJson(rows[0][2].toUtf8()).object();
+    QCOMPARE(first.value(QStringLiteral("finished_at")).toInteger(), 5000);
+    QCOMPARE(first.value(QStringLiteral("exercise")).toString(), QStringLiteral("урок.txt"));
+    QCOMPARE(first.value(QStringLiteral("keys")).toInt(), 10);
+    QCOMPARE(first.value(QStringLiteral("correct")).toInt(), 9);
+    QCOMPARE(first.value(QStringLiteral("errors")).toInt(), 1);
+    QCOMPARE(first.value(QStringLiteral("time_ms")).toInteger(), 4000);
+    const QJsonObject lineRecord = QJsonDocument::fromJson(rows[1][2].toUtf8()).object();
+    QCOMPARE(lineRecord.value(QStringLiteral("keys")).toInt(), 4);
+    QMap<QString, int> counts;
+    for (const QJsonValue &count : lineRecord.value(QStringLiteral("key_counts")).toArray())
+        counts.insert(count[0].toString() + count[1].toString(), count[2].toInt());
+    QCOMPARE(counts, (QMap<QString, int>{{QStringLiteral("жж"), 3}, {QStringLiteral("жэ"), 1}}));
+    // One time: а before ж, bucket 25, twice.
+    QJsonArray times;
+    times.append(QJsonArray{QStringLiteral("а"), QStringLiteral("ж"), 25, 2});
+    QCOMPARE(lineRecord.value(QStringLiteral("key_times")).toArray(), times);
+}
+
+void TstStatisticsDatabase::outboxIsPartOfTheRecordsTransaction()
+{
+    {
+        Database database(QStringLiteral("made"));
+        QVERIFY(database.open(path(), ShortBusyTimeoutMs));
+    }
+    {
+        RawConnection raw(path());
+        QVERIFY(raw.exec(QStringLiteral("CREATE TRIGGER outbox_full BEFORE INSERT ON outbox"
+                                        " BEGIN SELECT RAISE(ABORT, 'no room'); END")));
+    }
+    Database database(QStringLiteral("joined"));
+    QVERIFY(database.open(path(), ShortBusyTimeoutMs));
+    database.setQueueingForClass(true);
+    QVERIFY(!database.recordPass(pass(5000, QStringLiteral("a.txt"), 10, 9, 4000)));
+    QVERIFY(!database.recordLine(line({{u'ж', u'ж', 3}})));
+    // What could not be queued is not recorded here either, so the two never disagree.
+    QVERIFY(database.readHistory().passes().isEmpty());
+    QVERIFY(database.readHistory().keyCounts().isEmpty());
 }
 
 void TstStatisticsDatabase::clearKeepsTheSettings()

@@ -192,6 +192,17 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
     insertLine(m_lines.size(), keyLine);
 }
 
+void IniFile::removeSection(const QString &section)
+{
+    for (qsizetype header = findSectionHeader(section); header >= 0; header = findSectionHeader(section)) {
+        const qsizetype end = insertionPointInSection(header);
+        const bool hadBom = header == 0 && m_lines.first().text.startsWith(Utf8Bom);
+        m_lines.remove(header, end - header);
+        if (hadBom && !m_lines.isEmpty())
+            m_lines.first().text.prepend(Utf8Bom);
+    }
+}
+
 IniFile::LoadResult IniFile::load(const QString &path)
 {
     const QString cannotOpen = QStringLiteral("Cannot open file %1").arg(path);

@@ -26,6 +26,10 @@ public:
     // section, or adds the section at the end of the file. The value is written as one line.
     void writeString(const QString &section, const QString &key, const QString &value);
 
+    // Removes every section of that name with its keys and comments; the blank lines that
+    // separated it from the next section and everything else stay as they were.
+    void removeSection(const QString &section);
+
     // Larger settings files are refused rather than read into memory.
     static constexpr qint64 MaxFileSize = qint64(64) * 1024 * 1024;
 

@@ -65,16 +65,24 @@ void BackgroundStore::open(const QString &path, int busyTimeoutMs, std::function
 void BackgroundStore::recordLine(const LineRecord &line)
 {
     post([this, line](Database &database) {
-        if (database.isOpen())
-            report(database.recordLine(line));
+        if (!database.isOpen())
+            return;
+        const DatabaseResult result = database.recordLine(line);
+        report(result);
+        if (result.ok() && database.isQueueingForClass())
+            emit queuedForClass();
     });
 }
 
 void BackgroundStore::recordPass(const PassRecord &pass)
 {
     post([this, pass](Database &database) {
-        if (database.isOpen())
-            report(database.recordPass(pass));
+        if (!database.isOpen())
+            return;
+        const DatabaseResult result = database.recordPass(pass);
+        report(result);
+        if (result.ok() && database.isQueueingForClass())
+            emit queuedForClass();
     });
 }
 
@@ -92,6 +100,11 @@ void BackgroundStore::clear()
         if (database.isOpen())
             report(database.clear());
     });
+}
+
+void BackgroundStore::setQueueingForClass(bool on)
+{
+    post([on](Database &database) { database.setQueueingForClass(on); });
 }
 
 void BackgroundStore::report(const DatabaseResult &result)

@@ -41,6 +41,8 @@ public:
     void recordPass(const PassRecord &pass);
     void setValue(const QString &name, const QString &value);
     void clear();
+    // Lines and passes recorded after this call also go to the outbox for the class's server.
+    void setQueueingForClass(bool on);
 
     // Returns once everything queued so far is done; for the tests and at exit.
     void waitUntilIdle();
@@ -48,6 +50,8 @@ public:
 signals:
     // A write failed; the text says why, with the path.
     void writeFailed(const QString &error);
+    // A line or a pass is in the outbox for the class's server.
+    void queuedForClass();
     // A write succeeded after one had failed: the file is being written again.
     void writesResumed();
 

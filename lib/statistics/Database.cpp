@@ -2,15 +2,19 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUuid>
 #include <QVariant>
 
 #include <functional>
 #include <iterator>
-#include <optional>
 #include <limits>
+#include <optional>
 
 namespace statistics {
 
@@ -53,6 +57,14 @@ const char *const SchemaVersion3[] = {
     "CREATE INDEX recent_presses_by_character ON recent_presses (character, id)",
 };
 
+// The outbox for the class's server: records waiting to be sent, each a JSON object in the
+// server's columns, and how many passes have been sent from this file.
+const char *const SchemaVersion4[] = {
+    "CREATE TABLE outbox (id INTEGER PRIMARY KEY, uuid TEXT NOT NULL UNIQUE,"
+    " kind TEXT NOT NULL CHECK (kind IN ('pass', 'line')), payload TEXT NOT NULL)",
+    "CREATE TABLE outbox_sent (kind TEXT PRIMARY KEY, count INTEGER NOT NULL)",
+};
+
 bool runAll(const std::function<bool(const QString &)> &exec, const char *const *first, const char *const *last)
 {
     for (; first != last; ++first) {
@@ -76,6 +88,8 @@ const OwnTable OwnTables[] = {
     {1, "settings", "name value"},
     {2, "key_times", "previous character bucket count"},
     {3, "recent_presses", "id character correct time_ms"},
+    {4, "outbox", "id uuid kind payload"},
+    {4, "outbox_sent", "kind count"},
 };
 
 const QString NotStatistics = QStringLiteral("не является файлом статистики");
@@ -306,6 +320,7 @@ bool Database::migrate(int fromVersion, bool setApplicationId)
         [&] { return runAll(execute, std::begin(SchemaVersion1), std::end(SchemaVersion1)); },
         [&] { return runAll(execute, std::begin(SchemaVersion2), std::end(SchemaVersion2)); },
         [&] { return runAll(execute, std::begin(SchemaVersion3), std::end(SchemaVersion3)); },
+        [&] { return runAll(execute, std::begin(SchemaVersion4), std::end(SchemaVersion4)); },
     };
     static_assert(std::size(steps) == SchemaVersion, "one step per schema version");
     for (int version = fromVersion; version < SchemaVersion; ++version) {
@@ -379,7 +394,26 @@ DatabaseResult Database::recordLine(const LineRecord &line)
             if (!exec(time))
                 return false;
         }
-        return recordPresses(line.presses);
+        if (!recordPresses(line.presses))
+            return false;
+        if (!m_queueing)
+            return true;
+        QJsonArray counts;
+        for (auto it = line.keyCounts.cbegin(); it != line.keyCounts.cend(); ++it)
+            counts.append(QJsonArray{QString(it.key().first), QString(it.key().second), it.value()});
+        QJsonArray times;
+        for (auto it = line.keyTimes.cbegin(); it != line.keyTimes.cend(); ++it)
+            times.append(
+                QJsonArray{it.key().previous.isNull() ? QString(QLatin1String("")) : QString(it.key().previous),
+                           QString(it.key().character), it.key().bucket, it.value()});
+        return enqueue("line", QJsonObject{{QStringLiteral("finished_at"), line.finishedAt},
+                                           {QStringLiteral("exercise"), nonNull(line.exercise)},
+                                           {QStringLiteral("characters"), line.characters},
+                                           {QStringLiteral("keys"), line.figures.keys},
+                                           {QStringLiteral("correct"), line.figures.correct},
+                                           {QStringLiteral("time_ms"), line.figures.timeMs},
+                                           {QStringLiteral("key_counts"), counts},
+                                           {QStringLiteral("key_times"), times}});
     }));
 }
 
@@ -425,8 +459,31 @@ DatabaseResult Database::recordPass(const PassRecord &pass)
         insert.addBindValue(pass.figures.correct);
         insert.addBindValue(pass.errors);
         insert.addBindValue(pass.figures.timeMs);
-        return exec(insert);
+        if (!exec(insert))
+            return false;
+        return !m_queueing
+               || enqueue("pass", QJsonObject{{QStringLiteral("finished_at"), pass.finishedAt},
+                                              {QStringLiteral("exercise"), nonNull(pass.exercise)},
+                                              {QStringLiteral("lines"), pass.lines},
+                                              {QStringLiteral("characters"), pass.characters},
+                                              {QStringLiteral("keys"), pass.figures.keys},
+                                              {QStringLiteral("correct"), pass.figures.correct},
+                                              {QStringLiteral("errors"), pass.errors},
+                                              {QStringLiteral("time_ms"), pass.figures.timeMs}});
     }));
+}
+
+bool Database::enqueue(const char *kind, const QJsonObject &record)
+{
+    const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QJsonObject payload = record;
+    payload.insert(QStringLiteral("uuid"), uuid);
+    QSqlQuery insert(m_db);
+    insert.prepare(QStringLiteral("INSERT INTO outbox (uuid, kind, payload) VALUES (?, ?, ?)"));
+    insert.addBindValue(uuid);
+    insert.addBindValue(QString::fromLatin1(kind));
+    insert.addBindValue(QString::fromUtf8(QJsonDocument(payload).toJson(QJsonDocument::Compact)));
+    return exec(insert);
 }
 
 DatabaseResult Database::setValue(const QString &name, const QString &value)

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+class QJsonObject;
 class QSqlQuery;
 
 namespace statistics {
@@ -25,7 +26,7 @@ namespace statistics {
 class Database
 {
 public:
-    static constexpr int SchemaVersion = 3;
+    static constexpr int SchemaVersion = 4;
     // "PALT", in the header of every statistics file the program makes.
     static constexpr qint32 ApplicationId = 0x50414c54;
     // Rows beyond what a person can type are skipped: faster than this many correct keys a
@@ -47,6 +48,11 @@ public:
     QString error() const { return m_error; }
     // -1 when it cannot be read.
     int schemaVersion();
+
+    // While on, every recorded line and pass is also put in the outbox for the class's server,
+    // in the same transaction, with a UUID made here.
+    void setQueueingForClass(bool on) { m_queueing = on; }
+    bool isQueueingForClass() const { return m_queueing; }
 
     // One transaction each.
     DatabaseResult recordLine(const LineRecord &line);
@@ -73,6 +79,7 @@ private:
     bool exec(const QString &statement);
     bool inTransaction(const std::function<bool()> &work);
     bool migrate(int fromVersion, bool setApplicationId);
+    bool enqueue(const char *kind, const QJsonObject &record);
     void fail(const QSqlError &error);
     void failWith(const QString &reason);
 
@@ -81,6 +88,7 @@ private:
     QString m_path;
     QString m_error;
     bool m_open = false;
+    bool m_queueing = false;
 };
 
 } // namespace statistics

@@ -71,6 +71,7 @@ Statistics::Statistics(const QString &programDirectory, Clock clock, QObject *pa
     , m_store(new BackgroundStore(this))
 {
     connect(m_store, &BackgroundStore::writeFailed, this, &Statistics::setProblem);
+    connect(m_store, &BackgroundStore::queuedForClass, this, &Statistics::classRecordQueued);
     // The message says how things are now: the full disk has room again, say.
     connect(m_store, &BackgroundStore::writesResumed, this, [this] { setProblem(QString()); });
 }
@@ -347,6 +348,12 @@ void Statistics::setProblem(const QString &problem)
 {
     m_problem = problem;
     emit stateChanged();
+}
+
+void Statistics::setClassJoined(bool joined)
+{
+    // Before the file is open too: the store does its work in order.
+    m_store->setQueueingForClass(joined);
 }
 
 void Statistics::waitForWrites()

@@ -119,6 +119,9 @@ public:
 
     // Returns once every write queued so far is done.
     void waitForWrites();
+    // While joined to a class, every line and pass recorded from now on also goes into the
+    // outbox for the class's server, in the same transaction that records it here.
+    void setClassJoined(bool joined);
 
 signals:
     void databaseOpened();
@@ -126,6 +129,8 @@ signals:
     void exerciseOffered(const QStringList &lines, const QString &name);
     // An exercise file to load.
     void exerciseFileOffered(const QString &path);
+    // A line or a pass was put in the outbox for the class's server.
+    void classRecordQueued();
     // The practised layout's words are read: a training exercise is made without waiting.
     void trainingReady();
 

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "Uploader.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace statistics {
+class Statistics;
+}
+
+// When Settings.ini says this copy is joined to a class, has the statistics queue every line
+// and pass for the server and starts the uploader, which a new record wakes. Returns null
+// when the copy is not joined; a [Class] section that cannot be read is reported in error.
+// Nothing here waits: the uploader starts when the statistics have opened their file, after the
+// first paint, once the secret store has answered. Call it before the statistics open the file,
+// as main() does.
+std::unique_ptr<classroom::Uploader> startClassUpload(const QString &settingsPath, statistics::Statistics &statistics,
+                                                      QString *error = nullptr);

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QString>
+
+// Asks for a password on the terminal without showing it; empty when standard input is not a
+// terminal, so that scripts never hang waiting for one.
+QString askPasswordOnTerminal(const QString &prompt);

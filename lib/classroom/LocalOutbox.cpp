@@ -1,0 +1,119 @@
+#include "LocalOutbox.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace classroom {
+
+LocalOutbox::LocalOutbox(const QString &connectionName)
+    : m_connectionName(connectionName)
+{}
+
+LocalOutbox::~LocalOutbox()
+{
+    if (m_db.isValid()) {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connectionName);
+    }
+}
+
+bool LocalOutbox::open(const QString &path, int busyTimeoutMs)
+{
+    m_error.clear();
+    if (!QFileInfo(path).isFile()) {
+        m_error = QStringLiteral("Файла статистики %1 ещё нет.").arg(QDir::toNativeSeparators(path));
+        return false;
+    }
+    if (!m_db.isValid())
+        m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    m_db.setDatabaseName(path);
+    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
+    if (!m_db.open()) {
+        m_error = QStringLiteral("Файл статистики %1 не открывается: %2")
+                      .arg(QDir::toNativeSeparators(path), m_db.lastError().text());
+        return false;
+    }
+    return true;
+}
+
+bool LocalOutbox::hasOutbox()
+{
+    QSqlQuery query(m_db);
+    return query.exec(
+               QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'outbox_sent'"))
+           && query.next() && query.value(0).toInt() > 0;
+}
+
+QVector<LocalOutbox::Record> LocalOutbox::waiting(int limit)
+{
+    QVector<Record> records;
+    if (!isOpen() || !hasOutbox())
+        return records;
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT id, kind, payload FROM outbox ORDER BY id LIMIT ?"));
+    query.addBindValue(limit);
+    if (!query.exec()) {
+        m_error = query.lastError().text();
+        return records;
+    }
+    while (query.next())
+        records.append({query.value(0).toLongLong(), query.value(1).toString() == QLatin1String("pass"),
+                        query.value(2).toString().toUtf8()});
+    return records;
+}
+
+bool LocalOutbox::markSent(const QVector<Record> &records)
+{
+    if (!m_db.transaction()) {
+        m_error = m_db.lastError().text();
+        return false;
+    }
+    QSqlQuery remove(m_db);
+    remove.prepare(QStringLiteral("DELETE FROM outbox WHERE id = ?"));
+    qint64 passes = 0;
+    for (const Record &record : records) {
+        remove.addBindValue(record.id);
+        if (!remove.exec()) {
+            m_error = remove.lastError().text();
+            m_db.rollback();
+            return false;
+        }
+        if (record.isPass && remove.numRowsAffected() > 0)
+            ++passes;
+    }
+    QSqlQuery count(m_db);
+    count.prepare(QStringLiteral("INSERT INTO outbox_sent (kind, count) VALUES ('pass', ?)"
+                                 " ON CONFLICT (kind) DO UPDATE SET count = count + excluded.count"));
+    count.addBindValue(passes);
+    if (!count.exec() || !m_db.commit()) {
+        m_error = count.lastError().text();
+        m_db.rollback();
+        return false;
+    }
+    return true;
+}
+
+qint64 LocalOutbox::number(const QString &statement)
+{
+    if (!isOpen() || !hasOutbox())
+        return 0;
+    QSqlQuery query(m_db);
+    return query.exec(statement) && query.next() ? query.value(0).toLongLong() : 0;
+}
+
+qint64 LocalOutbox::waitingPasses()
+{
+    return number(QStringLiteral("SELECT count(*) FROM outbox WHERE kind = 'pass'"));
+}
+
+qint64 LocalOutbox::sentPasses()
+{
+    return number(QStringLiteral("SELECT coalesce(sum(count), 0) FROM outbox_sent WHERE kind = 'pass'"));
+}
+
+} // namespace classroom

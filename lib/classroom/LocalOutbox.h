@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVector>
+
+namespace classroom {
+
+// The outbox in the local statistics.sqlite, as the statistics write it in the transaction that
+// records a pass or a line (tables outbox and outbox_sent): each record a JSON object in the
+// server's columns, with its UUID. This side only reads what waits and forgets what the server
+// has taken, on a connection of its own.
+class LocalOutbox
+{
+public:
+    struct Record
+    {
+        qint64 id = 0;
+        bool isPass = false;
+        QByteArray payload;
+    };
+
+    explicit LocalOutbox(const QString &connectionName);
+    ~LocalOutbox();
+    LocalOutbox(const LocalOutbox &) = delete;
+    LocalOutbox &operator=(const LocalOutbox &) = delete;
+
+    // False with an error when the file cannot be opened; a file that has no outbox yet (the
+    // statistics have not brought it up to date) opens and holds nothing.
+    bool open(const QString &path, int busyTimeoutMs);
+    bool isOpen() const { return m_db.isOpen(); }
+    QString error() const { return m_error; }
+
+    // Oldest first.
+    QVector<Record> waiting(int limit);
+    // Forgets the records the server has and counts their passes as sent, in one transaction.
+    bool markSent(const QVector<Record> &records);
+
+    qint64 waitingPasses();
+    qint64 sentPasses();
+
+private:
+    bool hasOutbox();
+    qint64 number(const QString &statement);
+
+    QString m_connectionName;
+    QSqlDatabase m_db;
+    QString m_error;
+};
+
+} // namespace classroom

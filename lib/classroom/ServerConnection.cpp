@@ -1,0 +1,216 @@
+#include "ServerConnection.h"
+
+#include "Secrets.h"
+#include "ServerSchema.h"
+
+#include <QAtomicInteger>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace classroom {
+
+namespace {
+
+QString uniqueConnectionName()
+{
+    static QAtomicInteger<int> next = 0;
+    return QStringLiteral("class-server-%1").arg(next.fetchAndAddRelaxed(1));
+}
+
+// libpq's and the server's texts, in English and in Russian, of the failures a user can act on.
+bool mentions(const QString &text, std::initializer_list<const char *> phrases)
+{
+    for (const char *phrase : phrases) {
+        if (text.contains(QString::fromUtf8(phrase), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+// The SQLSTATE classes of errors that say "you may not".
+bool isDenial(const QString &state)
+{
+    return state == QLatin1String("42501") || state.startsWith(QLatin1String("28"));
+}
+
+QString firstLine(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    const qsizetype end = trimmed.indexOf(QLatin1Char('\n'));
+    return end < 0 ? trimmed : trimmed.left(end).trimmed();
+}
+
+} // namespace
+
+ServerConnection::ServerConnection(const ServerAddress &address, const QString &password)
+    : m_address(address)
+    , m_password(password.isEmpty() ? address.password : password)
+    , m_connectionName(uniqueConnectionName())
+{}
+
+ServerConnection::~ServerConnection()
+{
+    close();
+}
+
+bool ServerConnection::open()
+{
+    close();
+    m_error.clear();
+    m_serverText.clear();
+    m_problem = Problem::None;
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connectionName);
+    if (!m_db.isValid()) {
+        fail(Problem::Other, QStringLiteral("Нет драйвера PostgreSQL для Qt (пакет libqt6sql6-psql)."));
+        close();
+        return false;
+    }
+    m_db.setHostName(m_address.host);
+    m_db.setPort(m_address.port);
+    m_db.setDatabaseName(m_address.database);
+    m_db.setUserName(m_address.login);
+    m_db.setPassword(m_password);
+    m_db.setConnectOptions(m_address.connectOptions());
+    if (!m_db.open()) {
+        failWith(m_db.lastError(), true);
+        close();
+        return false;
+    }
+    // Logins are made with SCRAM verifiers only, whatever the server's default. The program's
+    // queries are short index lookups, for which compiling them (JIT) costs far more than it saves.
+    if (!execute(QStringLiteral("SET password_encryption = 'scram-sha-256'"))
+        || !execute(QStringLiteral("SET jit = off"))) {
+        close();
+        return false;
+    }
+    return true;
+}
+
+void ServerConnection::close()
+{
+    if (m_db.isValid()) {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connectionName);
+    }
+}
+
+bool ServerConnection::isOpen() const
+{
+    return m_db.isValid() && m_db.isOpen();
+}
+
+bool ServerConnection::execute(const QString &statement)
+{
+    QSqlQuery query(m_db);
+    if (query.exec(statement))
+        return true;
+    failWith(query.lastError(), false);
+    return false;
+}
+
+bool ServerConnection::execute(QSqlQuery &query, const QString &statement, const QVariantList &values)
+{
+    query = QSqlQuery(m_db);
+    query.setForwardOnly(true);
+    if (!query.prepare(statement)) {
+        failWith(query.lastError(), false);
+        return false;
+    }
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    if (query.exec())
+        return true;
+    failWith(query.lastError(), false);
+    return false;
+}
+
+QVariant ServerConnection::value(const QString &statement, const QVariantList &values)
+{
+    QSqlQuery query;
+    if (!execute(query, statement, values) || !query.next())
+        return QVariant();
+    return query.value(0);
+}
+
+bool ServerConnection::transaction()
+{
+    if (m_db.transaction())
+        return true;
+    failWith(m_db.lastError(), false);
+    return false;
+}
+
+bool ServerConnection::commit()
+{
+    if (m_db.commit())
+        return true;
+    failWith(m_db.lastError(), false);
+    return false;
+}
+
+void ServerConnection::rollback()
+{
+    m_db.rollback();
+}
+
+int ServerConnection::schemaVersion()
+{
+    const QVariant present = value(QStringLiteral("SELECT to_regclass(?) IS NOT NULL"),
+                                   {QStringLiteral("%1.schema_version").arg(QLatin1String(SchemaName))});
+    if (!present.isValid())
+        return -1;
+    if (!present.toBool())
+        return 0;
+    const QVariant version = value(
+        QStringLiteral("SELECT max(version) FROM %1.schema_version").arg(QLatin1String(SchemaName)));
+    return version.isValid() ? version.toInt() : -1;
+}
+
+QString ServerConnection::login()
+{
+    return value(QStringLiteral("SELECT current_user::text")).toString();
+}
+
+void ServerConnection::fail(Problem problem, const QString &message)
+{
+    m_problem = problem;
+    m_error = message;
+}
+
+void ServerConnection::failWith(const QSqlError &error, bool connecting)
+{
+    const QString text = withoutPassword(error.databaseText().isEmpty() ? error.text() : error.databaseText(),
+                                         m_password);
+    m_serverText = firstLine(text);
+    const QString who = m_address.login.isEmpty() ? QStringLiteral("по умолчанию") : m_address.login;
+    const QString place = m_address.place();
+    if (mentions(text, {"password authentication failed", "не прошёл проверку подлинности (по паролю)"})) {
+        fail(Problem::WrongPassword,
+             QStringLiteral("Сервер класса %1 не принял пароль пользователя %2.").arg(place, who));
+    } else if (mentions(text, {"no password supplied", "пароль не указан"})) {
+        fail(Problem::NoPassword, QStringLiteral("Сервер класса %1 просит пароль пользователя %2.").arg(place, who));
+    } else if (mentions(text, {"could not translate host name", "не удалось преобразовать имя"})) {
+        fail(Problem::UnknownHost, QStringLiteral("Сервер класса %1 не найден в сети.").arg(m_address.host));
+    } else if (connecting
+               && mentions(text, {"connection refused", "timeout expired", "timed out", "no route to host",
+                                  "network is unreachable", "server closed the connection", "подключиться", "тайм-аут",
+                                  "в соединении отказано"})) {
+        fail(Problem::Unreachable, QStringLiteral("Сервер класса %1 не отвечает.").arg(place));
+    } else if (mentions(text, {"does not exist", "не существует"}) && connecting) {
+        fail(Problem::Denied,
+             QStringLiteral("На сервере класса %1 нет базы данных или пользователя: %2").arg(place, m_serverText));
+    } else if (isDenial(error.nativeErrorCode())
+               || mentions(text, {"permission denied", "нет доступа", "row-level security", "строк"})) {
+        fail(Problem::Denied,
+             QStringLiteral("Сервер класса не разрешает это пользователю %1: %2").arg(who, m_serverText));
+    } else if (connecting || error.type() == QSqlError::ConnectionError
+               || mentions(text, {"server closed the connection", "connection to server", "no connection to the server",
+                                  "сервер неожиданно закрыл", "соединение с сервером"})) {
+        fail(Problem::Unreachable, QStringLiteral("Связь с сервером класса %1 прервалась.").arg(place));
+    } else {
+        fail(Problem::Other, QStringLiteral("Сервер класса %1 ответил ошибкой: %2").arg(place, m_serverText));
+    }
+}
+
+} // namespace classroom

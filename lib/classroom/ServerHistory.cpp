@@ -1,0 +1,77 @@
+#include "ServerHistory.h"
+
+#include "ServerConnection.h"
+
+#include <QSqlQuery>
+
+namespace classroom {
+
+namespace {
+
+QChar characterOf(const QVariant &value)
+{
+    const QString text = value.toString();
+    return text.size() == 1 ? text.at(0) : QChar();
+}
+
+} // namespace
+
+ServerHistory readServerHistory(ServerConnection &connection, const QString &login)
+{
+    ServerHistory history;
+    const QString who = login.isEmpty() ? connection.login() : login;
+    QSqlQuery passes;
+    if (!connection.execute(passes,
+                            QStringLiteral("SELECT (extract(epoch FROM finished_at) * 1000)::bigint, exercise, lines,"
+                                           " characters, keys, correct, errors, time_ms FROM paltsekhod.passes"
+                                           " WHERE login = ? ORDER BY finished_at, uuid"),
+                            {who})) {
+        history.error = connection.error();
+        return history;
+    }
+    while (passes.next()) {
+        ServerPass pass;
+        pass.finishedAt = passes.value(0).toLongLong();
+        pass.exercise = passes.value(1).toString();
+        pass.lines = passes.value(2).toInt();
+        pass.characters = passes.value(3).toInt();
+        pass.keys = passes.value(4).toInt();
+        pass.correct = passes.value(5).toInt();
+        pass.errors = passes.value(6).toInt();
+        pass.timeMs = passes.value(7).toLongLong();
+        history.passes.append(pass);
+    }
+    QSqlQuery counts;
+    if (!connection.execute(counts,
+                            QStringLiteral("SELECT expected, typed, count FROM paltsekhod.key_counts WHERE login = ?"),
+                            {who})) {
+        history.error = connection.error();
+        return history;
+    }
+    while (counts.next())
+        history.keyCounts.append(
+            {characterOf(counts.value(0)), characterOf(counts.value(1)), counts.value(2).toLongLong()});
+    QSqlQuery times;
+    if (!connection.execute(
+            times,
+            QStringLiteral("SELECT previous, character, bucket, count FROM paltsekhod.key_times WHERE login = ?"),
+            {who})) {
+        history.error = connection.error();
+        return history;
+    }
+    while (times.next())
+        history.keyTimes.append({characterOf(times.value(0)), characterOf(times.value(1)), times.value(2).toInt(),
+                                 times.value(3).toLongLong()});
+    return history;
+}
+
+QString readMyClassName(ServerConnection &connection)
+{
+    return connection
+        .value(
+            QStringLiteral("SELECT c.name FROM paltsekhod.classes c JOIN paltsekhod.enrolments e ON e.class_id = c.id"
+                           " WHERE e.login = current_user ORDER BY c.id LIMIT 1"))
+        .toString();
+}
+
+} // namespace classroom

@@ -1,0 +1,1019 @@
+#include "Application.h"
+#include "Assignment.h"
+#include "ClassCommandLine.h"
+#include "ClassTable.h"
+#include "ClassUpload.h"
+#include "Database.h"
+#include "DroppingRelay.h"
+#include "LocalOutbox.h"
+#include "Main.h"
+#include "PostgresServer.h"
+#include "ServerAddress.h"
+#include "ServerConnection.h"
+#include "Statistics.h"
+#include "StatisticsLink.h"
+#include "TestSupport.h"
+#include "Uploader.h"
+
+#include <QFile>
+#include <QMap>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+using namespace classroom;
+
+namespace {
+
+constexpr int ArrivalTimeoutMs = 60000;
+constexpr char ClassA[] = "7А";
+constexpr char ClassB[] = "7Б";
+
+struct CommandResult
+{
+    int code = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+enum class Expected { Allowed, Denied, NoRows };
+
+PostgresServer *g_server = nullptr;
+
+// The statistics window is never asked for here.
+statistics::WindowHost *noStatisticsWindow(statistics::Statistics &, QWidget &, QString &error)
+{
+    error = QStringLiteral("no statistics window here");
+    return nullptr;
+}
+
+UploadTiming fastTiming()
+{
+    UploadTiming timing;
+    timing.firstRetryMs = 50;
+    timing.longestRetryMs = 400;
+    timing.idleCheckMs = 1000;
+    return timing;
+}
+
+statistics::PassRecord pass(const QString &exercise, int keys, int correct, qint64 timeMs)
+{
+    statistics::PassRecord record;
+    record.finishedAt = QDateTime::currentMSecsSinceEpoch();
+    record.exercise = exercise;
+    record.lines = 2;
+    record.characters = correct;
+    record.errors = keys - correct;
+    record.figures = {keys, correct, timeMs};
+    return record;
+}
+
+// The logins of a fixture: names unique to the test, since roles belong to the whole server.
+struct People
+{
+    QString admin;
+    QString teacherA;
+    QString teacherB;
+    QString a1;
+    QString a2;
+    QString b1;
+    QMap<QString, QString> passwords;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Expected)
+
+class TstClassroom : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+
+    void setUpTwiceChangesNothing();
+    void newerSchemaIsLeftAlone();
+    void loginsGetScramPasswordsNeverLogged();
+    void policies_data();
+    void policies();
+    void passesReachTheServer();
+    void uploaderStartedBeforeTheFileExists();
+    void passesRecordedWhileTheServerIsDownArriveOnce();
+    void lostAnswerSendsAgainWithoutDuplicates();
+    void closeDoesNotWaitForAHangingServer();
+    void problemsAreSaidAndTheOutboxKept_data();
+    void problemsAreSaidAndTheOutboxKept();
+    void reportOfTheClass();
+    void reportOfAnotherTeachersClassIsRefused();
+    void joinAndLeaveKeepTheRestOfTheSettings();
+    void twoStudentsTypeAndTheTeacherSeesBoth();
+
+private:
+    QString uri(const QString &login, const QString &password, int port = 0) const;
+    ServerAddress address(const QString &login, int port = 0) const;
+    CommandResult command(const QStringList &arguments);
+    QMap<QString, QString> csvLogins(const QByteArray &csv);
+    void makeClasses();
+    QVariant superValue(const QString &statement);
+    QString statisticsPath() const { return m_folder->filePath(QStringLiteral("statistics.sqlite")); }
+    void recordPasses(const QString &exercise, int count);
+
+    std::unique_ptr<QTemporaryDir> m_folder;
+    int m_test = 0;
+    QString m_database;
+    People m_people;
+    QMap<QString, QString> m_keptPasswords;
+};
+
+void TstClassroom::initTestCase()
+{
+    g_server = new PostgresServer;
+    QVERIFY2(g_server->start(), qPrintable(g_server->error()));
+}
+
+void TstClassroom::cleanupTestCase()
+{
+    delete g_server;
+    g_server = nullptr;
+}
+
+// A database of its own for every test, owned by an administrator who may create roles but is
+// no superuser.
+void TstClassroom::init()
+{
+    ++m_test;
+    // A test that failed with the server stopped does not take the others with it.
+    if (!g_server->isRunning())
+        QVERIFY2(g_server->start(), qPrintable(g_server->error()));
+    m_folder = std::make_unique<QTemporaryDir>();
+    m_database = QStringLiteral("class_%1").arg(m_test);
+    m_people = People();
+    m_keptPasswords.clear();
+    const QString suffix = QStringLiteral("_%1").arg(m_test);
+    m_people.admin = QStringLiteral("admin") + suffix;
+    m_people.teacherA = QStringLiteral("teacher_a") + suffix;
+    m_people.teacherB = QStringLiteral("teacher_b") + suffix;
+    m_people.a1 = QStringLiteral("anna") + suffix;
+    m_people.a2 = QStringLiteral("boris") + suffix;
+    m_people.b1 = QStringLiteral("vera") + suffix;
+    m_people.passwords[m_people.admin] = QStringLiteral("admin-password-%1").arg(m_test);
+    QVERIFY2(g_server->runAsSuperuser(QStringLiteral("postgres"),
+                                      {QStringLiteral("CREATE ROLE %1 LOGIN CREATEROLE PASSWORD '%2'")
+                                           .arg(m_people.admin, m_people.passwords[m_people.admin]),
+                                       QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(m_database, m_people.admin)}),
+             qPrintable(g_server->error()));
+}
+
+QString TstClassroom::uri(const QString &login, const QString &password, int port) const
+{
+    return QStringLiteral("postgresql://%1:%2@127.0.0.1:%3/%4?sslmode=disable")
+        .arg(login, password)
+        .arg(port ? port : g_server->port())
+        .arg(m_database);
+}
+
+ServerAddress TstClassroom::address(const QString &login, int port) const
+{
+    return *parseServerUri(uri(login, m_people.passwords.value(login), port)).address;
+}
+
+CommandResult TstClassroom::command(const QStringList &arguments)
+{
+    CommandResult result;
+    classcommands::Context context;
+    context.settingsPath = m_folder->filePath(QStringLiteral("Settings.ini"));
+    context.out = [&result](const QByteArray &bytes) { result.out += bytes; };
+    context.err = [&result](const QByteArray &bytes) { result.err += bytes; };
+    context.keepPassword = [this](const QString &key, const QString &password, QString *) {
+        m_keptPasswords[key] = password;
+        return true;
+    };
+    context.forgetPassword = [this](const QString &key) { m_keptPasswords.remove(key); };
+    result.code = classcommands::run(arguments, context);
+    return result;
+}
+
+QMap<QString, QString> TstClassroom::csvLogins(const QByteArray &csv)
+{
+    QMap<QString, QString> logins;
+    const QList<QByteArray> rows = csv.split('\n');
+    if (rows.value(0) != "login,password")
+        return logins;
+    for (const QByteArray &row : rows.mid(1)) {
+        const QList<QByteArray> fields = row.split(',');
+        if (fields.size() == 2)
+            logins.insert(QString::fromUtf8(fields[0]), QString::fromUtf8(fields[1]));
+    }
+    return logins;
+}
+
+QVariant TstClassroom::superValue(const QString &statement)
+{
+    QVariant value;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("super-value"));
+        db.setHostName(QStringLiteral("127.0.0.1"));
+        db.setPort(g_server->port());
+        db.setDatabaseName(m_database);
+        db.setUserName(QLatin1String(PostgresServer::Superuser));
+        db.setPassword(g_server->superuserPassword());
+        if (db.open()) {
+            QSqlQuery query(db);
+            if (query.exec(statement) && query.next())
+                value = query.value(0);
+            else
+                qWarning() << statement << query.lastError().text();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("super-value"));
+    return value;
+}
+
+// The set-up, two teachers and their classes, made through the program's commands.
+void TstClassroom::makeClasses()
+{
+    const QString admin = uri(m_people.admin, m_people.passwords[m_people.admin]);
+    QCOMPARE(command({QStringLiteral("--class-setup"), admin}).code, 0);
+    for (const QString &teacher : {m_people.teacherA, m_people.teacherB}) {
+        const CommandResult made = command({QStringLiteral("--class-teacher"), admin, teacher});
+        QCOMPARE(made.code, 0);
+        const QMap<QString, QString> logins = csvLogins(made.out);
+        QVERIFY2(logins.contains(teacher), made.out.constData());
+        m_people.passwords.insert(teacher, logins[teacher]);
+    }
+    const CommandResult a = command({QStringLiteral("--class-add-students"),
+                                     uri(m_people.teacherA, m_people.passwords[m_people.teacherA]),
+                                     QString::fromUtf8(ClassA), m_people.a1, m_people.a2});
+    QVERIFY2(a.code == 0, a.err.constData());
+    const CommandResult b = command({QStringLiteral("--class-add-students"),
+                                     uri(m_people.teacherB, m_people.passwords[m_people.teacherB]),
+                                     QString::fromUtf8(ClassB), m_people.b1});
+    QVERIFY2(b.code == 0, b.err.constData());
+    QMap<QString, QString> students = csvLogins(a.out);
+    students.insert(csvLogins(b.out));
+    QCOMPARE(students.size(), 3);
+    for (auto it = students.cbegin(); it != students.cend(); ++it)
+        m_people.passwords.insert(it.key(), it.value());
+}
+
+void TstClassroom::recordPasses(const QString &exercise, int count)
+{
+    statistics::Database local(QStringLiteral("local-%1").arg(m_test));
+    QVERIFY2(local.open(statisticsPath(), 5000), qPrintable(local.error()));
+    local.setQueueingForClass(true);
+    for (int i = 0; i < count; ++i)
+        QVERIFY(local.recordPass(pass(exercise, 100 + i, 90 + i, 60000)));
+}
+
+void TstClassroom::setUpTwiceChangesNothing()
+{
+    const QString admin = uri(m_people.admin, m_people.passwords[m_people.admin]);
+    const CommandResult first = command({QStringLiteral("--class-setup"), admin});
+    QCOMPARE(first.code, 0);
+    QVERIFY2(first.out.contains("Создана схема paltsekhod версии 1."), first.out.constData());
+    QCOMPARE(
+        superValue(QStringLiteral("SELECT rolsuper FROM pg_roles WHERE rolname = '%1'").arg(m_people.admin)).toBool(),
+        false);
+    const QVariant objects = superValue(
+        QStringLiteral("SELECT (SELECT count(*) FROM pg_policies WHERE schemaname = 'paltsekhod') * 1000"
+                       " + (SELECT count(*) FROM pg_tables WHERE schemaname = 'paltsekhod' AND rowsecurity)"));
+    QVERIFY(objects.toInt() > 0);
+
+    const CommandResult second = command({QStringLiteral("--class-setup"), admin});
+    QCOMPARE(second.code, 0);
+    QVERIFY2(second.out.startsWith("Всё уже на месте"), second.out.constData());
+    QCOMPARE(superValue(QStringLiteral("SELECT count(*) FROM paltsekhod.schema_version")).toInt(), 1);
+    QCOMPARE(superValue(
+                 QStringLiteral("SELECT (SELECT count(*) FROM pg_policies WHERE schemaname = 'paltsekhod') * 1000"
+                                " + (SELECT count(*) FROM pg_tables WHERE schemaname = 'paltsekhod' AND rowsecurity)")),
+             objects);
+    // Every table of the schema has row-level security.
+    QCOMPARE(
+        superValue(QStringLiteral("SELECT count(*) FROM pg_tables WHERE schemaname = 'paltsekhod' AND NOT rowsecurity"))
+            .toInt(),
+        0);
+}
+
+void TstClassroom::newerSchemaIsLeftAlone()
+{
+    const QString admin = uri(m_people.admin, m_people.passwords[m_people.admin]);
+    QCOMPARE(command({QStringLiteral("--class-setup"), admin}).code, 0);
+    QVERIFY(g_server->runAsSuperuser(m_database,
+                                     {QStringLiteral("INSERT INTO paltsekhod.schema_version (version) VALUES (2)"),
+                                      QStringLiteral("DROP POLICY student_reads_own ON paltsekhod.passes")}));
+    const CommandResult again = command({QStringLiteral("--class-setup"), admin});
+    QCOMPARE(again.code, 1);
+    QVERIFY2(QString::fromUtf8(again.err).contains(QStringLiteral("версии 2, новее этой программы")),
+             again.err.constData());
+    QVERIFY(again.err.contains("Ничего не изменено"));
+    QVERIFY(again.out.isEmpty());
+    QCOMPARE(superValue(QStringLiteral("SELECT count(*) FROM pg_policies WHERE schemaname = 'paltsekhod'"
+                                       " AND tablename = 'passes' AND policyname = 'student_reads_own'"))
+                 .toInt(),
+             0);
+    // Nothing but the administrator's set-up runs against it either.
+    const CommandResult teacher = command({QStringLiteral("--class-teacher"), admin, m_people.teacherA});
+    QCOMPARE(teacher.code, 1);
+    QVERIFY(QString::fromUtf8(teacher.err).contains(QStringLiteral("обновите программу")));
+}
+
+void TstClassroom::loginsGetScramPasswordsNeverLogged()
+{
+    makeClasses();
+    if (QTest::currentTestFailed())
+        return;
+    for (const QString &login : {m_people.teacherA, m_people.a1, m_people.a2, m_people.b1}) {
+        const QString password = m_people.passwords[login];
+        QVERIFY2(password.size() >= 12, qPrintable(password));
+        QVERIFY2(superValue(QStringLiteral("SELECT rolpassword FROM pg_authid WHERE rolname = '%1'").arg(login))
+                     .toString()
+                     .startsWith(QLatin1String("SCRAM-SHA-256$4096:")),
+                 qPrintable(login));
+        // The server logs every statement; no password is among them.
+        QVERIFY2(!g_server->log().contains(password.toUtf8()), qPrintable(login));
+        ServerConnection connection(address(login));
+        QVERIFY2(connection.open(), qPrintable(connection.error()));
+        QCOMPARE(connection.login(), login);
+    }
+    QVERIFY(m_people.passwords[m_people.a1] != m_people.passwords[m_people.a2]);
+    QCOMPARE(
+        superValue(QStringLiteral("SELECT rolcreaterole FROM pg_roles WHERE rolname = '%1'").arg(m_people.teacherA))
+            .toBool(),
+        false);
+
+    // Again: the existing logins are said on stderr and keep their passwords; the new one is made.
+    const QString newcomer = QStringLiteral("gleb_%1").arg(m_test);
+    const CommandResult again = command({QStringLiteral("--class-add-students"),
+                                         uri(m_people.teacherA, m_people.passwords[m_people.teacherA]),
+                                         QString::fromUtf8(ClassA), m_people.a1, newcomer});
+    QCOMPARE(again.code, 0);
+    const QMap<QString, QString> made = csvLogins(again.out);
+    QCOMPARE(made.keys(), QStringList{newcomer});
+    QVERIFY2(QString::fromUtf8(again.err).contains(m_people.a1 + QStringLiteral(" уже есть")), again.err.constData());
+    ServerConnection stillTheSame(address(m_people.a1));
+    QVERIFY2(stillTheSame.open(), qPrintable(stillTheSame.error()));
+
+    const CommandResult teacherAgain = command({QStringLiteral("--class-teacher"),
+                                                uri(m_people.admin, m_people.passwords[m_people.admin]),
+                                                m_people.teacherA});
+    QCOMPARE(teacherAgain.code, 0);
+    QCOMPARE(teacherAgain.out, QByteArray("login,password\n"));
+    QVERIFY(QString::fromUtf8(teacherAgain.err).contains(QStringLiteral("уже есть")));
+}
+
+void TstClassroom::policies_data()
+{
+    QTest::addColumn<QString>("who");
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<Expected>("expected");
+
+    const QString insertPass = QStringLiteral(
+        "INSERT INTO paltsekhod.passes (uuid, login, finished_at, exercise, lines, characters, keys, correct, errors,"
+        " time_ms) VALUES (gen_random_uuid(), %1, now(), 'x.txt', 1, 10, 10, 9, 1, 5000)");
+    const QString verifier = QStringLiteral("'SCRAM-SHA-256$4096:c2FsdA==$c3RvcmVk:c2VydmVy'");
+
+    QTest::newRow("student adds own pass")
+        << "a1" << insertPass.arg(QStringLiteral("current_user")) << Expected::Allowed;
+    QTest::newRow("student adds a pass in another's name")
+        << "a1" << insertPass.arg(QStringLiteral("'{b1}'")) << Expected::Denied;
+    QTest::newRow("student adds a pass in a classmate's name")
+        << "a1" << insertPass.arg(QStringLiteral("'{a2}'")) << Expected::Denied;
+    QTest::newRow("student reads own passes")
+        << "a1"
+        << "SELECT * FROM paltsekhod.passes WHERE login = current_user" << Expected::Allowed;
+    QTest::newRow("student reads another class's passes")
+        << "a1"
+        << "SELECT * FROM paltsekhod.passes WHERE login = '{b1}'" << Expected::NoRows;
+    QTest::newRow("student reads a classmate's passes")
+        << "a2"
+        << "SELECT * FROM paltsekhod.passes WHERE login = '{a1}'" << Expected::NoRows;
+    QTest::newRow("student changes own pass") << "a1"
+                                              << "UPDATE paltsekhod.passes SET errors = 0" << Expected::Denied;
+    QTest::newRow("student deletes another's pass")
+        << "a1"
+        << "DELETE FROM paltsekhod.passes WHERE login = '{b1}'" << Expected::Denied;
+    QTest::newRow("student deletes own pass") << "a1"
+                                              << "DELETE FROM paltsekhod.passes" << Expected::Denied;
+    QTest::newRow("student reads another's lines")
+        << "a1"
+        << "SELECT * FROM paltsekhod.lines WHERE login = '{b1}'" << Expected::NoRows;
+    QTest::newRow("student writes key counts")
+        << "a1"
+        << "INSERT INTO paltsekhod.key_counts VALUES (current_user, 'a', 'a', 5)" << Expected::Denied;
+    QTest::newRow("student reads another's key counts")
+        << "a1"
+        << "SELECT * FROM paltsekhod.key_counts WHERE login = '{b1}'" << Expected::NoRows;
+    QTest::newRow("student reads another's totals")
+        << "a1"
+        << "SELECT * FROM paltsekhod.student_totals WHERE login = '{b1}'" << Expected::NoRows;
+    QTest::newRow("student writes own totals")
+        << "a1"
+        << "UPDATE paltsekhod.student_totals SET best_speed = 1000" << Expected::Denied;
+    QTest::newRow("student reads own class") << "a1"
+                                             << "SELECT * FROM paltsekhod.classes" << Expected::Allowed;
+    QTest::newRow("student reads another class")
+        << "a1"
+        << "SELECT * FROM paltsekhod.classes WHERE teacher = '{teacherB}'" << Expected::NoRows;
+    QTest::newRow("student reads others' enrolments")
+        << "a1"
+        << "SELECT * FROM paltsekhod.enrolments WHERE login <> current_user" << Expected::NoRows;
+    QTest::newRow("student makes a class") << "a1"
+                                           << "INSERT INTO paltsekhod.classes (name) VALUES ('8В')" << Expected::Denied;
+    QTest::newRow("student enrols in another class")
+        << "a1"
+        << "INSERT INTO paltsekhod.enrolments VALUES ({classB}, current_user)" << Expected::Denied;
+    QTest::newRow("student makes students")
+        << "a1"
+        << "SELECT paltsekhod.add_student('7А', 'intruder_{n}', " + verifier + ")" << Expected::Denied;
+    QTest::newRow("student makes a teacher")
+        << "a1"
+        << "SELECT paltsekhod.add_teacher('intruder_{n}', " + verifier + ")" << Expected::Denied;
+    QTest::newRow("student creates a role") << "a1"
+                                            << "CREATE ROLE intruder_{n}" << Expected::Denied;
+    QTest::newRow("student sets an assignment") << "a1"
+                                                << "INSERT INTO paltsekhod.assignments (class_id, exercise, lines, "
+                                                   "target_speed, target_accuracy) VALUES ({classA}, 'e', '[]', 1, 1)"
+                                                << Expected::Denied;
+    QTest::newRow("student becomes a teacher") << "a1"
+                                               << "SET ROLE paltsekhod_teachers" << Expected::Denied;
+    QTest::newRow("student reads the schema version") << "a1"
+                                                      << "SELECT * FROM paltsekhod.schema_version" << Expected::Allowed;
+
+    QTest::newRow("teacher reads own student's passes")
+        << "teacherA"
+        << "SELECT * FROM paltsekhod.passes WHERE login = '{a1}'" << Expected::Allowed;
+    QTest::newRow("teacher reads another teacher's student's passes")
+        << "teacherA"
+        << "SELECT * FROM paltsekhod.passes WHERE login = '{b1}'" << Expected::NoRows;
+    QTest::newRow("teacher reads another teacher's student's lines")
+        << "teacherA"
+        << "SELECT * FROM paltsekhod.lines WHERE login = '{b1}'" << Expected::NoRows;
+    QTest::newRow("teacher reads own student's totals")
+        << "teacherA"
+        << "SELECT * FROM paltsekhod.student_totals WHERE login = '{a1}'" << Expected::Allowed;
+    QTest::newRow("teacher reads another teacher's student's totals")
+        << "teacherA"
+        << "SELECT * FROM paltsekhod.student_totals WHERE login = '{b1}'" << Expected::NoRows;
+    QTest::newRow("teacher reads another teacher's class")
+        << "teacherA"
+        << "SELECT * FROM paltsekhod.classes WHERE teacher = '{teacherB}'" << Expected::NoRows;
+    QTest::newRow("teacher reads another teacher's enrolments")
+        << "teacherA"
+        << "SELECT * FROM paltsekhod.enrolments WHERE login = '{b1}'" << Expected::NoRows;
+    QTest::newRow("teacher takes another teacher's class")
+        << "teacherA"
+        << "UPDATE paltsekhod.classes SET teacher = current_user" << Expected::Denied;
+    QTest::newRow("teacher adds a pass") << "teacherA" << insertPass.arg(QStringLiteral("'{a1}'")) << Expected::Denied;
+    QTest::newRow("teacher deletes passes") << "teacherA"
+                                            << "DELETE FROM paltsekhod.passes" << Expected::Denied;
+    QTest::newRow("teacher enrols another teacher's student")
+        << "teacherA"
+        << "SELECT paltsekhod.add_student('7А', '{b1}', " + verifier + ")" << Expected::Denied;
+    QTest::newRow("teacher takes over another teacher's login")
+        << "teacherA"
+        << "SELECT paltsekhod.add_student('7А', '{teacherB}', " + verifier + ")" << Expected::Denied;
+    QTest::newRow("teacher takes over the administrator's login")
+        << "teacherA"
+        << "SELECT paltsekhod.add_student('7А', '{admin}', " + verifier + ")" << Expected::Denied;
+    QTest::newRow("teacher gives a password as text")
+        << "teacherA"
+        << "SELECT paltsekhod.add_student('7А', 'plain_{n}', 'secret')" << Expected::Denied;
+    QTest::newRow("teacher quotes a role name into SQL")
+        << "teacherA"
+        << "SELECT paltsekhod.add_student('7А', 'x\"; DROP ROLE {b1}; --', " + verifier + ")" << Expected::Denied;
+    QTest::newRow("teacher makes a student")
+        << "teacherA"
+        << "SELECT paltsekhod.add_student('7А', 'new_{n}', " + verifier + ")" << Expected::Allowed;
+    QTest::newRow("teacher makes a teacher")
+        << "teacherA"
+        << "SELECT paltsekhod.add_teacher('boss_{n}', " + verifier + ")" << Expected::Denied;
+    QTest::newRow("teacher changes a student's password") << "teacherA"
+                                                          << "ALTER ROLE {a1} PASSWORD 'x'" << Expected::Denied;
+    QTest::newRow("teacher creates a role") << "teacherA"
+                                            << "CREATE ROLE intruder_{n}" << Expected::Denied;
+    QTest::newRow("teacher becomes a student") << "teacherA"
+                                               << "SET ROLE paltsekhod_students" << Expected::Denied;
+    QTest::newRow("teacher sets own class's assignment")
+        << "teacherA"
+        << "INSERT INTO paltsekhod.assignments (class_id, exercise, lines, target_speed, target_accuracy) VALUES "
+           "({classA}, 'e', '[]', 1, 1)"
+        << Expected::Allowed;
+    QTest::newRow("teacher sets another class's assignment")
+        << "teacherA"
+        << "INSERT INTO paltsekhod.assignments (class_id, exercise, lines, target_speed, target_accuracy) VALUES "
+           "({classB}, 'e', '[]', 1, 1)"
+        << Expected::Denied;
+    QTest::newRow("teacher sees another class's assignment")
+        << "teacherB"
+        << "SELECT * FROM paltsekhod.assignments WHERE class_id = {classA}" << Expected::NoRows;
+}
+
+void TstClassroom::policies()
+{
+    QFETCH(QString, who);
+    QFETCH(QString, statement);
+    QFETCH(Expected, expected);
+
+    makeClasses();
+    if (QTest::currentTestFailed())
+        return;
+    const QMap<QString, QString> names{{QStringLiteral("a1"), m_people.a1},
+                                       {QStringLiteral("a2"), m_people.a2},
+                                       {QStringLiteral("b1"), m_people.b1},
+                                       {QStringLiteral("teacherA"), m_people.teacherA},
+                                       {QStringLiteral("teacherB"), m_people.teacherB},
+                                       {QStringLiteral("admin"), m_people.admin}};
+    // Rows to find: a pass of a1 and of b1, sent as themselves, and teacher B's assignment.
+    for (const QString &student : {m_people.a1, m_people.b1}) {
+        ServerConnection own(address(student));
+        QVERIFY(own.open());
+        QVERIFY(
+            own.execute(QStringLiteral("INSERT INTO paltsekhod.passes (uuid, finished_at, exercise, lines, characters,"
+                                       " keys, correct, errors, time_ms) VALUES (gen_random_uuid(), now(), 'a.txt', 1,"
+                                       " 5, 5, 5, 0, 1000)")));
+    }
+    QString text = statement;
+    for (auto it = names.cbegin(); it != names.cend(); ++it)
+        text.replace(QLatin1Char('{') + it.key() + QLatin1Char('}'), it.value());
+    text.replace(QStringLiteral("{n}"), QString::number(m_test));
+    text.replace(
+        QStringLiteral("{classA}"),
+        superValue(QStringLiteral("SELECT id FROM paltsekhod.classes WHERE teacher = '%1'").arg(m_people.teacherA))
+            .toString());
+    text.replace(
+        QStringLiteral("{classB}"),
+        superValue(QStringLiteral("SELECT id FROM paltsekhod.classes WHERE teacher = '%1'").arg(m_people.teacherB))
+            .toString());
+
+    ServerConnection connection(address(names[who]));
+    QVERIFY2(connection.open(), qPrintable(connection.error()));
+    QSqlQuery query(connection.database());
+    Expected outcome = Expected::Denied;
+    if (query.exec(text)) {
+        const bool anything = query.isSelect() ? query.next() : query.numRowsAffected() != 0;
+        outcome = anything ? Expected::Allowed : Expected::NoRows;
+    }
+    QVERIFY2(outcome == expected,
+             qPrintable(QStringLiteral("%1: got %2 (%3)").arg(text).arg(int(outcome)).arg(query.lastError().text())));
+    // A denial leaves the other student's pass where it was.
+    QCOMPARE(superValue(QStringLiteral("SELECT count(*) FROM paltsekhod.passes WHERE login = '%1'").arg(m_people.b1))
+                 .toInt(),
+             1);
+    QCOMPARE(superValue(QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname = '%1'").arg(m_people.b1)).toInt(),
+             1);
+}
+
+void TstClassroom::passesReachTheServer()
+{
+    makeClasses();
+    if (QTest::currentTestFailed())
+        return;
+    {
+        statistics::Database local(QStringLiteral("local"));
+        QVERIFY(local.open(statisticsPath(), 5000));
+        local.setQueueingForClass(true);
+        QVERIFY(local.recordPass(pass(QStringLiteral("урок.txt"), 100, 95, 60000)));
+        statistics::LineRecord line;
+        line.finishedAt = QDateTime::currentMSecsSinceEpoch();
+        line.exercise = QStringLiteral("урок.txt");
+        line.characters = 4;
+        line.figures = {5, 4, 3000};
+        line.keyCounts = {{qMakePair(QChar(u'ж'), QChar(u'ж')), 3},
+                          {qMakePair(QChar(u'ж'), QChar(u'э')), 1},
+                          {qMakePair(QChar(u' '), QChar(u' ')), 1}};
+        line.keyTimes = {{statistics::KeyTimeKey{QChar(), QChar(u'ж'), 30}, 3}};
+        QVERIFY(local.recordLine(line));
+        QVERIFY(local.recordLine(line));
+        QVERIFY(local.recordPass(pass(QStringLiteral("урок.txt"), 120, 118, 50000)));
+    }
+    Uploader uploader(statisticsPath(), address(m_people.a1), fastTiming());
+    uploader.start();
+    QTRY_VERIFY_WITH_TIMEOUT(uploader.status().sent == 2 && uploader.status().waiting == 0, ArrivalTimeoutMs);
+    const UploadStatus status = uploader.status();
+    QCOMPARE(status.className, QString::fromUtf8(ClassA));
+    QVERIFY2(status.problem.isEmpty(), qPrintable(status.problem));
+    QVERIFY(status.lastContact.isValid());
+    QVERIFY2(status.text().startsWith(QStringLiteral("Класс 7А: отправлено 2, ждут 0, связь ")),
+             qPrintable(status.text()));
+
+    QCOMPARE(
+        superValue(QStringLiteral("SELECT count(*) || ' ' || sum(keys) || ' ' || sum(correct) FROM paltsekhod.passes"
+                                  " WHERE login = '%1' AND exercise = 'урок.txt'")
+                       .arg(m_people.a1))
+            .toString(),
+        QStringLiteral("2 220 213"));
+    QCOMPARE(superValue(QStringLiteral("SELECT string_agg(expected || typed || count, ',' ORDER BY expected, typed)"
+                                       " FROM paltsekhod.key_counts WHERE login = '%1'")
+                            .arg(m_people.a1))
+                 .toString(),
+             QStringLiteral("  2,жж6,жэ2"));
+    QCOMPARE(superValue(QStringLiteral("SELECT string_agg(previous || '|' || character || bucket || '=' || count, ',')"
+                                       " FROM paltsekhod.key_times WHERE login = '%1'")
+                            .arg(m_people.a1))
+                 .toString(),
+             QStringLiteral("|ж30=6"));
+    // The teacher sees them; the other teacher does not.
+    ServerConnection teacher(address(m_people.teacherA));
+    QVERIFY(teacher.open());
+    QCOMPARE(teacher.value(QStringLiteral("SELECT count(*) FROM paltsekhod.passes")).toInt(), 2);
+    ServerConnection other(address(m_people.teacherB));
+    QVERIFY(other.open());
+    QCOMPARE(other.value(QStringLiteral("SELECT count(*) FROM paltsekhod.passes")).toInt(), 0);
+}
+
+void TstClassroom::uploaderStartedBeforeTheFileExists()
+{
+    makeClasses();
+    if (QTest::currentTestFailed())
+        return;
+    Uploader uploader(statisticsPath(), address(m_people.a1), fastTiming());
+    QSignalSpy said(&uploader, &Uploader::statusChanged);
+    uploader.start();
+    QVERIFY(said.wait(ArrivalTimeoutMs));
+    QVERIFY2(uploader.status().problem.isEmpty(), qPrintable(uploader.status().problem));
+    QCOMPARE(uploader.status().waiting, 0);
+    // The statistics make their file at the first pass; the record wakes the uploader.
+    recordPasses(QStringLiteral("first.txt"), 2);
+    uploader.wake();
+    QTRY_VERIFY_WITH_TIMEOUT(uploader.status().sent == 2 && uploader.status().waiting == 0, ArrivalTimeoutMs);
+    QCOMPARE(superValue(QStringLiteral("SELECT count(*) FROM paltsekhod.passes")).toInt(), 2);
+}
+
+void TstClassroom::passesRecordedWhileTheServerIsDownArriveOnce()
+{
+    makeClasses();
+    if (QTest::currentTestFailed())
+        return;
+    recordPasses(QStringLiteral("before.txt"), 1);
+    Uploader uploader(statisticsPath(), address(m_people.a1), fastTiming());
+    uploader.start();
+    QTRY_VERIFY_WITH_TIMEOUT(uploader.status().sent == 1, ArrivalTimeoutMs);
+
+    QVERIFY2(g_server->stop(), qPrintable(g_server->error()));
+    recordPasses(QStringLiteral("offline.txt"), 3);
+    uploader.wake();
+    QTRY_VERIFY_WITH_TIMEOUT(uploader.status().problemKind == Problem::Unreachable, ArrivalTimeoutMs);
+    QCOMPARE(uploader.status().waiting, 3);
+    QVERIFY2(uploader.status().text().contains(QStringLiteral("отправлено 1, ждут 3. ")),
+             qPrintable(uploader.status().text()));
+    QVERIFY2(uploader.status().text().contains(QStringLiteral("сервер")), qPrintable(uploader.status().text()));
+
+    QVERIFY2(g_server->start(), qPrintable(g_server->error()));
+    QTRY_VERIFY_WITH_TIMEOUT(uploader.status().waiting == 0 && uploader.status().sent == 4, ArrivalTimeoutMs);
+    QVERIFY(uploader.status().problem.isEmpty());
+    QCOMPARE(
+        superValue(QStringLiteral("SELECT count(*) FROM paltsekhod.passes WHERE exercise = 'offline.txt'")).toInt(), 3);
+    QCOMPARE(superValue(QStringLiteral("SELECT count(*) FROM paltsekhod.passes")).toInt(), 4);
+}
+
+void TstClassroom::lostAnswerSendsAgainWithoutDuplicates()
+{
+    makeClasses();
+    if (QTest::currentTestFailed())
+        return;
+    DroppingRelay relay(g_server->port());
+    QVERIFY(relay.listen());
+    relay.dropAnswerAfter("lost-answer.txt");
+    recordPasses(QStringLiteral("lost-answer.txt"), 3);
+    Uploader uploader(statisticsPath(), address(m_people.a1, relay.port()), fastTiming());
+    uploader.start();
+    QTRY_VERIFY_WITH_TIMEOUT(uploader.status().waiting == 0 && uploader.status().sent == 3, ArrivalTimeoutMs);
+    QCOMPARE(relay.drops(), 1);
+    // The server did take the first sending: it saw the passes twice and keeps them once.
+    QVERIFY(g_server->log().count("lost-answer.txt") >= 2);
+    QCOMPARE(
+        superValue(QStringLiteral("SELECT count(*) FROM paltsekhod.passes WHERE exercise = 'lost-answer.txt'")).toInt(),
+        3);
+    QCOMPARE(
+        superValue(QStringLiteral("SELECT passes FROM paltsekhod.student_totals WHERE login = '%1'").arg(m_people.a1))
+            .toInt(),
+        3);
+    LocalOutbox outbox(QStringLiteral("check"));
+    QVERIFY(outbox.open(statisticsPath(), 5000));
+    QCOMPARE(outbox.waiting(10).size(), 0);
+}
+
+void TstClassroom::closeDoesNotWaitForAHangingServer()
+{
+    recordPasses(QStringLiteral("kept.txt"), 1);
+    DroppingRelay relay(g_server->port());
+    QVERIFY(relay.listen());
+    relay.hang();
+    {
+        Uploader uploader(statisticsPath(), address(m_people.admin, relay.port()), fastTiming());
+        uploader.start();
+        QTRY_COMPARE_WITH_TIMEOUT(relay.openClients(), 1, ArrivalTimeoutMs);
+    }
+    // The uploader is gone while its connection still waits for the server's first answer.
+    QCOMPARE(relay.openClients(), 1);
+    LocalOutbox outbox(QStringLiteral("check"));
+    QVERIFY(outbox.open(statisticsPath(), 5000));
+    QCOMPARE(outbox.waiting(10).size(), 1);
+}
+
+void TstClassroom::problemsAreSaidAndTheOutboxKept_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<Problem>("problem");
+    QTest::addColumn<QString>("words");
+
+    QTest::newRow("wrong password") << "password" << Problem::WrongPassword << "не принял пароль пользователя";
+    QTest::newRow("unknown host") << "host" << Problem::UnknownHost << "не найден в сети";
+    QTest::newRow("nobody listening") << "port" << Problem::Unreachable << "не отвечает";
+    QTest::newRow("newer schema on the server") << "schema" << Problem::WrongSchema << "новее этой программы";
+    QTest::newRow("no schema on the server") << "no schema" << Problem::WrongSchema << "нет схемы paltsekhod";
+}
+
+void TstClassroom::problemsAreSaidAndTheOutboxKept()
+{
+    QFETCH(QString, fault);
+    QFETCH(Problem, problem);
+    QFETCH(QString, words);
+
+    makeClasses();
+    if (QTest::currentTestFailed())
+        return;
+    recordPasses(QStringLiteral("kept.txt"), 2);
+    ServerAddress where = address(m_people.a1);
+    if (fault == QLatin1String("password"))
+        where.password = QStringLiteral("wrong-%1").arg(m_test);
+    else if (fault == QLatin1String("host"))
+        where.host = QStringLiteral("no-such-host.invalid");
+    else if (fault == QLatin1String("port"))
+        where.port = [] {
+            QTcpServer probe;
+            probe.listen(QHostAddress::LocalHost, 0);
+            return int(probe.serverPort());
+        }();
+    else if (fault == QLatin1String("schema"))
+        QVERIFY(
+            g_server->runAsSuperuser(m_database, {QStringLiteral("INSERT INTO paltsekhod.schema_version VALUES (2)")}));
+    else
+        QVERIFY(g_server->runAsSuperuser(m_database, {QStringLiteral("DROP SCHEMA paltsekhod CASCADE")}));
+
+    Uploader uploader(statisticsPath(), where, fastTiming());
+    uploader.start();
+    QTRY_VERIFY_WITH_TIMEOUT(uploader.status().problemKind != Problem::None, ArrivalTimeoutMs);
+    const UploadStatus status = uploader.status();
+    QCOMPARE(status.problemKind, problem);
+    QVERIFY2(status.problem.contains(words), qPrintable(status.problem));
+    QVERIFY(!status.problem.contains(where.password));
+    QCOMPARE(status.waiting, 2);
+    QCOMPARE(status.sent, 0);
+    LocalOutbox outbox(QStringLiteral("check"));
+    QVERIFY(outbox.open(statisticsPath(), 5000));
+    QCOMPARE(outbox.waiting(10).size(), 2);
+    if (fault != QLatin1String("no schema"))
+        QCOMPARE(superValue(QStringLiteral("SELECT count(*) FROM paltsekhod.passes")).toInt(), 0);
+}
+
+void TstClassroom::reportOfTheClass()
+{
+    makeClasses();
+    if (QTest::currentTestFailed())
+        return;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime tenDaysAgo = QDateTime::fromSecsSinceEpoch(now.addDays(-10).toSecsSinceEpoch(), Qt::UTC);
+    const QDateTime yesterday = QDateTime::fromSecsSinceEpoch(now.addDays(-1).toSecsSinceEpoch(), Qt::UTC);
+    const QString insert = QStringLiteral(
+        "INSERT INTO paltsekhod.passes (uuid, login, finished_at, exercise, lines,"
+        " characters, keys, correct, errors, time_ms) VALUES (gen_random_uuid(), '%1',"
+        " to_timestamp(%2), '%3', 3, %4, %5, %4, %6, %7)");
+    QVERIFY2(g_server->runAsSuperuser(
+                 m_database,
+                 {// 90 keys a minute at 90 %, then 98 at 98 %; the other student of the class has not practised.
+                  insert.arg(m_people.a1)
+                      .arg(tenDaysAgo.toSecsSinceEpoch())
+                      .arg(QStringLiteral("a.txt"))
+                      .arg(90)
+                      .arg(100)
+                      .arg(10)
+                      .arg(60000),
+                  insert.arg(m_people.a1)
+                      .arg(yesterday.toSecsSinceEpoch())
+                      .arg(QStringLiteral("урок.txt"))
+                      .arg(196)
+                      .arg(200)
+                      .arg(4)
+                      .arg(120000),
+                  insert.arg(m_people.b1)
+                      .arg(yesterday.toSecsSinceEpoch())
+                      .arg(QStringLiteral("урок.txt"))
+                      .arg(10)
+                      .arg(10)
+                      .arg(0)
+                      .arg(1000),
+                  QStringLiteral("INSERT INTO paltsekhod.key_counts VALUES ('%1', 'ж', 'ж', 8), ('%1', 'ж', 'э', 2),"
+                                 " ('%1', 'э', 'э', 1), ('%1', 'э', 'ж', 1), ('%1', 'ы', 'ы', 9), ('%1', 'ы', 'и', 1),"
+                                 " ('%1', 'а', 'а', 10), ('%1', 'о', 'о', 20), ('%1', 'о', 'а', 1)")
+                      .arg(m_people.a1)}),
+             qPrintable(g_server->error()));
+    ServerConnection teacher(address(m_people.teacherA));
+    QVERIFY(teacher.open());
+    Assignment assignment;
+    assignment.exercise = QStringLiteral("урок.txt");
+    assignment.lines = {QStringLiteral("первая строка"), QStringLiteral("вторая")};
+    assignment.targetSpeed = 95;
+    assignment.targetAccuracy = 97;
+    QString error;
+    QVERIFY2(storeAssignment(teacher, QString::fromUtf8(ClassA), assignment, &error), qPrintable(error));
+    // Set before the passes, so that yesterday's counts.
+    QVERIFY(g_server->runAsSuperuser(
+        m_database, {QStringLiteral("UPDATE paltsekhod.assignments SET set_at = now() - interval '30 days'")}));
+
+    const CommandResult report = command({QStringLiteral("--class-report"),
+                                          uri(m_people.teacherA, m_people.passwords[m_people.teacherA]),
+                                          QString::fromUtf8(ClassA)});
+    QVERIFY2(report.code == 0, report.err.constData());
+    const QByteArray expected =
+        "login,passes,passes_7d,minutes,minutes_7d,last_practice,best_speed,last_speed,best_accuracy,last_accuracy,"
+        "assignment_met,weak_keys\n"
+        + m_people.a1.toUtf8() + ",2,1,3,2," + yesterday.toString(Qt::ISODate).toUtf8()
+        + ",98.0,98.0,98.0,98.0,yes,эжы\n" + m_people.a2.toUtf8() + ",0,0,0,0,,0.0,0.0,0.0,0.0,no,\n";
+    QCOMPARE(report.out, expected);
+
+    // The student sees the assignment with its lines.
+    ServerConnection student(address(m_people.a2));
+    QVERIFY(student.open());
+    const std::optional<Assignment> mine = loadMyAssignment(student, &error);
+    QVERIFY2(mine, qPrintable(error));
+    QCOMPARE(mine->exercise, assignment.exercise);
+    QCOMPARE(mine->lines, assignment.lines);
+    QCOMPARE(mine->targetSpeed, 95);
+    QCOMPARE(mine->targetAccuracy, 97);
+    QCOMPARE(readClasses(teacher), QStringList{QString::fromUtf8(ClassA)});
+}
+
+void TstClassroom::reportOfAnotherTeachersClassIsRefused()
+{
+    makeClasses();
+    if (QTest::currentTestFailed())
+        return;
+    for (const QString &login : {m_people.teacherB, m_people.b1, m_people.a1}) {
+        const CommandResult report = command(
+            {QStringLiteral("--class-report"), uri(login, m_people.passwords[login]), QString::fromUtf8(ClassA)});
+        if (login == m_people.a1) {
+            // A student sees their own class, but not the others' rows in it.
+            QCOMPARE(report.code, 0);
+            QVERIFY2(!report.out.contains(m_people.a2.toUtf8()), report.out.constData());
+            continue;
+        }
+        QCOMPARE(report.code, 1);
+        QVERIFY(report.out.isEmpty());
+        QVERIFY2(QString::fromUtf8(report.err).contains(QStringLiteral("Класса «7А» нет среди классов")),
+                 report.err.constData());
+    }
+}
+
+void TstClassroom::joinAndLeaveKeepTheRestOfTheSettings()
+{
+    makeClasses();
+    if (QTest::currentTestFailed())
+        return;
+    const QString settings = m_folder->filePath(QStringLiteral("Settings.ini"));
+    const QByteArray before = "; мои настройки\r\n[Options]\r\nColor=$00FFFFFF\r\n\r\n[Keyboard]\r\nLanguage=1\r\n";
+    {
+        QFile file(settings);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(before);
+    }
+    const auto contents = [&] {
+        QFile file(settings);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QString password = m_people.passwords[m_people.a1];
+
+    const CommandResult wrong = command({QStringLiteral("--class-join"), uri(m_people.a1, QStringLiteral("not-it"))});
+    QCOMPARE(wrong.code, 1);
+    QVERIFY2(QString::fromUtf8(wrong.err).contains(QStringLiteral("не принял пароль")), wrong.err.constData());
+    const CommandResult teacher = command(
+        {QStringLiteral("--class-join"), uri(m_people.teacherA, m_people.passwords[m_people.teacherA])});
+    QCOMPARE(teacher.code, 1);
+    QVERIFY(QString::fromUtf8(teacher.err).contains(QStringLiteral("не записан ни в один класс")));
+    QCOMPARE(contents(), before);
+
+    const CommandResult joined = command({QStringLiteral("--class-join"), uri(m_people.a1, password)});
+    QVERIFY2(joined.code == 0, joined.err.constData());
+    QVERIFY2(QString::fromUtf8(joined.err).contains(QStringLiteral("присоединена к классу 7А")),
+             joined.err.constData());
+    const QByteArray after = contents();
+    QVERIFY2(after.startsWith(before), after.constData());
+    QVERIFY(!after.contains(password.toUtf8()));
+    QCOMPARE(after.mid(before.size()), "[Class]\r\nServer=postgresql://" + m_people.a1.toUtf8()
+                                           + "@127.0.0.1:" + QByteArray::number(g_server->port()) + "/"
+                                           + m_database.toUtf8() + "?sslmode=disable\r\n");
+    QCOMPARE(m_keptPasswords.values(), QStringList{password});
+
+    const CommandResult left = command({QStringLiteral("--class-leave")});
+    QCOMPARE(left.code, 0);
+    QCOMPARE(contents(), before);
+    QVERIFY(m_keptPasswords.isEmpty());
+}
+
+// Two copies of the program, each on a folder of its own joined as another student of the
+// class, typed into as the user does; the passwords come from a password file of libpq's.
+void TstClassroom::twoStudentsTypeAndTheTeacherSeesBoth()
+{
+    makeClasses();
+    if (QTest::currentTestFailed())
+        return;
+    const QString passwordFile = m_folder->filePath(QStringLiteral("pgpass"));
+    {
+        QFile file(passwordFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        for (const QString &student : {m_people.a1, m_people.a2})
+            file.write(QStringLiteral("127.0.0.1:%1:%2:%3:%4\n")
+                           .arg(g_server->port())
+                           .arg(m_database, student, m_people.passwords[student])
+                           .toUtf8());
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    qputenv("PGPASSFILE", QFile::encodeName(passwordFile));
+    ModalAnswerer answers;
+    struct Copy
+    {
+        std::unique_ptr<TemporaryProgramDirectory> folder;
+        std::unique_ptr<TfmMain> window;
+        std::unique_ptr<statistics::Statistics> statistics;
+        std::unique_ptr<Uploader> uploader;
+    };
+    std::vector<Copy> copies;
+    for (const QString &student : {m_people.a1, m_people.a2}) {
+        Copy copy;
+        copy.folder = std::make_unique<TemporaryProgramDirectory>();
+        classcommands::Context context;
+        QByteArray said;
+        context.settingsPath = copy.folder->filePath(QStringLiteral("Settings.ini"));
+        context.out = [&said](const QByteArray &bytes) { said += bytes; };
+        context.err = [&said](const QByteArray &bytes) { said += bytes; };
+        // No password in the URI: libpq finds it in the password file.
+        QVERIFY2(classcommands::run(
+                     {QStringLiteral("--class-join"), QStringLiteral("postgresql://%1@127.0.0.1:%2/%3?sslmode=disable")
+                                                          .arg(student)
+                                                          .arg(g_server->port())
+                                                          .arg(m_database)},
+                     context)
+                     == 0,
+                 said.constData());
+        copy.window = std::make_unique<TfmMain>(copy.folder->path());
+        copy.window->reErz->Lines.Assign({QStringLiteral("аб"), QStringLiteral("в")});
+        copy.statistics = std::make_unique<statistics::Statistics>(copy.folder->path());
+        connectStatistics(*copy.window, *copy.statistics, noStatisticsWindow);
+        copy.uploader = startClassUpload(context.settingsPath, *copy.statistics);
+        QVERIFY(copy.uploader);
+        QSignalSpy opened(copy.statistics.get(), &statistics::Statistics::databaseOpened);
+        copy.window->show();
+        QVERIFY(opened.wait(ArrivalTimeoutMs));
+        copies.push_back(std::move(copy));
+    }
+    // The first student types a pass with an error, the second two passes without.
+    typeText(copies[0].window->edInput, QStringLiteral("ахабв"));
+    typeText(copies[1].window->edInput, QStringLiteral("абвабв"));
+    for (const Copy &copy : copies)
+        copy.statistics->waitForWrites();
+    QTRY_VERIFY_WITH_TIMEOUT(copies[0].uploader->status().sent == 1 && copies[1].uploader->status().sent == 2,
+                             ArrivalTimeoutMs);
+    QCOMPARE(copies[0].uploader->status().waiting, 0);
+    QVERIFY2(copies[1].uploader->status().text().startsWith(QStringLiteral("Класс 7А: отправлено 2, ждут 0, связь ")),
+             qPrintable(copies[1].uploader->status().text()));
+
+    const CommandResult report = command({QStringLiteral("--class-report"),
+                                          uri(m_people.teacherA, m_people.passwords[m_people.teacherA]),
+                                          QString::fromUtf8(ClassA)});
+    QVERIFY2(report.code == 0, report.err.constData());
+    const QList<QByteArray> rows = report.out.split('\n');
+    QVERIFY2(rows.value(1).startsWith(m_people.a1.toUtf8() + ",1,1,"), report.out.constData());
+    QVERIFY2(rows.value(2).startsWith(m_people.a2.toUtf8() + ",2,2,"), report.out.constData());
+    // б was missed once by the first student, and is their weakest key.
+    QVERIFY2(rows.value(1).endsWith(",б"), report.out.constData());
+    QCOMPARE(superValue(QStringLiteral("SELECT sum(errors) FROM paltsekhod.passes WHERE login = '%1'").arg(m_people.a1))
+                 .toInt(),
+             1);
+    qunsetenv("PGPASSFILE");
+}
+
+// Skipped, with the reason, only where PostgreSQL is not installed.
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    setUpApplication(application);
+    if (PostgresServer::binaryFolder().isEmpty()) {
+        std::fprintf(stderr, "SKIP: PostgreSQL's initdb and pg_ctl are not installed (package postgresql)\n");
+        return 77;
+    }
+    TstClassroom test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_classroom.moc"
