@@ -1,8 +1,11 @@
 #pragma once
 
+#include "Mastery.h"
 #include "Records.h"
 
+#include <QHash>
 #include <QWidget>
+
 #include <optional>
 
 class QCheckBox;
@@ -60,7 +63,11 @@ private:
     void showExercise();
     void fillPasses();
     void fillWeakKeys();
-    void fillSpeeds();
+    void showWeakKeyReasons();
+    QHash<QChar, statistics::KeyMastery> masteryByCharacter() const;
+    // The mastery of each key on the keyboard's map and in the speed tab.
+    void showMastery();
+    void fillSpeeds(const QHash<QChar, statistics::KeyMastery> &mastery);
     void fillPath();
     void setMapMode(KeyboardView *view, QCheckBox *changed, bool on);
     void pinCharacter(QChar character);
@@ -82,8 +89,10 @@ private:
     KeyboardView *FKeyboard;
     QCheckBox *cbHeatMap;
     QCheckBox *cbSpeedMap;
+    QCheckBox *cbMasteryMap;
     QPushButton *bbTraining;
     QLabel *lbTraining;
+    QLabel *lbWeakKeys;
     QTableWidget *tbWeakKeys;
     QTabWidget *tcDetails;
     QTableWidget *tbSlowKeys;
@@ -93,6 +102,7 @@ private:
     QSpinBox *sbTargetSpeed;
     QPushButton *bbStart;
     QComboBox *cbExercises;
+    QCheckBox *cbPassAxis;
     ProgressChart *FChart;
     QTableWidget *tbPasses;
     QPushButton *bbExport;
