@@ -1,6 +1,7 @@
 #include "StatisticsWindow.h"
 
 #include "AtomicWrite.h"
+#include "ClassLine.h"
 #include "Csv.h"
 #include "History.h"
 #include "Statistics.h"
@@ -359,6 +360,11 @@ void StatisticsWindow::createControls()
     bbClear->setObjectName(QStringLiteral("bbClear"));
     bbClear->setToolTip(QStringLiteral("Удалить всю историю"));
     bbClear->setEnabled(false);
+    bbClassWindow = new QPushButton(QStringLiteral("Класс…"));
+    bbClassWindow->setObjectName(QStringLiteral("bbClassWindow"));
+    bbClassWindow->setToolTip(QStringLiteral("Окно учителя: классы и успехи учеников"));
+    connect(bbClassWindow, &QPushButton::clicked, &FStatistics, &Statistics::requestClassWindow);
+    FClassLine = new ClassLine(FStatistics);
     bbClose = new QPushButton(QStringLiteral("Закрыть"));
     bbClose->setObjectName(QStringLiteral("bbClose"));
     connect(bbExport, &QPushButton::clicked, this, &StatisticsWindow::bbExportClick);
@@ -373,12 +379,14 @@ void StatisticsWindow::createControls()
     columns->addWidget(section(QStringLiteral("Клавиатура"), keyboardLayout));
     columns->addWidget(tcDetails, 1);
     auto *buttons = new QHBoxLayout;
+    buttons->addWidget(bbClassWindow);
     buttons->addStretch(1);
     buttons->addWidget(bbExport);
     buttons->addWidget(bbClear);
     buttons->addWidget(bbClose);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(lbProblem);
+    layout->addWidget(FClassLine);
     layout->addLayout(columns, 1);
     layout->addLayout(buttons);
 }

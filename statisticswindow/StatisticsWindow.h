@@ -19,6 +19,7 @@ class Statistics;
 
 namespace statisticswindow {
 
+class ClassLine;
 class KeyboardView;
 class ProgressChart;
 
@@ -42,6 +43,7 @@ public:
 
     KeyboardView *keyboardView() const { return FKeyboard; }
     ProgressChart *progressChart() const { return FChart; }
+    ClassLine *classLine() const { return FClassLine; }
 
     // Passes of the exercise the chart and the table show: all or the current one.
     QVector<statistics::PassRecord> shownPasses() const;
@@ -76,6 +78,7 @@ private:
     QString FShownExercise;
 
     QLabel *lbProblem;
+    ClassLine *FClassLine;
     QLabel *stLine[4];
     QLabel *stPass[4];
     QLabel *stLastPass[4];
@@ -97,6 +100,7 @@ private:
     QTableWidget *tbPasses;
     QPushButton *bbExport;
     QPushButton *bbClear;
+    QPushButton *bbClassWindow;
     QPushButton *bbClose;
 };
 
