@@ -26,6 +26,7 @@ ClassServer::ClassServer(QObject *parent)
     connect(m_worker, &ClassWorker::studentsAdded, this, &ClassServer::studentsAdded);
     connect(m_worker, &ClassWorker::assignmentStored, this, &ClassServer::assignmentStored);
     connect(m_worker, &ClassWorker::historyRead, this, &ClassServer::historyRead);
+    connect(m_worker, &ClassWorker::myAssignmentRead, this, &ClassServer::myAssignmentRead);
     m_thread->start();
 }
 
@@ -72,6 +73,11 @@ void ClassServer::readHistory(const QString &login)
 {
     QMetaObject::invokeMethod(
         m_worker, [worker = m_worker, login] { worker->readHistory(login); }, Qt::QueuedConnection);
+}
+
+void ClassServer::readMyAssignment()
+{
+    QMetaObject::invokeMethod(m_worker, &ClassWorker::readMyAssignment, Qt::QueuedConnection);
 }
 
 } // namespace classwindow

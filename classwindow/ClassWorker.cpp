@@ -72,4 +72,13 @@ void ClassWorker::readHistory(const QString &login)
     emit historyRead(login, history);
 }
 
+void ClassWorker::readMyAssignment()
+{
+    QString error;
+    std::optional<Assignment> assignment;
+    if (ready(&error))
+        assignment = loadMyAssignment(*m_connection, &error);
+    emit myAssignmentRead(assignment.value_or(Assignment()), error);
+}
+
 } // namespace classwindow

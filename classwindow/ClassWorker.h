@@ -31,6 +31,8 @@ public:
     void addStudents(const QString &className, const QStringList &logins);
     void storeAssignment(const QString &className, const classroom::Assignment &assignment);
     void readHistory(const QString &login);
+    // The newest assignment of the logged-in student's classes.
+    void readMyAssignment();
 
 signals:
     void connected(const QString &login, const QStringList &classes, const QString &error);
@@ -38,6 +40,8 @@ signals:
     void studentsAdded(const QString &className, const classroom::AccountsResult &result);
     void assignmentStored(const QString &className, const QString &error);
     void historyRead(const QString &login, const classroom::ServerHistory &history);
+    // assignment.exercise is empty when there is none; error says why it could not be read.
+    void myAssignmentRead(const classroom::Assignment &assignment, const QString &error);
 
 private:
     // Opens the connection again when it was lost; false with the reason otherwise.

@@ -163,6 +163,8 @@ StatisticsWindow::StatisticsWindow(Statistics &statistics, QWidget *mainWindow)
     connect(&FStatistics, &Statistics::historyChanged, this, whileShown(&StatisticsWindow::showHistory));
     connect(&FStatistics, &Statistics::exerciseChanged, this, whileShown(&StatisticsWindow::showExercise));
     connect(&FStatistics, &Statistics::stateChanged, this, whileShown(&StatisticsWindow::showState));
+    connect(&FStatistics, &Statistics::serverHistoryChanged, this, whileShown(&StatisticsWindow::fillPasses));
+    connect(&FStatistics, &Statistics::classStateChanged, this, whileShown(&StatisticsWindow::showMachines));
 }
 
 void StatisticsWindow::createControls()
@@ -258,6 +260,13 @@ void StatisticsWindow::createControls()
     cbExercises->setAccessibleName(QStringLiteral("Какие проходы показать"));
     cbExercises->addItems({QStringLiteral("Все упражнения"), QStringLiteral("Текущее упражнение")});
     connect(cbExercises, &QComboBox::currentIndexChanged, this, &StatisticsWindow::fillPasses);
+    // A copy joined to a class can show the passes of all the student's machines, as the
+    // class's server has them.
+    cbMachines = new QComboBox;
+    cbMachines->setObjectName(QStringLiteral("cbMachines"));
+    cbMachines->setAccessibleName(QStringLiteral("С каких компьютеров"));
+    cbMachines->addItems({QStringLiteral("Этот компьютер"), QStringLiteral("Все компьютеры")});
+    connect(cbMachines, &QComboBox::currentIndexChanged, this, &StatisticsWindow::fillPasses);
     FChart = new ProgressChart;
     FChart->setObjectName(QStringLiteral("chProgress"));
     FChart->setMinimumHeight(120);
@@ -269,7 +278,11 @@ void StatisticsWindow::createControls()
     tbPasses->horizontalHeader()->setStretchLastSection(false);
     tbPasses->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     tbPasses->setTextElideMode(Qt::ElideMiddle);
-    progressLayout->addWidget(cbExercises, 0, Qt::AlignLeft);
+    auto *passChoice = new QHBoxLayout;
+    passChoice->addWidget(cbExercises);
+    passChoice->addWidget(cbMachines);
+    passChoice->addStretch(1);
+    progressLayout->addLayout(passChoice);
     // The chart takes most of the page; the table shows a few rows and scrolls.
     tbPasses->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
     tbPasses->setMinimumHeight(tbPasses->horizontalHeader()->sizeHint().height()
@@ -400,6 +413,7 @@ void StatisticsWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     showState();
+    showMachines();
     showFigures();
     showNextKey();
     FShownExercise = FStatistics.exercise();
@@ -519,13 +533,19 @@ void StatisticsWindow::bbStartClick()
     FStatistics.offerNextExercise();
 }
 
+void StatisticsWindow::showMachines()
+{
+    cbMachines->setVisible(FStatistics.isClassJoined());
+}
+
 QVector<PassRecord> StatisticsWindow::shownPasses() const
 {
-    const History &history = FStatistics.history();
+    const bool allMachines = FStatistics.isClassJoined() && cbMachines->currentIndex() == 1;
+    const QVector<PassRecord> &all = allMachines ? FStatistics.serverPasses() : FStatistics.history().passes();
     if (cbExercises->currentIndex() == 0)
-        return history.passes();
+        return all;
     QVector<PassRecord> passes;
-    for (const PassRecord &pass : history.passes()) {
+    for (const PassRecord &pass : all) {
         if (pass.exercise == FShownExercise)
             passes.append(pass);
     }

@@ -61,6 +61,7 @@ private:
     void showKeyCounts();
     void showExercise();
     void fillPasses();
+    void showMachines();
     void fillWeakKeys();
     void fillSpeeds();
     void fillPath();
@@ -96,6 +97,7 @@ private:
     QSpinBox *sbTargetSpeed;
     QPushButton *bbStart;
     QComboBox *cbExercises;
+    QComboBox *cbMachines;
     ProgressChart *FChart;
     QTableWidget *tbPasses;
     QPushButton *bbExport;

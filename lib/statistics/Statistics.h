@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ClassAssignment.h"
 #include "Clock.h"
 #include "Course.h"
 #include "DatabaseResult.h"
@@ -130,6 +131,12 @@ public:
     void enterClassPassword(const QString &password);
     // The teacher's class window was asked for.
     void requestClassWindow();
+    // The teacher's assignment, first in the path while set; "Начать" offers it until met.
+    void setClassAssignment(const ClassAssignment &assignment);
+    ClassAssignment classAssignment() const { return m_classAssignment; }
+    // The student's passes from all their machines, as the class's server last gave them.
+    void setServerPasses(const QVector<PassRecord> &passes);
+    const QVector<PassRecord> &serverPasses() const { return m_serverPasses; }
 
 signals:
     void databaseOpened();
@@ -143,6 +150,7 @@ signals:
     void classStateChanged();
     void classPasswordEntered(const QString &password);
     void classWindowRequested();
+    void serverHistoryChanged();
     // The practised layout's words are read: a training exercise is made without waiting.
     void trainingReady();
 
@@ -185,6 +193,8 @@ private:
     bool m_classJoined = false;
     QString m_classLine;
     bool m_classPasswordWanted = false;
+    ClassAssignment m_classAssignment;
+    QVector<PassRecord> m_serverPasses;
     QByteArray m_geometry;
     QString m_currentLine;
     int m_typed = 0;

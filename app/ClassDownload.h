@@ -1,0 +1,40 @@
+#pragma once
+
+#include "ServerAddress.h"
+
+#include <QObject>
+#include <QString>
+
+namespace classwindow {
+class ClassServer;
+}
+namespace statistics {
+class Statistics;
+}
+
+// Brings the class's server's side to a joined student's statistics: the teacher's assignment
+// and the passes of all the student's machines. Asked on a thread of its own once the password
+// is known, again when new passes have reached the server (at most every half minute).
+class ClassDownload : public QObject
+{
+    Q_OBJECT
+
+public:
+    ClassDownload(const classroom::ServerAddress &address, statistics::Statistics &statistics,
+                  QObject *parent = nullptr);
+
+    // Connects with this password (empty: libpq's own places) and reads both.
+    void start(const QString &password);
+    // The uploader has sent this many passes in all.
+    void passesSent(qint64 sent);
+
+private:
+    void readBoth();
+
+    classroom::ServerAddress m_address;
+    statistics::Statistics &m_statistics;
+    classwindow::ClassServer *m_server;
+    bool m_connected = false;
+    qint64 m_sentWhenRead = -1;
+    qint64 m_lastReadMs = 0;
+};
