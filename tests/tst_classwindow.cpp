@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "Assignment.h"
 #include "ClassCommandLine.h"
 #include "ClassLine.h"
 #include "ClassMembership.h"
@@ -15,6 +16,7 @@
 #include "TestSupport.h"
 #include "Uploader.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -23,6 +25,7 @@
 #include <QMap>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -67,6 +70,7 @@ private slots:
     void teacherSeesTheClassAndExportsIt();
     void wrongTeacherPasswordIsSaid();
     void addedStudentsAreShownOnceWithTheirPasswords();
+    void assignmentComesFirstAndAllMachinesAreShown();
 
 private:
     QString uri(const QString &login, const QString &password = QString()) const;
@@ -179,6 +183,7 @@ void TstClassWindow::notJoinedShowsNoClassLine()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(!window.classLine()->isVisible());
+    QVERIFY(!window.findChild<QComboBox *>(QStringLiteral("cbMachines"))->isVisible());
     // The teacher's window is asked for through the statistics, which the program answers.
     QSignalSpy asked(&statistics, &statistics::Statistics::classWindowRequested);
     QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("bbClassWindow")), Qt::LeftButton);
@@ -383,6 +388,80 @@ void TstClassWindow::addedStudentsAreShownOnceWithTheirPasswords()
     ServerConnection connection(*parseServerUri(uri(newcomer, QString::fromUtf8(fields.value(1)))).address);
     QVERIFY2(connection.open(), qPrintable(connection.error()));
     QCOMPARE(readMyClassName(connection), QString::fromUtf8(ClassName));
+}
+
+// The teacher sets an assignment; a student's copy shows it first in the path and "Начать"
+// offers its lines, and the passes sent from another machine are shown under "Все компьютеры"
+// but not under "Этот компьютер".
+void TstClassWindow::assignmentComesFirstAndAllMachinesAreShown()
+{
+    makeClass();
+    if (QTest::currentTestFailed())
+        return;
+    const QString student = m_students[0];
+    {
+        ServerConnection teacher(*parseServerUri(uri(m_teacher, m_passwords[m_teacher])).address);
+        QVERIFY2(teacher.open(), qPrintable(teacher.error()));
+        Assignment assignment;
+        assignment.exercise = QStringLiteral("диктант.rtf");
+        assignment.lines = {QStringLiteral("мама мыла раму"), QStringLiteral("рама")};
+        assignment.targetSpeed = 120;
+        assignment.targetAccuracy = 96;
+        QString error;
+        QVERIFY2(storeAssignment(teacher, QString::fromUtf8(ClassName), assignment, &error), qPrintable(error));
+    }
+    // Another machine of the same student sends two passes.
+    {
+        QTemporaryDir other;
+        const QString path = other.filePath(QStringLiteral("statistics.sqlite"));
+        {
+            statistics::Database local(QStringLiteral("other-machine"));
+            QVERIFY(local.open(path, 5000));
+            local.setQueueingForClass(true);
+            QVERIFY(local.recordPass(pass(100, 90)));
+            QVERIFY(local.recordPass(pass(100, 99)));
+        }
+        Uploader uploader(path, *parseServerUri(uri(student, m_passwords[student])).address);
+        uploader.start();
+        QTRY_VERIFY_WITH_TIMEOUT(uploader.status().sent == 2, ArrivalTimeoutMs);
+    }
+    TemporaryProgramDirectory folder;
+    const QString settingsPath = folder.filePath(QStringLiteral("Settings.ini"));
+    QVERIFY(classmembership::save(settingsPath, *parseServerUri(uri(student)).address).isEmpty());
+    qputenv("PGPASSWORD", m_passwords[student].toUtf8());
+    statistics::Statistics statistics(folder.path());
+    const std::unique_ptr<Uploader> uploader =
+        startClassUpload(settingsPath, statistics, nullptr, [](const QString &, const QString &) {});
+    QVERIFY(uploader);
+    statisticswindow::StatisticsWindow window(statistics);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    statistics.openDatabase();
+    auto *path = window.findChild<QTableWidget *>(QStringLiteral("tbPath"));
+    QTRY_VERIFY_WITH_TIMEOUT(path->rowCount() > 0 && path->item(0, 0)->text().contains(QStringLiteral("диктант.rtf")),
+                             ArrivalTimeoutMs);
+    QCOMPARE(path->item(0, 0)->text(), QStringLiteral("Задание учителя: диктант.rtf"));
+    QCOMPARE(path->item(0, 4)->text(), QStringLiteral("следующее"));
+    QSignalSpy offered(&statistics, &statistics::Statistics::exerciseOffered);
+    window.findChild<QTabWidget *>(QStringLiteral("tcDetails"))->setCurrentIndex(3);
+    QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("bbStart")), Qt::LeftButton);
+    QCOMPARE(offered.count(), 1);
+    QCOMPARE(offered.first().at(0).toStringList(),
+             QStringList({QStringLiteral("мама мыла раму"), QStringLiteral("рама")}));
+    QCOMPARE(offered.first().at(1).toString(), QStringLiteral("диктант.rtf"));
+
+    window.findChild<QTabWidget *>(QStringLiteral("tcDetails"))->setCurrentIndex(0);
+    auto *machines = window.findChild<QComboBox *>(QStringLiteral("cbMachines"));
+    auto *passes = window.findChild<QTableWidget *>(QStringLiteral("tbPasses"));
+    QVERIFY(machines->isVisible());
+    QCOMPARE(passes->rowCount(), 0);
+    machines->setCurrentIndex(1);
+    QTRY_COMPARE_WITH_TIMEOUT(passes->rowCount(), 2, ArrivalTimeoutMs);
+    // The newest first: 99 % accuracy.
+    QCOMPARE(passes->item(0, 6)->text(), QStringLiteral("99,0 %"));
+    machines->setCurrentIndex(0);
+    QCOMPARE(passes->rowCount(), 0);
+    qunsetenv("PGPASSWORD");
 }
 
 // Skipped, with the reason, only where PostgreSQL is not installed.
