@@ -33,8 +33,8 @@ const QSize DefaultSize(900, 520);
 } // namespace
 
 ClassWindow::ClassWindow(const QString &exerciseFolder, QWidget *mainWindow)
-    // A dialog-type window, like the statistics window: kept above the main window.
-    : QWidget(mainWindow, Qt::Dialog), FExerciseFolder(exerciseFolder), FServer(new ClassServer(this))
+    // Kept above the main window, like the statistics window, and never modal.
+    : QDialog(mainWindow), FExerciseFolder(exerciseFolder), FServer(new ClassServer(this))
 {
     setObjectName(QStringLiteral("fmClass"));
     setWindowTitle(QStringLiteral("Класс"));
@@ -86,7 +86,6 @@ void ClassWindow::createControls()
     bbConnect->setObjectName(QStringLiteral("bbConnect"));
     bbConnect->setDefault(true);
     connect(bbConnect, &QPushButton::clicked, this, &ClassWindow::bbConnectClick);
-    connect(edPassword, &QLineEdit::returnPressed, this, &ClassWindow::bbConnectClick);
     auto *serverLabel = new QLabel(QStringLiteral("Сервер:"));
     serverLabel->setBuddy(edServer);
     auto *passwordLabel = new QLabel(QStringLiteral("Пароль:"));

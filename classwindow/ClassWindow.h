@@ -2,7 +2,7 @@
 
 #include "ClassTable.h"
 
-#include <QWidget>
+#include <QDialog>
 
 class QComboBox;
 class QLabel;
@@ -17,8 +17,10 @@ class ClassServer;
 // The teacher's window of their classes: connects with the teacher's own login, shows the
 // classes they teach and, for one, a row per student; adds students, sets the class's
 // assignment, exports the table. Every request goes to the class server's thread, so a slow
-// server leaves the window working; its answers fill the window when they come.
-class ClassWindow : public QWidget
+// server leaves the window working; its answers fill the window when they come. A dialog
+// shown without blocking: its fields take the desktop's characters, as a server's address and
+// a login are typed in the desktop's layout whatever language is practised.
+class ClassWindow : public QDialog
 {
     Q_OBJECT
 

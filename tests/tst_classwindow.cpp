@@ -42,10 +42,11 @@ constexpr char ClassName[] = "7А";
 
 PostgresServer *g_server = nullptr;
 
-statistics::PassRecord pass(int keys, int correct)
+// agoMs tells passes recorded in one go apart.
+statistics::PassRecord pass(int keys, int correct, qint64 agoMs = 0)
 {
     statistics::PassRecord record;
-    record.finishedAt = QDateTime::currentMSecsSinceEpoch();
+    record.finishedAt = QDateTime::currentMSecsSinceEpoch() - agoMs;
     record.exercise = QStringLiteral("урок.txt");
     record.lines = 2;
     record.characters = correct;
@@ -418,7 +419,7 @@ void TstClassWindow::assignmentComesFirstAndAllMachinesAreShown()
             statistics::Database local(QStringLiteral("other-machine"));
             QVERIFY(local.open(path, 5000));
             local.setQueueingForClass(true);
-            QVERIFY(local.recordPass(pass(100, 90)));
+            QVERIFY(local.recordPass(pass(100, 90, 60000)));
             QVERIFY(local.recordPass(pass(100, 99)));
         }
         Uploader uploader(path, *parseServerUri(uri(student, m_passwords[student])).address);
