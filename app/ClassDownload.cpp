@@ -9,6 +9,8 @@ namespace {
 
 // New passes on the server are read again no more often than this.
 constexpr qint64 RereadMs = 30 * 1000;
+// An assignment the teacher sets during the lesson reaches the students within this.
+constexpr int AssignmentCheckMs = 2 * 60 * 1000;
 
 statistics::PassRecord toPassRecord(const classroom::ServerPass &pass)
 {
@@ -28,6 +30,8 @@ ClassDownload::ClassDownload(const classroom::ServerAddress &address, statistics
                              QObject *parent)
     : QObject(parent), m_address(address), m_statistics(statistics), m_server(new classwindow::ClassServer(this))
 {
+    m_rereadTimer.setInterval(AssignmentCheckMs);
+    connect(&m_rereadTimer, &QTimer::timeout, this, &ClassDownload::readWhenDue);
     connect(m_server, &classwindow::ClassServer::connected, this,
             [this](const QString &, const QStringList &, const QString &error) {
                 m_connected = error.isEmpty();
@@ -63,6 +67,13 @@ void ClassDownload::start(const QString &password)
 {
     m_connected = false;
     m_server->connectTo(m_address, password);
+    m_rereadTimer.start();
+}
+
+void ClassDownload::readWhenDue()
+{
+    if (m_connected)
+        readBoth();
 }
 
 void ClassDownload::passesSent(qint64 sent)

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 namespace classwindow {
 class ClassServer;
@@ -14,7 +15,8 @@ class Statistics;
 
 // Brings the class's server's side to a joined student's statistics: the teacher's assignment
 // and the passes of all the student's machines. Asked on a thread of its own once the password
-// is known, again when new passes have reached the server (at most every half minute).
+// is known, again when new passes have reached the server (at most every half minute) and every
+// few minutes, for an assignment set meanwhile.
 class ClassDownload : public QObject
 {
     Q_OBJECT
@@ -30,6 +32,7 @@ public:
 
 private:
     void readBoth();
+    void readWhenDue();
 
     classroom::ServerAddress m_address;
     statistics::Statistics &m_statistics;
@@ -37,4 +40,5 @@ private:
     bool m_connected = false;
     qint64 m_sentWhenRead = -1;
     qint64 m_lastReadMs = 0;
+    QTimer m_rereadTimer;
 };

@@ -61,6 +61,8 @@ AssignmentDialog::AssignmentDialog(const QString &className, const QString &exer
     bbOk->setEnabled(false);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    // Room for a file's name and its count of lines on one line.
+    lbFile->setMinimumWidth(fontMetrics().horizontalAdvance(QLatin1Char('x')) * 32);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(buttons);
