@@ -28,7 +28,10 @@ statistics::PassRecord toPassRecord(const classroom::ServerPass &pass)
 
 ClassDownload::ClassDownload(const classroom::ServerAddress &address, statistics::Statistics &statistics,
                              QObject *parent)
-    : QObject(parent), m_address(address), m_statistics(statistics), m_server(new classwindow::ClassServer(this))
+    : QObject(parent)
+    , m_address(address)
+    , m_statistics(statistics)
+    , m_server(new classwindow::ClassServer(this))
 {
     m_rereadTimer.setInterval(AssignmentCheckMs);
     connect(&m_rereadTimer, &QTimer::timeout, this, &ClassDownload::readWhenDue);

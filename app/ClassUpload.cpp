@@ -29,7 +29,7 @@ std::unique_ptr<classroom::Uploader> startClassUpload(const QString &settingsPat
     QObject::connect(uploader.get(), &classroom::Uploader::statusChanged, &statistics,
                      [&statistics](const classroom::UploadStatus &status) {
                          const bool wanted = status.problemKind == classroom::Problem::WrongPassword
-                                          || status.problemKind == classroom::Problem::NoPassword;
+                                             || status.problemKind == classroom::Problem::NoPassword;
                          statistics.setClassState(status.text(), wanted);
                      });
     if (!keepPassword) {
@@ -38,14 +38,14 @@ std::unique_ptr<classroom::Uploader> startClassUpload(const QString &settingsPat
             classroom::passwordstore::write(key, password);
         };
     }
-    QObject::connect(&statistics, &statistics::Statistics::classPasswordEntered, uploader.get(),
-                     [started = uploader.get(), download, keepPassword, key = joined.address->secretKey()](
-                         const QString &password) {
-                         download->start(password);
-                         started->setPassword(password);
-                         started->retryNow();
-                         keepPassword(key, password);
-                     });
+    QObject::connect(
+        &statistics, &statistics::Statistics::classPasswordEntered, uploader.get(),
+        [started = uploader.get(), download, keepPassword, key = joined.address->secretKey()](const QString &password) {
+            download->start(password);
+            started->setPassword(password);
+            started->retryNow();
+            keepPassword(key, password);
+        });
     // Once the start is over (the statistics open their file after the first paint), the
     // secret store is asked; its answer comes later on this thread, and only then does the
     // uploader, on its own thread, try the server.
@@ -54,12 +54,13 @@ std::unique_ptr<classroom::Uploader> startClassUpload(const QString &settingsPat
     *once = QObject::connect(&statistics, &statistics::Statistics::databaseOpened, started,
                              [started, download, once, key = joined.address->secretKey()] {
                                  QObject::disconnect(*once);
-                                 classroom::passwordstore::read(key, started, [started, download](const QString &password) {
-                                     if (!password.isEmpty())
-                                         started->setPassword(password);
-                                     started->start();
-                                     download->start(password);
-                                 });
+                                 classroom::passwordstore::read(key, started,
+                                                                [started, download](const QString &password) {
+                                                                    if (!password.isEmpty())
+                                                                        started->setPassword(password);
+                                                                    started->start();
+                                                                    download->start(password);
+                                                                });
                              });
     return uploader;
 }

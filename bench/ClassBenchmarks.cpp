@@ -19,14 +19,14 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QDateTime>
-#include <QDeadlineTimer>
-#include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -258,7 +258,11 @@ void roomTable(benchmark::State &state)
 class RowsPainted : public QObject
 {
 public:
-    explicit RowsPainted(QTableWidget &table) : m_table(table) { table.viewport()->installEventFilter(this); }
+    explicit RowsPainted(QTableWidget &table)
+        : m_table(table)
+    {
+        table.viewport()->installEventFilter(this);
+    }
     bool painted() const { return m_painted; }
 
     bool eventFilter(QObject *, QEvent *event) override
@@ -284,7 +288,8 @@ void roomWindow(benchmark::State &state)
     window.show();
     auto *table = window.findChild<QTableWidget *>(QStringLiteral("tbStudents"));
     auto *classes = window.findChild<QComboBox *>(QStringLiteral("cbClasses"));
-    window.findChild<QLineEdit *>(QStringLiteral("edServer"))->setText(BenchServer::instance().address(Teacher).toUri());
+    window.findChild<QLineEdit *>(QStringLiteral("edServer"))
+        ->setText(BenchServer::instance().address(Teacher).toUri());
     window.findChild<QLineEdit *>(QStringLiteral("edPassword"))->setText(QLatin1String(Password));
     window.findChild<QPushButton *>(QStringLiteral("bbConnect"))->click();
     const auto waitFor = [](const std::function<bool()> &done) {

@@ -25,7 +25,8 @@ constexpr int MostLines = 2000;
 } // namespace
 
 AssignmentDialog::AssignmentDialog(const QString &className, const QString &exerciseFolder, QWidget *parent)
-    : QDialog(parent), FExerciseFolder(exerciseFolder)
+    : QDialog(parent)
+    , FExerciseFolder(exerciseFolder)
 {
     setObjectName(QStringLiteral("fmAssignment"));
     setWindowTitle(QStringLiteral("Задание классу %1").arg(className));
@@ -100,8 +101,9 @@ bool AssignmentDialog::chooseFile(const QString &path)
 
 void AssignmentDialog::bbFileClick()
 {
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Упражнение для класса"), FExerciseFolder,
-                                                      QStringLiteral("Упражнения (*.rtf *.txt *.docx *.odt);;Все файлы (*)"));
+    const QString path = QFileDialog::getOpenFileName(
+        this, QStringLiteral("Упражнение для класса"), FExerciseFolder,
+        QStringLiteral("Упражнения (*.rtf *.txt *.docx *.odt);;Все файлы (*)"));
     if (!path.isEmpty())
         chooseFile(path);
 }

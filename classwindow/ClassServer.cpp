@@ -16,7 +16,9 @@ constexpr int StopWaitMs = 2000;
 } // namespace
 
 ClassServer::ClassServer(QObject *parent)
-    : QObject(parent), m_thread(new QThread), m_worker(new ClassWorker)
+    : QObject(parent)
+    , m_thread(new QThread)
+    , m_worker(new ClassWorker)
 {
     m_thread->setObjectName(QStringLiteral("class window's server"));
     m_worker->moveToThread(m_thread);

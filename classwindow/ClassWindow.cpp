@@ -34,7 +34,9 @@ const QSize DefaultSize(900, 520);
 
 ClassWindow::ClassWindow(const QString &exerciseFolder, QWidget *mainWindow)
     // Kept above the main window, like the statistics window, and never modal.
-    : QDialog(mainWindow), FExerciseFolder(exerciseFolder), FServer(new ClassServer(this))
+    : QDialog(mainWindow)
+    , FExerciseFolder(exerciseFolder)
+    , FServer(new ClassServer(this))
 {
     setObjectName(QStringLiteral("fmClass"));
     setWindowTitle(QStringLiteral("Класс"));
@@ -210,8 +212,9 @@ void ClassWindow::connected(const QString &login, const QStringList &classes, co
         cbClasses->clear();
         cbClasses->addItems(classes);
     }
-    setBusy(false, classes.isEmpty() ? QStringLiteral("%1: классов пока нет. Добавьте учеников, чтобы создать класс.").arg(login)
-                                     : QStringLiteral("Вы вошли как %1.").arg(login));
+    setBusy(false, classes.isEmpty()
+                       ? QStringLiteral("%1: классов пока нет. Добавьте учеников, чтобы создать класс.").arg(login)
+                       : QStringLiteral("Вы вошли как %1.").arg(login));
     if (!classes.isEmpty())
         cbClassesChanged();
 }
@@ -303,7 +306,8 @@ void ClassWindow::bbExportClick()
         return;
     const QString path = QFileDialog::getSaveFileName(
         this, QStringLiteral("Экспорт таблицы класса"),
-        QDir::home().filePath(QStringLiteral("класс %1.csv").arg(FTable.className)), QStringLiteral("Таблицы CSV (*.csv)"));
+        QDir::home().filePath(QStringLiteral("класс %1.csv").arg(FTable.className)),
+        QStringLiteral("Таблицы CSV (*.csv)"));
     if (path.isEmpty())
         return;
     if (!atomicwrite::writeAtomically(path, classTableToCsv(FTable.students)))

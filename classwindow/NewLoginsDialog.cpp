@@ -15,7 +15,8 @@
 namespace classwindow {
 
 NewLoginsDialog::NewLoginsDialog(const QString &className, const classroom::AccountsResult &result, QWidget *parent)
-    : QDialog(parent), FCreated(result.created)
+    : QDialog(parent)
+    , FCreated(result.created)
 {
     setObjectName(QStringLiteral("fmNewLogins"));
     setWindowTitle(QStringLiteral("Новые ученики"));

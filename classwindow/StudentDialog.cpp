@@ -59,9 +59,9 @@ StudentDialog::StudentDialog(const QString &login, QWidget *parent)
     tbPasses = newTable({QStringLiteral("Дата"), QStringLiteral("Упражнение"), QStringLiteral("Зн/мин"),
                          QStringLiteral("Точность"), QStringLiteral("Ошибок")},
                         QStringLiteral("tbPasses"));
-    tbWeakKeys = newTable({QStringLiteral("Знак"), QStringLiteral("Ошибок"), QStringLiteral("Из нажатий"),
-                           QStringLiteral("Доля ошибок")},
-                          QStringLiteral("tbWeakKeys"));
+    tbWeakKeys = newTable(
+        {QStringLiteral("Знак"), QStringLiteral("Ошибок"), QStringLiteral("Из нажатий"), QStringLiteral("Доля ошибок")},
+        QStringLiteral("tbWeakKeys"));
     auto *tabs = new QTabWidget;
     tabs->addTab(tbPasses, QStringLiteral("Проходы"));
     tabs->addTab(tbWeakKeys, QStringLiteral("Слабые клавиши"));
@@ -88,8 +88,8 @@ void StudentDialog::showHistory(const classroom::ServerHistory &history)
         const double accuracy = pass.keys > 0 ? 100.0 * pass.correct / pass.keys : 0;
         const QStringList texts = {
             russian().toString(QDateTime::fromMSecsSinceEpoch(pass.finishedAt), QStringLiteral("d MMM yyyy, HH:mm")),
-            pass.exercise, russian().toString(qRound(speed)), russian().toString(accuracy, 'f', 1) + QStringLiteral(" %"),
-            russian().toString(pass.errors)};
+            pass.exercise, russian().toString(qRound(speed)),
+            russian().toString(accuracy, 'f', 1) + QStringLiteral(" %"), russian().toString(pass.errors)};
         for (int column = 0; column < int(texts.size()); ++column)
             tbPasses->setItem(row, column, new QTableWidgetItem(texts[column]));
     }

@@ -23,18 +23,12 @@ QString minutesText(qint64 ms)
 
 QStringList studentColumns()
 {
-    return {QStringLiteral("Ученик"),
-            QStringLiteral("Проходов за 7 дней"),
-            QStringLiteral("Время за 7 дней"),
-            QStringLiteral("Проходов всего"),
-            QStringLiteral("Время всего"),
-            QStringLiteral("Последнее занятие"),
-            QStringLiteral("Лучшая скорость"),
-            QStringLiteral("Последняя скорость"),
-            QStringLiteral("Лучшая точность"),
-            QStringLiteral("Последняя точность"),
-            QStringLiteral("Задание"),
-            QStringLiteral("Слабые клавиши")};
+    return {QStringLiteral("Ученик"),          QStringLiteral("Проходов за 7 дней"),
+            QStringLiteral("Время за 7 дней"), QStringLiteral("Проходов всего"),
+            QStringLiteral("Время всего"),     QStringLiteral("Последнее занятие"),
+            QStringLiteral("Лучшая скорость"), QStringLiteral("Последняя скорость"),
+            QStringLiteral("Лучшая точность"), QStringLiteral("Последняя точность"),
+            QStringLiteral("Задание"),         QStringLiteral("Слабые клавиши")};
 }
 
 QStringList studentRow(const classroom::StudentSummary &student)

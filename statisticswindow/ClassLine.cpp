@@ -11,7 +11,8 @@
 namespace statisticswindow {
 
 ClassLine::ClassLine(statistics::Statistics &statistics, QWidget *parent)
-    : QWidget(parent), FStatistics(statistics)
+    : QWidget(parent)
+    , FStatistics(statistics)
 {
     setObjectName(QStringLiteral("classLine"));
     setAccessibleName(QStringLiteral("Класс"));

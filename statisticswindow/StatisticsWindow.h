@@ -3,6 +3,7 @@
 #include "Records.h"
 
 #include <QWidget>
+
 #include <optional>
 
 class QCheckBox;

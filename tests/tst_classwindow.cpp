@@ -110,10 +110,10 @@ void TstClassWindow::init()
     m_students = {QStringLiteral("wanna_%1").arg(m_test), QStringLiteral("wboris_%1").arg(m_test)};
     m_passwords.clear();
     m_passwords[m_admin] = QStringLiteral("admin-secret-%1").arg(m_test);
-    QVERIFY2(g_server->runAsSuperuser(QStringLiteral("postgres"),
-                                      {QStringLiteral("CREATE ROLE %1 LOGIN CREATEROLE PASSWORD '%2'")
-                                           .arg(m_admin, m_passwords[m_admin]),
-                                       QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(m_database, m_admin)}),
+    QVERIFY2(g_server->runAsSuperuser(
+                 QStringLiteral("postgres"),
+                 {QStringLiteral("CREATE ROLE %1 LOGIN CREATEROLE PASSWORD '%2'").arg(m_admin, m_passwords[m_admin]),
+                  QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(m_database, m_admin)}),
              qPrintable(g_server->error()));
 }
 
@@ -150,10 +150,10 @@ void TstClassWindow::makeClass()
     const QList<QByteArray> teacher = command({QStringLiteral("--class-teacher"), admin, m_teacher}).split('\n');
     QCOMPARE(teacher.value(0), QByteArray("login,password"));
     m_passwords[m_teacher] = QString::fromUtf8(teacher.value(1).split(',').value(1));
-    const QList<QByteArray> students =
-        command({QStringLiteral("--class-add-students"), uri(m_teacher, m_passwords[m_teacher]),
-                 QString::fromUtf8(ClassName), m_students[0], m_students[1]})
-            .split('\n');
+    const QList<QByteArray> students = command({QStringLiteral("--class-add-students"),
+                                                uri(m_teacher, m_passwords[m_teacher]), QString::fromUtf8(ClassName),
+                                                m_students[0], m_students[1]})
+                                           .split('\n');
     QCOMPARE(students.value(0), QByteArray("login,password"));
     for (const QByteArray &row : students.mid(1, 2)) {
         const QList<QByteArray> fields = row.split(',');
@@ -306,8 +306,8 @@ void TstClassWindow::teacherSeesTheClassAndExportsIt()
     QFile file(exported);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray csv = file.readAll();
-    const QByteArray report = command({QStringLiteral("--class-report"), uri(m_teacher, m_passwords[m_teacher]),
-                                       QString::fromUtf8(ClassName)});
+    const QByteArray report = command(
+        {QStringLiteral("--class-report"), uri(m_teacher, m_passwords[m_teacher]), QString::fromUtf8(ClassName)});
     QVERIFY(!report.isEmpty());
     QCOMPARE(csv, report);
 }
@@ -356,7 +356,8 @@ void TstClassWindow::addedStudentsAreShownOnceWithTheirPasswords()
     answers.setDialogHandler([&](QWidget *dialog) {
         if (auto *input = qobject_cast<QInputDialog *>(dialog)) {
             // First the class, then the logins.
-            input->setTextValue(inputs++ == 0 ? QString::fromUtf8(ClassName) : newcomer + QLatin1Char('\n') + m_students[0]);
+            input->setTextValue(inputs++ == 0 ? QString::fromUtf8(ClassName)
+                                              : newcomer + QLatin1Char('\n') + m_students[0]);
             input->accept();
         } else if (auto *files = qobject_cast<QFileDialog *>(dialog)) {
             files->selectFile(saved);
@@ -431,8 +432,8 @@ void TstClassWindow::assignmentComesFirstAndAllMachinesAreShown()
     QVERIFY(classmembership::save(settingsPath, *parseServerUri(uri(student)).address).isEmpty());
     qputenv("PGPASSWORD", m_passwords[student].toUtf8());
     statistics::Statistics statistics(folder.path());
-    const std::unique_ptr<Uploader> uploader =
-        startClassUpload(settingsPath, statistics, nullptr, [](const QString &, const QString &) {});
+    const std::unique_ptr<Uploader> uploader = startClassUpload(settingsPath, statistics, nullptr,
+                                                                [](const QString &, const QString &) {});
     QVERIFY(uploader);
     statisticswindow::StatisticsWindow window(statistics);
     window.show();
