@@ -75,7 +75,8 @@ constexpr double FullSlowness = 2.0;
 const QColor PinnedColor(0xe0, 0x7b, 0x00);
 
 constexpr int UnitPixels = 34;
-constexpr int MinimumUnitPixels = 30;
+// Small enough for the window to stand beside the main window on a 1280 pixels wide screen.
+constexpr int MinimumUnitPixels = 24;
 
 QColor mixed(const QColor &from, const QColor &to, double t)
 {
@@ -176,6 +177,28 @@ void KeyboardView::measureTimes()
     std::sort(medians.begin(), medians.end());
     const qsizetype middle = medians.size() / 2;
     m_typicalMs = medians.size() % 2 == 1 ? medians[middle] : (medians[middle - 1] + medians[middle]) / 2;
+}
+
+void KeyboardView::setMasteryShares(const QHash<QChar, double> &shares)
+{
+    if (shares == m_masteryShares)
+        return;
+    m_masteryShares = shares;
+    if (m_mode == Mode::Mastery)
+        update();
+}
+
+std::optional<double> KeyboardView::masteryShare(quint32 nativeScanCode) const
+{
+    if (!m_keyIndex.contains(nativeScanCode))
+        return std::nullopt;
+    std::optional<double> least;
+    for (bool shift : {false, true}) {
+        const auto found = m_masteryShares.constFind(keyboard::characterAt(m_layout, nativeScanCode, shift, false));
+        if (found != m_masteryShares.constEnd() && (!least || found.value() < *least))
+            least = found.value();
+    }
+    return least;
 }
 
 std::optional<int> KeyboardView::medianMs(quint32 nativeScanCode) const
@@ -295,6 +318,12 @@ QColor KeyboardView::keyColor(quint32 nativeScanCode) const
         const double slowness = double(*median) / m_typicalMs;
         return mixed(NoErrorColor, ManyErrorsColor, std::clamp((slowness - 1) / (FullSlowness - 1), 0.0, 1.0));
     }
+    if (m_mode == Mode::Mastery) {
+        const std::optional<double> share = masteryShare(nativeScanCode);
+        if (!share)
+            return NoDataColor;
+        return mixed(ManyErrorsColor, NoErrorColor, std::clamp(*share, 0.0, 1.0));
+    }
     const std::optional<double> rate = errorRate(nativeScanCode);
     if (!rate)
         return NoDataColor;
@@ -380,6 +409,14 @@ void KeyboardView::drawKey(QPainter &painter, const Key &key) const
             font.setPixelSize(std::max(8, int(rect.height() / 4)));
             painter.setFont(font);
             painter.drawText(inner, Qt::AlignRight | Qt::AlignBottom, QString::number(std::lround(*rate * 100)) + u'%');
+        }
+    }
+    if (m_mode == Mode::Mastery) {
+        if (const std::optional<double> share = masteryShare(key.scanCode)) {
+            font.setPixelSize(std::max(8, int(rect.height() / 4)));
+            painter.setFont(font);
+            painter.drawText(inner, Qt::AlignRight | Qt::AlignBottom,
+                             QString::number(std::lround(std::min(*share, 1.0) * 100)) + u'%');
         }
     }
     if (m_mode == Mode::Speed) {

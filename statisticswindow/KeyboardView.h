@@ -20,13 +20,15 @@ namespace statisticswindow {
 // key of the next character is marked, with the Shift of the other hand when the character
 // needs it; or, as a heat map, each key shows its share of errors over the history, or its
 // median time. Clicking a key with a character pins it (and clicking it again lets it go);
-// the pinned key is drawn with a thick frame. Only the keys that change are repainted.
+// the pinned key is drawn with a thick frame. A third map shows how far each key is from being
+// mastered: the share of the targets it reaches, red at none, green when reached. Only the keys
+// that change are repainted.
 class KeyboardView : public QWidget
 {
     Q_OBJECT
 
 public:
-    enum class Mode { Fingers, Errors, Speed };
+    enum class Mode { Fingers, Errors, Speed, Mastery };
 
     explicit KeyboardView(QWidget *parent = nullptr);
 
@@ -43,6 +45,11 @@ public:
     void setHistory(const statistics::History *history);
     // The history changed: repaints the heat map.
     void historyChanged();
+    // Each character's share of the targets it reaches, from 0 to 1; a character without one
+    // is not known yet.
+    void setMasteryShares(const QHash<QChar, double> &shares);
+    // The lesser share of the key's characters; none when neither is known.
+    std::optional<double> masteryShare(quint32 nativeScanCode) const;
 
     // The native scan codes of the marked keys: the next character's key, then its Shift.
     QVector<quint32> markedKeys() const { return m_marked; }
@@ -101,6 +108,7 @@ private:
     // taken from the history when it changes, so that painting a key does not go through it.
     QHash<QChar, int> m_medians;
     int m_typicalMs = 0;
+    QHash<QChar, double> m_masteryShares;
     QVector<Key> m_keys;
     QHash<quint32, int> m_keyIndex;
     QHash<quint32, QRect> m_rects;

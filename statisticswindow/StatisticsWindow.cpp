@@ -4,10 +4,10 @@
 #include "ClassLine.h"
 #include "Csv.h"
 #include "History.h"
-#include "Statistics.h"
 #include "KeyboardView.h"
 #include "Messages.h"
 #include "ProgressChart.h"
+#include "Statistics.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -44,9 +45,15 @@ constexpr int MsPerSecond = 1000;
 constexpr int SecondsPerMinute = 60;
 constexpr int SecondsPerHour = 3600;
 constexpr int SectionSpacing = 12;
-// Fits a 1366 × 768 screen with its panel.
-// Small enough to sit beside the main window on a laptop's screen.
-const QSize DefaultSize(600, 700);
+// Narrow enough to stand beside the main window's lines on a screen 1280 pixels wide, and high
+// enough for ten rows of a table under the chart.
+const QSize DefaultSize(560, 720);
+constexpr int ChartLeastHeight = 120;
+constexpr int PathTab = 4;
+constexpr int SlowKeysStretch = 4;
+constexpr int SlowPairsStretch = 5;
+// Less than a layout's usual margin: the tables' columns need the width.
+constexpr int PageMargin = 4;
 
 const QLocale &russian()
 {
@@ -72,7 +79,21 @@ QString timeText(qint64 ms)
             .arg(seconds / SecondsPerHour)
             .arg(seconds % SecondsPerHour / SecondsPerMinute, 2, 10, QLatin1Char('0'))
             .arg(seconds % SecondsPerMinute, 2, 10, QLatin1Char('0'));
-    return QStringLiteral("%1:%2").arg(seconds / SecondsPerMinute).arg(seconds % SecondsPerMinute, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1:%2")
+        .arg(seconds / SecondsPerMinute)
+        .arg(seconds % SecondsPerMinute, 2, 10, QLatin1Char('0'));
+}
+
+// Today's time, another day's date, the year only for another year's: the exercise's name
+// beside it needs the room. The whole date and time are the cell's tool-tip.
+QString shortDate(const QDateTime &time)
+{
+    const QDate today = QDate::currentDate();
+    if (time.date() == today)
+        return time.toString(QStringLiteral("HH:mm"));
+    if (time.date().year() == today.year())
+        return time.toString(QStringLiteral("dd.MM"));
+    return time.toString(QStringLiteral("dd.MM.yy"));
 }
 
 QString characterName(QChar character)
@@ -85,7 +106,13 @@ QString characterName(QChar character)
     return QString(character);
 }
 
-void setFigures(QLabel *const (&labels)[FigureColumns], const Figures &figures, int errors, bool any)
+const QString FigureRows[] = {QStringLiteral("Строка"), QStringLiteral("Проход"), QStringLiteral("Прошлый проход")};
+const QString FigureHeaders[FigureColumns] = {QStringLiteral("Скорость"), QStringLiteral("Точность"),
+                                              QStringLiteral("Ошибок"), QStringLiteral("Время")};
+
+// The figures of one row; a screen reader reads each as its row, its column and its value.
+void setFigures(QLabel *const (&labels)[FigureColumns], const QString &row, const Figures &figures, int errors,
+                bool any)
 {
     const QString none = QStringLiteral("—");
     const QString texts[FigureColumns] = {
@@ -95,14 +122,21 @@ void setFigures(QLabel *const (&labels)[FigureColumns], const Figures &figures, 
         any ? timeText(figures.timeMs) : none,
     };
     for (int i = 0; i < FigureColumns; ++i) {
-        if (labels[i]->text() != texts[i])
-            labels[i]->setText(texts[i]);
+        if (labels[i]->text() == texts[i])
+            continue;
+        labels[i]->setText(texts[i]);
+        labels[i]->setAccessibleName(
+            QStringLiteral("%1, %2: %3").arg(row, FigureHeaders[i], any ? texts[i] : QStringLiteral("нет данных")));
     }
 }
 
 QTableWidget *newTable(const QStringList &headers, const QString &name)
 {
-    auto *table = new QTableWidget(0, int(headers.size()));
+    auto *table = new QTableWidget;
+    // Before the columns are made: the stretched last column takes what is left, never less
+    // than a default width wider than that.
+    table->horizontalHeader()->setDefaultSectionSize(table->horizontalHeader()->minimumSectionSize());
+    table->setColumnCount(int(headers.size()));
     table->setObjectName(name);
     table->setAccessibleName(name);
     table->setHorizontalHeaderLabels(headers);
@@ -114,6 +148,24 @@ QTableWidget *newTable(const QStringList &headers, const QString &name)
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table->horizontalHeader()->setStretchLastSection(true);
     return table;
+}
+
+// Keeps every column of the table whole: the table is never narrower than its columns' texts
+// and a vertical scroll bar beside them.
+void keepColumnsWhole(QTableWidget *table)
+{
+    // Measured here: the header sizes its columns only once it is shown.
+    const int margins = 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
+    int width = 2 * table->frameWidth() + table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, table);
+    for (int column = 0; column < table->columnCount(); ++column) {
+        int columnWidth = table->horizontalHeader()->sectionSizeHint(column);
+        for (int row = 0; row < table->rowCount(); ++row) {
+            if (const QTableWidgetItem *item = table->item(row, column))
+                columnWidth = std::max(columnWidth, table->fontMetrics().horizontalAdvance(item->text()) + margins);
+        }
+        width += columnWidth;
+    }
+    table->setMinimumWidth(width);
 }
 
 // A part of the window under a bold heading. Sections have no frame: their inside is the
@@ -140,11 +192,30 @@ QTableWidgetItem *cell(const QString &text, Qt::Alignment alignment = Qt::AlignR
     return item;
 }
 
+// How much of the targets a key reaches, with both figures in the tool-tip; a dash for a key
+// with too few recent presses.
+QTableWidgetItem *masteryCell(const KeyMastery &key)
+{
+    if (!key.isKnown()) {
+        QTableWidgetItem *item = cell(QStringLiteral("—"));
+        item->setToolTip(QStringLiteral("Мало нажатий за последнее время"));
+        return item;
+    }
+    const auto perCent = [](double share) { return std::lround(100 * std::min(share, 1.0)); };
+    QTableWidgetItem *item = cell(QStringLiteral("%1 %").arg(perCent(key.share())));
+    item->setToolTip(QStringLiteral("Скорость — %1 % цели, точность — %2 % цели, по последним %3 нажатиям")
+                         .arg(perCent(key.speedShare))
+                         .arg(perCent(key.accuracyShare))
+                         .arg(key.presses));
+    return item;
+}
+
 } // namespace
 
 StatisticsWindow::StatisticsWindow(Statistics &statistics, QWidget *mainWindow)
     // A dialog-type window: the desktop keeps it above the main window it is transient for.
-    : QWidget(mainWindow, Qt::Dialog), FStatistics(statistics)
+    : QWidget(mainWindow, Qt::Dialog)
+    , FStatistics(statistics)
 {
     setObjectName(QStringLiteral("fmStatistics"));
     setWindowTitle(QStringLiteral("Статистика"));
@@ -177,9 +248,7 @@ void StatisticsWindow::createControls()
     lbProblem->hide();
 
     auto *figures = new QGridLayout;
-    const QStringList headers = {QStringLiteral("Скорость"), QStringLiteral("Точность"), QStringLiteral("Ошибок"),
-                                 QStringLiteral("Время")};
-    const QStringList rows = {QStringLiteral("Строка"), QStringLiteral("Проход"), QStringLiteral("Прошлый проход")};
+    const QString *headers = FigureHeaders;
     QLabel **rowLabels[] = {stLine, stPass, stLastPass};
     const QStringList names = {QStringLiteral("stLine"), QStringLiteral("stPass"), QStringLiteral("stLastPass")};
     const QStringList columnNames = {QStringLiteral("Speed"), QStringLiteral("Accuracy"), QStringLiteral("Errors"),
@@ -197,8 +266,8 @@ void StatisticsWindow::createControls()
         header->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         figures->addWidget(header, 0, column + 1);
     }
-    for (int row = 0; row < int(rows.size()); ++row) {
-        auto *title = new QLabel(rows[row]);
+    for (int row = 0; row < int(std::size(FigureRows)); ++row) {
+        auto *title = new QLabel(FigureRows[row]);
         figures->addWidget(title, row + 1, 0);
         for (int column = 0; column < FigureColumns; ++column) {
             auto *value = new QLabel;
@@ -208,8 +277,7 @@ void StatisticsWindow::createControls()
             value->setAutoFillBackground(true);
             value->setFixedSize(std::max(widths[column], metrics.horizontalAdvance(headers[column]) + 4),
                                 metrics.height() + 4);
-            // Read out with its row and column.
-            value->setAccessibleName(rows[row] + QStringLiteral(", ") + headers[column]);
+            value->setAccessibleName(QStringLiteral("%1, %2: нет данных").arg(FigureRows[row], headers[column]));
             figures->addWidget(value, row + 1, column + 1);
             rowLabels[row][column] = value;
         }
@@ -226,25 +294,41 @@ void StatisticsWindow::createControls()
     cbSpeedMap = new QCheckBox(QStringLiteral("Скорость клавиш, мс"));
     cbSpeedMap->setToolTip(QStringLiteral("Медианное время каждой клавиши за всё время"));
     cbSpeedMap->setObjectName(QStringLiteral("cbSpeedMap"));
+    cbMasteryMap = new QCheckBox(QStringLiteral("Освоение клавиш"));
+    cbMasteryMap->setToolTip(QStringLiteral("Какую долю целей «Пути по упражнениям» (скорость и точность) клавиша "
+                                            "достигает за свои последние 50 нажатий"));
+    cbMasteryMap->setObjectName(QStringLiteral("cbMasteryMap"));
     auto *maps = new QHBoxLayout;
     maps->addWidget(cbHeatMap);
     maps->addWidget(cbSpeedMap);
+    maps->addWidget(cbMasteryMap);
     bbTraining = new QPushButton(QStringLiteral("Тренировка"));
     bbTraining->setObjectName(QStringLiteral("bbTraining"));
     bbTraining->setToolTip(QStringLiteral("Упражнение из ваших слабых и медленных клавиш"));
     lbTraining = new QLabel;
     lbTraining->setObjectName(QStringLiteral("lbTraining"));
     lbTraining->setWordWrap(true);
-    lbTraining->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    // The button and its note share the row of the map switches, so that the chart below keeps
-    // its room.
-    maps->addWidget(lbTraining, 1);
-    maps->addWidget(bbTraining);
+    lbTraining->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lbWeakKeys = new QLabel;
+    lbWeakKeys->setObjectName(QStringLiteral("lbWeakKeys"));
+    lbWeakKeys->setWordWrap(true);
+    lbWeakKeys->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    maps->addStretch(1);
+    // Why the keys are weak beside the button that practises them, and what the last training
+    // was made of below.
+    auto *trainingNotes = new QVBoxLayout;
+    trainingNotes->addWidget(lbWeakKeys);
+    trainingNotes->addWidget(lbTraining);
+    auto *training = new QHBoxLayout;
+    training->addLayout(trainingNotes, 1);
+    training->addWidget(bbTraining, 0, Qt::AlignTop);
     keyboardLayout->addWidget(FKeyboard);
     keyboardLayout->addLayout(maps);
-    // The two maps are two views of one keyboard: one at a time.
-    connect(cbHeatMap, &QCheckBox::toggled, this, [this](bool on) { setMapMode(FKeyboard, cbHeatMap, on); });
-    connect(cbSpeedMap, &QCheckBox::toggled, this, [this](bool on) { setMapMode(FKeyboard, cbSpeedMap, on); });
+    keyboardLayout->addLayout(training);
+    keyboardLayout->addStretch(1);
+    // The maps are views of one keyboard: one at a time.
+    for (QCheckBox *map : {cbHeatMap, cbSpeedMap, cbMasteryMap})
+        connect(map, &QCheckBox::toggled, this, [this, map](bool on) { setMapMode(FKeyboard, map, on); });
     connect(FKeyboard, &KeyboardView::characterClicked, this, &StatisticsWindow::pinCharacter);
     connect(bbTraining, &QPushButton::clicked, this, &StatisticsWindow::bbTrainingClick);
 
@@ -267,9 +351,13 @@ void StatisticsWindow::createControls()
     cbMachines->setAccessibleName(QStringLiteral("С каких компьютеров"));
     cbMachines->addItems({QStringLiteral("Этот компьютер"), QStringLiteral("Все компьютеры")});
     connect(cbMachines, &QComboBox::currentIndexChanged, this, &StatisticsWindow::fillPasses);
+    cbPassAxis = new QCheckBox(QStringLiteral("По номерам проходов"));
+    cbPassAxis->setObjectName(QStringLiteral("cbPassAxis"));
+    cbPassAxis->setToolTip(QStringLiteral("Проходы на графике по порядку, а не по дате"));
     FChart = new ProgressChart;
     FChart->setObjectName(QStringLiteral("chProgress"));
-    FChart->setMinimumHeight(120);
+    FChart->setMinimumHeight(ChartLeastHeight);
+    connect(cbPassAxis, &QCheckBox::toggled, FChart, &ProgressChart::setCountsPasses);
     tbPasses = newTable({QStringLiteral("Дата"), QStringLiteral("Упражнение"), QStringLiteral("Строк"),
                          QStringLiteral("Знаков"), QStringLiteral("Время"), QStringLiteral("Зн/мин"),
                          QStringLiteral("Точность"), QStringLiteral("Ошибок")},
@@ -278,31 +366,38 @@ void StatisticsWindow::createControls()
     tbPasses->horizontalHeader()->setStretchLastSection(false);
     tbPasses->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     tbPasses->setTextElideMode(Qt::ElideMiddle);
-    auto *passChoice = new QHBoxLayout;
-    passChoice->addWidget(cbExercises);
-    passChoice->addWidget(cbMachines);
-    passChoice->addStretch(1);
-    progressLayout->addLayout(passChoice);
-    // The chart takes most of the page; the table shows a few rows and scrolls.
-    tbPasses->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
-    tbPasses->setMinimumHeight(tbPasses->horizontalHeader()->sizeHint().height()
-                               + 3 * tbPasses->verticalHeader()->defaultSectionSize() + 2 * tbPasses->frameWidth());
-    progressLayout->addWidget(FChart, 3);
-    progressLayout->addWidget(tbPasses, 2);
+    auto *progressChoice = new QHBoxLayout;
+    progressChoice->addWidget(cbExercises);
+    progressChoice->addWidget(cbMachines);
+    progressChoice->addStretch(1);
+    progressChoice->addWidget(cbPassAxis);
+    progressLayout->addLayout(progressChoice);
+    progressLayout->addWidget(FChart, 1);
+    progressLayout->addWidget(tbPasses, 1);
 
-    tbSlowKeys = newTable({QStringLiteral("Знак"), QStringLiteral("Медиана, мс"), QStringLiteral("Нажатий")},
-                          QStringLiteral("tbSlowKeys"));
-    tbSlowPairs = newTable({QStringLiteral("Пара"), QStringLiteral("Медиана, мс"), QStringLiteral("Нажатий")},
+    // The median time, as the note below the tables says.
+    tbSlowKeys = newTable(
+        {QStringLiteral("Знак"), QStringLiteral("Время, мс"), QStringLiteral("Нажатий"), QStringLiteral("Освоена")},
+        QStringLiteral("tbSlowKeys"));
+    tbSlowPairs = newTable({QStringLiteral("Пара"), QStringLiteral("Время, мс"), QStringLiteral("Нажатий")},
                            QStringLiteral("tbSlowPairs"));
-    auto *speedLayout = new QVBoxLayout;
-    auto *slowKeys = new QVBoxLayout;
-    slowKeys->addWidget(new QLabel(QStringLiteral("Самые медленные клавиши")));
-    slowKeys->addWidget(tbSlowKeys, 1);
-    auto *slowPairs = new QVBoxLayout;
-    slowPairs->addWidget(new QLabel(QStringLiteral("Самые медленные пары (предыдущий и этот знак)")));
-    slowPairs->addWidget(tbSlowPairs, 1);
-    speedLayout->addLayout(slowKeys, 1);
-    speedLayout->addLayout(slowPairs, 1);
+    // Side by side, so that each gets the page's height; the titles share a row, the tables
+    // another, and the pairs, whose names are longer, get more of the width.
+    auto *speedLayout = new QGridLayout;
+    const std::pair<QString, QTableWidget *> speedTables[] = {
+        {QStringLiteral("Самые медленные клавиши"), tbSlowKeys},
+        {QStringLiteral("Самые медленные пары (предыдущий и этот знак)"), tbSlowPairs},
+    };
+    for (int column = 0; column < int(std::size(speedTables)); ++column) {
+        auto *title = new QLabel(speedTables[column].first);
+        title->setWordWrap(true);
+        title->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+        speedLayout->addWidget(title, 0, column);
+        speedLayout->addWidget(speedTables[column].second, 1, column);
+    }
+    speedLayout->setRowStretch(1, 1);
+    speedLayout->setColumnStretch(0, SlowKeysStretch);
+    speedLayout->setColumnStretch(1, SlowPairsStretch);
     auto *speedNote = new QLabel(QStringLiteral("Время клавиши — медиана времени от предыдущей нажатой клавиши, только "
                                                 "верные нажатия, без пауз дольше 5 с."));
     speedNote->setWordWrap(true);
@@ -354,17 +449,22 @@ void StatisticsWindow::createControls()
     tcDetails = new QTabWidget;
     tcDetails->setObjectName(QStringLiteral("tcDetails"));
     const std::pair<QLayout *, QString> pages[] = {
+        {keyboardLayout, QStringLiteral("Клавиатура")},
         {progressLayout, QStringLiteral("Прогресс")},
         {weakLayout, QStringLiteral("Слабые клавиши")},
         {speedPage, QStringLiteral("Скорость клавиш")},
-        {pathPage, QStringLiteral("Путь по упражнениям")},
+        {pathPage, QStringLiteral("Путь")},
     };
     for (const auto &[content, title] : pages) {
         auto *page = new QWidget;
         page->setAccessibleName(title);
+        content->setContentsMargins(PageMargin, PageMargin, PageMargin, PageMargin);
         page->setLayout(content);
         tcDetails->addTab(page, title);
     }
+    // The short title keeps every tab's title whole in the narrow window.
+    tcDetails->setTabToolTip(PathTab, QStringLiteral("Путь по упражнениям"));
+    tcDetails->widget(PathTab)->setAccessibleName(QStringLiteral("Путь по упражнениям"));
 
     bbExport = new QPushButton(QStringLiteral("Экспорт…"));
     bbExport->setObjectName(QStringLiteral("bbExport"));
@@ -384,12 +484,11 @@ void StatisticsWindow::createControls()
     connect(bbClear, &QPushButton::clicked, this, &StatisticsWindow::bbClearClick);
     connect(bbClose, &QPushButton::clicked, this, &QWidget::close);
 
-    // One column, narrow enough to leave most of the main window in view: what follows every
-    // key on top, the history in the tabs below.
+    // One column, narrow enough to leave the main window's lines in view: the figures on top,
+    // below them the keyboard or, in the other tabs, the history, which then has all the room.
     auto *columns = new QVBoxLayout;
     columns->setSpacing(SectionSpacing);
     columns->addWidget(section(QStringLiteral("Сейчас"), figures));
-    columns->addWidget(section(QStringLiteral("Клавиатура"), keyboardLayout));
     columns->addWidget(tcDetails, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(bbClassWindow);
@@ -433,6 +532,7 @@ void StatisticsWindow::showState()
         sbTargetAccuracy->setValue(targets.accuracy);
         sbTargetSpeed->setValue(targets.speed);
         fillPath();
+        showMastery();
     }
     showTrainingNote();
 }
@@ -442,10 +542,13 @@ void StatisticsWindow::showFigures()
     const Recorder &recorder = FStatistics.recorder();
     const Figures line = recorder.currentLine();
     const Figures pass = recorder.currentPass();
-    const std::optional<PassRecord> lastPass = recorder.lastPass();
-    setFigures(stLine, line, line.wrong(), line.keys > 0);
-    setFigures(stPass, pass, pass.wrong(), pass.keys > 0);
-    setFigures(stLastPass, lastPass ? lastPass->figures : Figures(), lastPass ? lastPass->errors : 0,
+    // After a restart the recorder has no pass of its own yet: the history's last stands for it.
+    std::optional<PassRecord> lastPass = recorder.lastPass();
+    if (!lastPass && !FStatistics.history().passes().isEmpty())
+        lastPass = FStatistics.history().passes().last();
+    setFigures(stLine, FigureRows[0], line, line.wrong(), line.keys > 0);
+    setFigures(stPass, FigureRows[1], pass, pass.wrong(), pass.keys > 0);
+    setFigures(stLastPass, FigureRows[2], lastPass ? lastPass->figures : Figures(), lastPass ? lastPass->errors : 0,
                lastPass.has_value());
 }
 
@@ -470,6 +573,7 @@ void StatisticsWindow::showExercise()
 
 void StatisticsWindow::showHistory()
 {
+    showFigures();
     fillPasses();
     fillPath();
     showKeyCounts();
@@ -478,21 +582,57 @@ void StatisticsWindow::showHistory()
 void StatisticsWindow::showKeyCounts()
 {
     fillWeakKeys();
-    fillSpeeds();
+    showWeakKeyReasons();
+    showMastery();
     FKeyboard->historyChanged();
+}
+
+void StatisticsWindow::showWeakKeyReasons()
+{
+    const QStringList reasons = FStatistics.weakKeyReasons();
+    lbWeakKeys->setText(reasons.isEmpty()
+                            ? QStringLiteral("Слабых клавиш пока не видно.")
+                            : QStringLiteral("Слабые клавиши: %1.").arg(reasons.join(QStringLiteral(", "))));
+}
+
+QHash<QChar, KeyMastery> StatisticsWindow::masteryByCharacter() const
+{
+    QHash<QChar, KeyMastery> mastery;
+    for (const KeyMastery &key : FStatistics.keyMastery())
+        mastery.insert(key.character, key);
+    return mastery;
+}
+
+void StatisticsWindow::showMastery()
+{
+    const QHash<QChar, KeyMastery> mastery = masteryByCharacter();
+    QHash<QChar, double> shares;
+    for (const KeyMastery &key : mastery) {
+        if (key.isKnown())
+            shares.insert(key.character, key.share());
+    }
+    FKeyboard->setMasteryShares(shares);
+    fillSpeeds(mastery);
 }
 
 void StatisticsWindow::setMapMode(KeyboardView *view, QCheckBox *changed, bool on)
 {
-    QCheckBox *other = changed == cbHeatMap ? cbSpeedMap : cbHeatMap;
-    if (on) {
-        const QSignalBlocker blocker(other);
-        other->setChecked(false);
+    const std::pair<QCheckBox *, KeyboardView::Mode> maps[] = {
+        {cbHeatMap, KeyboardView::Mode::Errors},
+        {cbSpeedMap, KeyboardView::Mode::Speed},
+        {cbMasteryMap, KeyboardView::Mode::Mastery},
+    };
+    KeyboardView::Mode mode = KeyboardView::Mode::Fingers;
+    for (const auto &[map, itsMode] : maps) {
+        if (map == changed) {
+            if (on)
+                mode = itsMode;
+        } else if (on) {
+            const QSignalBlocker blocker(map);
+            map->setChecked(false);
+        }
     }
-    if (!on)
-        view->setMode(KeyboardView::Mode::Fingers);
-    else
-        view->setMode(changed == cbHeatMap ? KeyboardView::Mode::Errors : KeyboardView::Mode::Speed);
+    view->setMode(mode);
 }
 
 void StatisticsWindow::pinCharacter(QChar character)
@@ -521,6 +661,7 @@ void StatisticsWindow::targetChanged()
 {
     FStatistics.setTargets({sbTargetAccuracy->value(), sbTargetSpeed->value()});
     fillPath();
+    showMastery();
 }
 
 void StatisticsWindow::bbTrainingClick()
@@ -562,10 +703,14 @@ void StatisticsWindow::fillPasses()
     tbPasses->setRowCount(rows);
     for (int row = 0; row < rows; ++row) {
         const PassRecord &pass = passes[passes.size() - 1 - row];
-        const QString date = QDateTime::fromMSecsSinceEpoch(pass.finishedAt).toString(QStringLiteral("dd.MM.yy HH:mm"));
-        tbPasses->setItem(row, 0, cell(date, Qt::AlignLeft | Qt::AlignVCenter));
-        QTableWidgetItem *exercise = cell(exerciseTitle(pass.exercise), Qt::AlignLeft | Qt::AlignVCenter);
-        exercise->setToolTip(pass.exercise);
+        const QDateTime finished = QDateTime::fromMSecsSinceEpoch(pass.finishedAt);
+        QTableWidgetItem *date = cell(shortDate(finished), Qt::AlignLeft | Qt::AlignVCenter);
+        date->setToolTip(finished.toString(QStringLiteral("dd.MM.yyyy HH:mm")));
+        tbPasses->setItem(row, 0, date);
+        const QString title = exerciseTitle(pass.exercise);
+        QTableWidgetItem *exercise = cell(title, Qt::AlignLeft | Qt::AlignVCenter);
+        // The whole name where the column cuts it, with the folder it came from.
+        exercise->setToolTip(pass.exercise.isEmpty() ? title : QDir::toNativeSeparators(pass.exercise));
         tbPasses->setItem(row, 1, exercise);
         tbPasses->setItem(row, 2, cell(QString::number(pass.lines)));
         tbPasses->setItem(row, 3, cell(QString::number(pass.characters)));
@@ -589,14 +734,15 @@ void StatisticsWindow::fillWeakKeys()
         tbWeakKeys->setItem(row, 1, cell(QString::number(key.errors)));
         tbWeakKeys->setItem(row, 2, cell(QString::number(key.checks)));
         tbWeakKeys->setItem(row, 3, cell(accuracyText(key.errorRate() * 100)));
-        tbWeakKeys->setItem(row, 4,
-                            cell(QStringLiteral("%1 (%2)").arg(characterName(key.mostOftenTyped)).arg(key.mostOftenTypedCount),
-                                 Qt::AlignLeft | Qt::AlignVCenter));
+        tbWeakKeys->setItem(
+            row, 4,
+            cell(QStringLiteral("%1 (%2)").arg(characterName(key.mostOftenTyped)).arg(key.mostOftenTypedCount),
+                 Qt::AlignLeft | Qt::AlignVCenter));
     }
     tbWeakKeys->setUpdatesEnabled(true);
 }
 
-void StatisticsWindow::fillSpeeds()
+void StatisticsWindow::fillSpeeds(const QHash<QChar, KeyMastery> &mastery)
 {
     const std::pair<QTableWidget *, QVector<KeySpeed>> tables[] = {
         {tbSlowKeys, FStatistics.history().slowestKeys(SlowKeysShown, LeastSpeedSamples)},
@@ -608,13 +754,16 @@ void StatisticsWindow::fillSpeeds()
         table->setRowCount(int(speeds.size()));
         for (int row = 0; row < int(speeds.size()); ++row) {
             const KeySpeed &speed = speeds[row];
-            const QString key = speed.previous.isNull()
-                ? characterName(speed.character)
-                : characterName(speed.previous) + QStringLiteral(" → ") + characterName(speed.character);
+            const QString key = speed.previous.isNull() ? characterName(speed.character)
+                                                        : characterName(speed.previous) + QStringLiteral(" → ")
+                                                              + characterName(speed.character);
             table->setItem(row, 0, cell(key, Qt::AlignCenter));
             table->setItem(row, 1, cell(QString::number(speed.medianMs)));
             table->setItem(row, 2, cell(QString::number(speed.samples)));
+            if (table == tbSlowKeys)
+                table->setItem(row, 3, masteryCell(mastery.value(speed.character)));
         }
+        keepColumnsWhole(table);
         table->setUpdatesEnabled(true);
     }
 }
@@ -635,7 +784,9 @@ void StatisticsWindow::fillPath()
             cell(QString::number(step.passes)),
             cell(any ? speedText(step.bestSpeed) : none),
             cell(any ? accuracyText(step.bestAccuracy) : none),
-            cell(step.met ? QStringLiteral("достигнута") : row == next ? QStringLiteral("следующее") : none,
+            cell(step.met      ? QStringLiteral("достигнута")
+                 : row == next ? QStringLiteral("следующее")
+                               : none,
                  Qt::AlignLeft | Qt::AlignVCenter),
         };
         for (int column = 0; column < int(std::size(items)); ++column) {
@@ -669,7 +820,8 @@ void StatisticsWindow::bbExportClick()
 
 void StatisticsWindow::bbClearClick()
 {
-    if (widgets::askYesNo(QStringLiteral("Удалить всю историю: проходы и ошибки по клавишам? Вернуть её будет нельзя.")))
+    if (widgets::askYesNo(
+            QStringLiteral("Удалить всю историю: проходы и ошибки по клавишам? Вернуть её будет нельзя.")))
         FStatistics.clearHistory();
 }
 

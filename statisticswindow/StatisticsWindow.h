@@ -1,7 +1,9 @@
 #pragma once
 
+#include "Mastery.h"
 #include "Records.h"
 
+#include <QHash>
 #include <QWidget>
 
 #include <optional>
@@ -64,7 +66,11 @@ private:
     void fillPasses();
     void showMachines();
     void fillWeakKeys();
-    void fillSpeeds();
+    void showWeakKeyReasons();
+    QHash<QChar, statistics::KeyMastery> masteryByCharacter() const;
+    // The mastery of each key on the keyboard's map and in the speed tab.
+    void showMastery();
+    void fillSpeeds(const QHash<QChar, statistics::KeyMastery> &mastery);
     void fillPath();
     void setMapMode(KeyboardView *view, QCheckBox *changed, bool on);
     void pinCharacter(QChar character);
@@ -87,8 +93,10 @@ private:
     KeyboardView *FKeyboard;
     QCheckBox *cbHeatMap;
     QCheckBox *cbSpeedMap;
+    QCheckBox *cbMasteryMap;
     QPushButton *bbTraining;
     QLabel *lbTraining;
+    QLabel *lbWeakKeys;
     QTableWidget *tbWeakKeys;
     QTabWidget *tcDetails;
     QTableWidget *tbSlowKeys;
@@ -99,6 +107,7 @@ private:
     QPushButton *bbStart;
     QComboBox *cbExercises;
     QComboBox *cbMachines;
+    QCheckBox *cbPassAxis;
     ProgressChart *FChart;
     QTableWidget *tbPasses;
     QPushButton *bbExport;

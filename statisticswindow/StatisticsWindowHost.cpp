@@ -4,7 +4,12 @@
 #include "StatisticsWindow.h"
 #include "WindowPlacement.h"
 
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
 #include <QScreen>
+
+#include <optional>
 
 namespace statisticswindow {
 
@@ -12,8 +17,7 @@ StatisticsWindowHost::StatisticsWindowHost(statistics::Statistics &statistics, Q
     : QObject(mainWindow)
     , m_statistics(statistics)
     , m_mainWindow(mainWindow)
-{
-}
+{}
 
 StatisticsWindowHost::~StatisticsWindowHost()
 {
@@ -44,18 +48,70 @@ void StatisticsWindowHost::show()
     m_window->activateWindow();
 }
 
+namespace {
+
+// From this width on a screen has room for the statistics beside everything the typist reads.
+constexpr int WideScreenWidth = 1280;
+// What of the exercise stays in view on a smaller screen.
+constexpr int LeastCharactersInView = 40;
+
+// The rectangle of a control of the main window, in the main window's frame.
+std::optional<QRect> controlRect(const QWidget *mainWindow, const QString &name)
+{
+    const auto *control = mainWindow->findChild<QWidget *>(name);
+    if (!control)
+        return std::nullopt;
+    const QPoint frameOrigin = mainWindow->geometry().topLeft() - mainWindow->frameGeometry().topLeft();
+    return QRect(control->mapTo(mainWindow, QPoint(0, 0)) + frameOrigin, control->size());
+}
+
+// The first characters of the exercise's view: the widest letters of both layouts, so that any
+// line's first characters fit.
+QRect firstCharacters(const QWidget *mainWindow, const QRect &view)
+{
+    const auto *edit = mainWindow->findChild<QPlainTextEdit *>(QStringLiteral("reErz"));
+    if (!edit)
+        return view;
+    const QFontMetrics metrics(edit->font());
+    const int text = std::max(metrics.horizontalAdvance(QString(LeastCharactersInView, QChar(u'Ш'))),
+                              metrics.horizontalAdvance(QString(LeastCharactersInView, QLatin1Char('W'))));
+    const int margin = edit->frameWidth() + int(edit->document()->documentMargin()) + 1;
+    return QRect(view.topLeft(), QSize(std::min(view.width(), margin + text), view.height()));
+}
+
+// The parts of the main window the statistics window leaves in view, in the main window's frame.
+QVector<QRect> partsKeptInView(const QWidget *mainWindow, const QRect &screen)
+{
+    const std::optional<QRect> lines = controlRect(mainWindow, QStringLiteral("reErz"));
+    const std::optional<QRect> input = controlRect(mainWindow, QStringLiteral("edInput"));
+    const std::optional<QRect> errors = controlRect(mainWindow, QStringLiteral("stErrors"));
+    if (!lines || !input || !errors)
+        return {QRect(QPoint(0, 0), mainWindow->frameGeometry().size())};
+    if (screen.width() >= WideScreenWidth)
+        return {*lines, *input, *errors};
+    return {firstCharacters(mainWindow, *lines), *input};
+}
+
+} // namespace
+
 void StatisticsWindowHost::placeBesideMainWindow()
 {
     m_window->resize(m_window->sizeHint());
     if (!m_mainWindow)
         return;
-    const QScreen *screen = m_mainWindow->screen();
     const QRect main = m_mainWindow->frameGeometry();
+    const QScreen *screen = QGuiApplication::screenAt(main.center());
+    if (!screen)
+        screen = m_mainWindow->screen();
     // The frame is not known before the first showing; the main window's is a fair guess.
     const QSize frame = main.size() - m_mainWindow->size();
-    const QRect placed = placeBeside(m_window->size() + frame, main, main, screen->availableGeometry());
-    m_window->resize(placed.size() - frame);
-    m_window->move(placed.topLeft());
+    const FirstPlacement placed = placeFirst(m_window->size() + frame, m_window->minimumSizeHint() + frame, main,
+                                             partsKeptInView(m_mainWindow, screen->geometry()),
+                                             screen->availableGeometry());
+    if (placed.mainWindow.topLeft() != main.topLeft())
+        m_mainWindow->move(placed.mainWindow.topLeft());
+    m_window->resize(placed.window.size() - frame);
+    m_window->move(placed.window.topLeft());
 }
 
 } // namespace statisticswindow

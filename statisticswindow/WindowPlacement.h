@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <QVector>
 
 namespace statisticswindow {
 
@@ -12,5 +14,21 @@ namespace statisticswindow {
 // that covers least wins, unless a later one covers clearly (a tenth) less.
 // All rectangles are frame rectangles in screen coordinates.
 QRect placeBeside(QSize size, const QRect &mainWindow, const QRect &keepVisible, const QRect &screen);
+
+// The first places of the statistics window and of the main window it opens beside.
+struct FirstPlacement
+{
+    // The statistics window's frame.
+    QRect window;
+    // The main window's frame, moved within the screen when that makes room.
+    QRect mainWindow;
+};
+
+// Places a window that wants the size preferred and can shrink down to least so that it covers
+// none of keepVisible (rectangles in the main window's frame, from its top-left corner): on a
+// side of them, the main window moved within the screen as little as gives it the most room.
+// Where no such place exists, the window takes the preferred size and placeBeside()'s place.
+FirstPlacement placeFirst(QSize preferred, QSize least, const QRect &mainWindow, const QVector<QRect> &keepVisible,
+                          const QRect &screen);
 
 } // namespace statisticswindow

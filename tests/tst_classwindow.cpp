@@ -445,14 +445,22 @@ void TstClassWindow::assignmentComesFirstAndAllMachinesAreShown()
     QCOMPARE(path->item(0, 0)->text(), QStringLiteral("Задание учителя: диктант.rtf"));
     QCOMPARE(path->item(0, 4)->text(), QStringLiteral("следующее"));
     QSignalSpy offered(&statistics, &statistics::Statistics::exerciseOffered);
-    window.findChild<QTabWidget *>(QStringLiteral("tcDetails"))->setCurrentIndex(3);
+    auto *tabs = window.findChild<QTabWidget *>(QStringLiteral("tcDetails"));
+    const auto showTab = [tabs](const QString &title) {
+        for (int index = 0; index < tabs->count(); ++index) {
+            if (tabs->tabText(index) == title)
+                tabs->setCurrentIndex(index);
+        }
+        return tabs->tabText(tabs->currentIndex()) == title;
+    };
+    QVERIFY(showTab(QStringLiteral("Путь")));
     QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("bbStart")), Qt::LeftButton);
     QCOMPARE(offered.count(), 1);
     QCOMPARE(offered.first().at(0).toStringList(),
              QStringList({QStringLiteral("мама мыла раму"), QStringLiteral("рама")}));
     QCOMPARE(offered.first().at(1).toString(), QStringLiteral("диктант.rtf"));
 
-    window.findChild<QTabWidget *>(QStringLiteral("tcDetails"))->setCurrentIndex(0);
+    QVERIFY(showTab(QStringLiteral("Прогресс")));
     auto *machines = window.findChild<QComboBox *>(QStringLiteral("cbMachines"));
     auto *passes = window.findChild<QTableWidget *>(QStringLiteral("tbPasses"));
     QVERIFY(machines->isVisible());

@@ -10,9 +10,12 @@
 #include "TestSupport.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCryptographicHash>
+#include <QDateTimeAxis>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineSeries>
 #include <QPushButton>
@@ -20,12 +23,16 @@
 #include <QSpinBox>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStyle>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QValueAxis>
 #include <QtTest>
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <memory>
 
 using namespace statistics;
@@ -57,9 +64,47 @@ void typeLine(Statistics &stats, qint64 &now, const QString &line, qint64 interv
     stats.lineFinished(line);
 }
 
+// The visible rows a table has room for.
+int rowsInView(const QTableWidget *table)
+{
+    return table->viewport()->height() / table->verticalHeader()->defaultSectionSize();
+}
+
+QString accessibleName(QWidget *widget)
+{
+    QAccessibleInterface *interface = QAccessible::queryAccessibleInterface(widget);
+    return interface ? interface->text(QAccessible::Name) : QString();
+}
+
+// The labels a date axis shows: its ticks are spread evenly over its range.
+QStringList dateLabels(const QDateTimeAxis *axis)
+{
+    QStringList labels;
+    const qint64 first = axis->min().toMSecsSinceEpoch();
+    const qint64 last = axis->max().toMSecsSinceEpoch();
+    const int ticks = axis->tickCount();
+    for (int i = 0; i < ticks; ++i)
+        labels.append(
+            QDateTime::fromMSecsSinceEpoch(first + (last - first) * i / (ticks - 1)).toString(axis->format()));
+    return labels;
+}
+
+// One line typed without a miss, each key after the time the function gives for it.
+void typeLineTimed(Statistics &stats, qint64 &now, const QString &line, const std::function<qint64(QChar)> &interval)
+{
+    for (int i = 0; i < line.size(); ++i) {
+        stats.positionChanged(line, i);
+        if (i > 0)
+            now += interval(line.at(i));
+        stats.keyChecked(line.at(i), line.at(i), true);
+    }
+    stats.lineFinished(line);
+}
+
 QStringList csvRows(const QByteArray &csv)
 {
-    QStringList rows = QString::fromUtf8(csv.startsWith("\xEF\xBB\xBF") ? csv.mid(3) : csv).split(QStringLiteral("\r\n"));
+    QStringList rows =
+        QString::fromUtf8(csv.startsWith("\xEF\xBB\xBF") ? csv.mid(3) : csv).split(QStringLiteral("\r\n"));
     if (!rows.isEmpty() && rows.last().isEmpty())
         rows.removeLast();
     return rows;
@@ -103,6 +148,20 @@ private slots:
     void pathMarksTheFirstExerciseNotMet();
     void targetsAreKeptInTheFile();
     void textsFit();
+    void historyTabsGetTheRoom_data();
+    void historyTabsGetTheRoom();
+    void exerciseNamesAreWholeOrElidedInTheMiddle();
+    void accuracyScaleShowsItsChanges_data();
+    void accuracyScaleShowsItsChanges();
+    void chartCanCountPasses();
+    void emptyChartSaysSo();
+    void dateLabelsDiffer_data();
+    void dateLabelsDiffer();
+    void figuresAreReadWithTheirValues();
+    void lastPassAfterARestart();
+    void columnsAreWhole();
+    void weakKeysAreSaidBesideTraining();
+    void masteryIsShownByKey();
 
 private:
     Statistics &openStatistics();
@@ -212,23 +271,25 @@ void TstStatisticsWindow::marksTheNextKey_data()
     QTest::addColumn<QVector<ScanCodes>>("marked");
 
     // Russian а is on the F key, б on the comma key; capitals take the other hand's Shift.
-    QTest::newRow("Russian")
-        << Layout::Russian << QStringLiteral("аБ о")
-        << QVector<ScanCodes>{{scan(evdev::KeyF)}, {scan(evdev::KeyComma), scan(evdev::KeyLeftShift)},
-                              {scan(evdev::KeySpace)}, {scan(evdev::KeyJ)}, {}};
-    QTest::newRow("US English")
-        << Layout::UsEnglish << QStringLiteral("A;f")
-        << QVector<ScanCodes>{{scan(evdev::KeyA), scan(evdev::KeyRightShift)}, {scan(evdev::KeySemicolon)},
-                              {scan(evdev::KeyF)}, {}};
+    QTest::newRow("Russian") << Layout::Russian << QStringLiteral("аБ о")
+                             << QVector<ScanCodes>{{scan(evdev::KeyF)},
+                                                   {scan(evdev::KeyComma), scan(evdev::KeyLeftShift)},
+                                                   {scan(evdev::KeySpace)},
+                                                   {scan(evdev::KeyJ)},
+                                                   {}};
+    QTest::newRow("US English") << Layout::UsEnglish << QStringLiteral("A;f")
+                                << QVector<ScanCodes>{{scan(evdev::KeyA), scan(evdev::KeyRightShift)},
+                                                      {scan(evdev::KeySemicolon)},
+                                                      {scan(evdev::KeyF)},
+                                                      {}};
     // The line's letters choose the layout, also for its other characters: the Russian ; is
     // Shift and 4.
     QTest::newRow("desktop layout, Russian line")
         << Layout::Desktop << QStringLiteral("; а")
-        << QVector<ScanCodes>{{scan(evdev::Key4), scan(evdev::KeyRightShift)}, {scan(evdev::KeySpace)},
-                              {scan(evdev::KeyF)}, {}};
+        << QVector<ScanCodes>{
+               {scan(evdev::Key4), scan(evdev::KeyRightShift)}, {scan(evdev::KeySpace)}, {scan(evdev::KeyF)}, {}};
     QTest::newRow("desktop layout, English line")
-        << Layout::Desktop << QStringLiteral("fa")
-        << QVector<ScanCodes>{{scan(evdev::KeyF)}, {scan(evdev::KeyA)}, {}};
+        << Layout::Desktop << QStringLiteral("fa") << QVector<ScanCodes>{{scan(evdev::KeyF)}, {scan(evdev::KeyA)}, {}};
 }
 
 void TstStatisticsWindow::marksTheNextKey()
@@ -803,14 +864,16 @@ void TstStatisticsWindow::clickedKeyIsPinned()
     KeyboardView *keyboardView = window->keyboardView();
     const QRect keyOfShch = keyboardView->keyRect(scan(evdev::KeyO));
     QVERIFY(!keyOfShch.isEmpty());
-    const QColor frameBefore = keyboardView->grab().toImage().pixelColor(keyOfShch.topLeft() + QPoint(keyOfShch.width() / 2, 2));
+    const QColor frameBefore = keyboardView->grab().toImage().pixelColor(keyOfShch.topLeft()
+                                                                         + QPoint(keyOfShch.width() / 2, 2));
 
     QTest::mouseClick(keyboardView, Qt::LeftButton, {}, keyOfShch.center());
     QCOMPARE(window->pinnedCharacter(), QChar(u'щ'));
     auto *note = window->findChild<QLabel *>(QStringLiteral("lbTraining"));
     QVERIFY2(note->text().contains(QStringLiteral("щ")), qPrintable(note->text()));
     // The pinned key is drawn otherwise.
-    const QColor frameAfter = keyboardView->grab().toImage().pixelColor(keyOfShch.topLeft() + QPoint(keyOfShch.width() / 2, 2));
+    const QColor frameAfter = keyboardView->grab().toImage().pixelColor(keyOfShch.topLeft()
+                                                                        + QPoint(keyOfShch.width() / 2, 2));
     QVERIFY(frameAfter != frameBefore);
 
     // Pinned, it alone is practised, also without any history.
@@ -950,6 +1013,402 @@ void TstStatisticsWindow::textsFit()
     for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
         if (button->isVisible())
             QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->text()));
+    }
+}
+
+void TstStatisticsWindow::historyTabsGetTheRoom_data()
+{
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QStringList>("tables");
+
+    QTest::newRow("progress") << QStringLiteral("Прогресс") << QStringList{QStringLiteral("tbPasses")};
+    QTest::newRow("weak keys") << QStringLiteral("Слабые клавиши") << QStringList{QStringLiteral("tbWeakKeys")};
+    QTest::newRow("key speed") << QStringLiteral("Скорость клавиш")
+                               << QStringList{QStringLiteral("tbSlowKeys"), QStringLiteral("tbSlowPairs")};
+    QTest::newRow("path") << QStringLiteral("Путь") << QStringList{QStringLiteral("tbPath")};
+}
+
+void TstStatisticsWindow::historyTabsGetTheRoom()
+{
+    QFETCH(QString, tab);
+    QFETCH(QStringList, tables);
+
+    Statistics &stats = openStatistics();
+    StatisticsWindow *window = showWindow(stats);
+    QVERIFY(window);
+    window->resize(window->sizeHint());
+    auto *tabs = window->findChild<QTabWidget *>(QStringLiteral("tcDetails"));
+    int index = -1;
+    for (int i = 0; i < tabs->count(); ++i) {
+        if (tabs->tabText(i) == tab)
+            index = i;
+    }
+    QVERIFY(index >= 0);
+    tabs->setCurrentIndex(index);
+    QTRY_VERIFY(window->findChild<QTableWidget *>(tables.first())->isVisible());
+    for (const QString &name : tables) {
+        auto *table = window->findChild<QTableWidget *>(name);
+        QVERIFY2(rowsInView(table) >= 10, qPrintable(QStringLiteral("%1: %2 rows").arg(name).arg(rowsInView(table))));
+    }
+    // The chart keeps room beside the table's ten rows.
+    if (tab == QStringLiteral("Прогресс"))
+        QVERIFY2(window->progressChart()->height() >= 150,
+                 qPrintable(QString::number(window->progressChart()->height())));
+}
+
+void TstStatisticsWindow::exerciseNamesAreWholeOrElidedInTheMiddle()
+{
+    Statistics &stats = openStatistics();
+    const QString longName = QStringLiteral(
+        "/упражнения/очень длинное название упражнения, которое в столбец не войдёт.txt");
+    for (const QString &exercise : {QString(), Lesson, longName}) {
+        stats.exerciseReplaced(exercise);
+        recordPass(stats, {QStringLiteral("аб")}, 1000);
+        m_now += 1000;
+    }
+    StatisticsWindow *window = showWindow(stats);
+    QVERIFY(window);
+    window->resize(window->sizeHint());
+    window->findChild<QTabWidget *>(QStringLiteral("tcDetails"))->setCurrentIndex(1);
+    auto *passes = window->findChild<QTableWidget *>(QStringLiteral("tbPasses"));
+    QTRY_VERIFY(passes->isVisible());
+    QCOMPARE(passes->rowCount(), 3);
+    // Newest first; the two short names whole, the long one cut in its middle with the whole
+    // name as the tool-tip.
+    const QStringList titles = {QStringLiteral("очень длинное название упражнения, которое в столбец не войдёт.txt"),
+                                QStringLiteral("урок 1.rtf"), QStringLiteral("своё упражнение")};
+    const int room = passes->columnWidth(1) - 2 * (passes->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+    for (int row = 0; row < 3; ++row) {
+        QTableWidgetItem *item = passes->item(row, 1);
+        QCOMPARE(item->text(), titles[row]);
+        QVERIFY2(item->toolTip().endsWith(titles[row]), qPrintable(item->toolTip()));
+        // With a fifth to spare, for a desktop whose font runs a little wider.
+        const bool fits = passes->fontMetrics().horizontalAdvance(item->text()) * 6 / 5 <= room;
+        QCOMPARE(fits, row > 0);
+    }
+    QCOMPARE(passes->textElideMode(), Qt::ElideMiddle);
+}
+
+void TstStatisticsWindow::accuracyScaleShowsItsChanges_data()
+{
+    QTest::addColumn<QVector<int>>("errors");
+
+    // Out of 50 keys each.
+    QTest::newRow("96 to 100 %") << QVector<int>{2, 0, 1, 2};
+    QTest::newRow("all 100 %") << QVector<int>{0, 0, 0};
+    QTest::newRow("80 to 90 %") << QVector<int>{10, 5, 7};
+    QTest::newRow("one pass at 94 %") << QVector<int>{3};
+    QTest::newRow("20 to 98 %") << QVector<int>{40, 1};
+}
+
+void TstStatisticsWindow::accuracyScaleShowsItsChanges()
+{
+    QFETCH(QVector<int>, errors);
+
+    Statistics &stats = openStatistics();
+    const QString line(50, u'а');
+    double lowest = 100;
+    double highest = 0;
+    for (int wrong : errors) {
+        stats.positionChanged(line, 0);
+        for (int key = 0; key < 50; ++key) {
+            m_now += 200;
+            const bool right = key >= wrong;
+            stats.keyChecked(u'а', right ? u'а' : u'б', right);
+        }
+        stats.lineFinished(line);
+        stats.passCompleted(wrong);
+        lowest = std::min(lowest, 100.0 * (50 - wrong) / 50);
+        highest = std::max(highest, 100.0 * (50 - wrong) / 50);
+        m_now += 10000;
+    }
+    StatisticsWindow *window = showWindow(stats);
+    QVERIFY(window);
+    const QValueAxis *axis = window->progressChart()->accuracyAxis();
+    QVERIFY(axis->min() <= lowest && axis->max() >= highest);
+    QVERIFY(axis->max() <= 100);
+    // The passes' accuracies take most of the scale, or the scale is only a few per cent.
+    const double span = axis->max() - axis->min();
+    QVERIFY2(span <= std::max(4.0, 1.5 * (highest - lowest) + 2), qPrintable(QString::number(span)));
+    // Three whole labels: the ends and the middle.
+    QCOMPARE(axis->tickCount(), 3);
+    QCOMPARE(std::fmod(axis->min() + span / 2, 1.0), 0.0);
+}
+
+void TstStatisticsWindow::chartCanCountPasses()
+{
+    Statistics &stats = openStatistics();
+    QList<QPointF> byDate;
+    QList<QPointF> byNumber;
+    // Forty passes of one evening, a minute apart.
+    for (int i = 0; i < 40; ++i) {
+        recordPass(stats, {QStringLiteral("абвгд")}, 250);
+        byDate.append(QPointF(m_now, 300));
+        byNumber.append(QPointF(i + 1, 300));
+        m_now += 60000;
+    }
+    StatisticsWindow *window = showWindow(stats);
+    QVERIFY(window);
+    ProgressChart *chart = window->progressChart();
+    QCOMPARE(chart->speedSeries()->points(), byDate);
+    auto *switchAxis = window->findChild<QCheckBox *>(QStringLiteral("cbPassAxis"));
+    QVERIFY(switchAxis);
+    QVERIFY(!switchAxis->isChecked());
+    window->findChild<QTabWidget *>(QStringLiteral("tcDetails"))->setCurrentIndex(1);
+    QTRY_VERIFY(switchAxis->isVisible());
+    QTest::mouseClick(switchAxis, Qt::LeftButton, {}, QPoint(4, switchAxis->height() / 2));
+    QVERIFY(chart->countsPasses());
+    QCOMPARE(chart->speedSeries()->points(), byNumber);
+    QCOMPARE(chart->accuracySeries()->points().size(), 40);
+    QCOMPARE(chart->accuracySeries()->points().last().x(), 40.0);
+    const QList<QAbstractAxis *> horizontal = chart->chart()->axes(Qt::Horizontal);
+    QCOMPARE(horizontal.size(), 1);
+    QCOMPARE(horizontal.first(), chart->passAxis());
+    QCOMPARE(chart->passAxis()->min(), 1.0);
+    QCOMPARE(chart->passAxis()->max(), 40.0);
+    // A new pass comes in counted.
+    recordPass(stats, {QStringLiteral("абвгд")}, 500);
+    QCOMPARE(chart->speedSeries()->points().last(), QPointF(41, 150));
+    // And back to the dates.
+    QTest::mouseClick(switchAxis, Qt::LeftButton, {}, QPoint(4, switchAxis->height() / 2));
+    QCOMPARE(chart->chart()->axes(Qt::Horizontal), QList<QAbstractAxis *>{chart->timeAxis()});
+    QCOMPARE(chart->speedSeries()->points().first(), byDate.first());
+}
+
+void TstStatisticsWindow::emptyChartSaysSo()
+{
+    Statistics &stats = openStatistics();
+    StatisticsWindow *window = showWindow(stats);
+    QVERIFY(window);
+    window->findChild<QTabWidget *>(QStringLiteral("tcDetails"))->setCurrentIndex(1);
+    ProgressChart *chart = window->progressChart();
+    auto *note = chart->findChild<QLabel *>(QStringLiteral("lbNoPasses"));
+    QVERIFY(note);
+    QTRY_VERIFY(note->isVisible());
+    QCOMPARE(note->text(), QStringLiteral("Проходов пока нет."));
+    for (QAbstractAxis *axis : chart->chart()->axes())
+        QVERIFY(!axis->isVisible());
+
+    recordPass(stats, {QStringLiteral("аб")}, 1000);
+    QVERIFY(!note->isVisible());
+    for (QAbstractAxis *axis : chart->chart()->axes())
+        QVERIFY(axis->isVisible());
+    // The history cleared: empty again.
+    stats.clearHistory();
+    QVERIFY(note->isVisible());
+    QVERIFY(!chart->timeAxis()->isVisible());
+}
+
+void TstStatisticsWindow::dateLabelsDiffer_data()
+{
+    QTest::addColumn<QVector<qint64>>("gaps");
+
+    constexpr qint64 minute = 60000;
+    constexpr qint64 hour = 60 * minute;
+    QTest::newRow("one pass") << QVector<qint64>{};
+    QTest::newRow("two passes a minute apart") << QVector<qint64>{minute};
+    QTest::newRow("an evening") << QVector<qint64>{20 * minute, 30 * minute, 40 * minute};
+    QTest::newRow("over midnight") << QVector<qint64>{14 * hour, 12 * hour};
+    QTest::newRow("two days") << QVector<qint64>{30 * hour, 20 * hour};
+    QTest::newRow("a month") << QVector<qint64>{10 * 24 * hour, 20 * 24 * hour};
+}
+
+void TstStatisticsWindow::dateLabelsDiffer()
+{
+    QFETCH(QVector<qint64>, gaps);
+
+    Statistics &stats = openStatistics();
+    recordPass(stats, {QStringLiteral("аб")}, 1000);
+    for (qint64 gap : gaps) {
+        m_now += gap;
+        recordPass(stats, {QStringLiteral("аб")}, 1000);
+    }
+    StatisticsWindow *window = showWindow(stats);
+    QVERIFY(window);
+    const QStringList labels = dateLabels(window->progressChart()->timeAxis());
+    QVERIFY(labels.size() >= 2);
+    QCOMPARE(QSet<QString>(labels.begin(), labels.end()).size(), labels.size());
+}
+
+void TstStatisticsWindow::figuresAreReadWithTheirValues()
+{
+    Statistics &stats = openStatistics();
+    StatisticsWindow *window = showWindow(stats);
+    QVERIFY(window);
+    QCOMPARE(accessibleName(figure(window, "stLineSpeed")), QStringLiteral("Строка, Скорость: нет данных"));
+    const QString line = QStringLiteral("абв");
+    for (int i = 0; i < line.size(); ++i) {
+        stats.positionChanged(line, i);
+        m_now += 500;
+        stats.keyChecked(line.at(i), line.at(i), true);
+    }
+    // Three keys in one second.
+    QCOMPARE(accessibleName(figure(window, "stLineSpeed")), QStringLiteral("Строка, Скорость: 180 зн/мин"));
+    QCOMPARE(accessibleName(figure(window, "stPassAccuracy")), QStringLiteral("Проход, Точность: 100,0 %"));
+    QCOMPARE(accessibleName(figure(window, "stPassErrors")), QStringLiteral("Проход, Ошибок: 0"));
+    QCOMPARE(accessibleName(figure(window, "stLineTime")), QStringLiteral("Строка, Время: 0:01"));
+    stats.lineFinished(line);
+    stats.passCompleted(0);
+    QCOMPARE(accessibleName(figure(window, "stLastPassSpeed")), QStringLiteral("Прошлый проход, Скорость: 180 зн/мин"));
+    QCOMPARE(accessibleName(figure(window, "stPassSpeed")), QStringLiteral("Проход, Скорость: нет данных"));
+}
+
+void TstStatisticsWindow::lastPassAfterARestart()
+{
+    {
+        Statistics &stats = openStatistics();
+        stats.exerciseReplaced(Lesson);
+        // Five keys a quarter of a second apart: 300 a minute; then one at 150 a minute.
+        recordPass(stats, {QStringLiteral("абвгд")}, 250);
+        m_now += 60000;
+        recordPass(stats, {QStringLiteral("абвгд")}, 500, 2);
+    }
+    Statistics &again = openStatistics();
+    StatisticsWindow *window = showWindow(again);
+    QVERIFY(window);
+    QCOMPARE(figure(window, "stLastPassSpeed")->text(), QStringLiteral("150 зн/мин"));
+    QCOMPARE(figure(window, "stLastPassErrors")->text(), QStringLiteral("2"));
+    QCOMPARE(figure(window, "stLastPassTime")->text(), QStringLiteral("0:02"));
+    QCOMPARE(figure(window, "stLineSpeed")->text(), QStringLiteral("—"));
+    // A pass of this run takes its place.
+    recordPass(again, {QStringLiteral("абвгд")}, 250);
+    QCOMPARE(figure(window, "stLastPassSpeed")->text(), QStringLiteral("300 зн/мин"));
+}
+
+void TstStatisticsWindow::columnsAreWhole()
+{
+    Statistics &stats = openStatistics();
+    stats.exerciseReplaced(Lesson);
+    // Spaces and letters with times and misses, so that every table has rows with long names.
+    for (int i = 0; i < 20; ++i) {
+        stats.positionChanged(QStringLiteral("ж щ ъ"), 0);
+        stats.keyChecked(u'ж', u'э', false);
+        typeLine(stats, m_now, QStringLiteral("ж щ ъ эюя абв где ёжз"), 150 + 10 * i);
+        m_now += 1000;
+    }
+    stats.passCompleted(20);
+    StatisticsWindow *window = showWindow(stats);
+    QVERIFY(window);
+    window->resize(window->sizeHint());
+    auto *tabs = window->findChild<QTabWidget *>(QStringLiteral("tcDetails"));
+    for (int tab = 1; tab < tabs->count(); ++tab) {
+        tabs->setCurrentIndex(tab);
+        const QList<QTableWidget *> tables = tabs->widget(tab)->findChildren<QTableWidget *>();
+        QVERIFY(!tables.isEmpty());
+        for (QTableWidget *table : tables) {
+            QTRY_VERIFY(table->isVisible());
+            QVERIFY2(table->rowCount() > 0 || table->objectName() == QStringLiteral("tbPath"),
+                     qPrintable(table->objectName()));
+            const int margins = 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
+            for (int column = 0; column < table->columnCount(); ++column) {
+                // The passes' exercise names may be cut in the middle (see above).
+                if (table->objectName() == QStringLiteral("tbPasses") && column == 1)
+                    continue;
+                const QString header = table->horizontalHeaderItem(column)->text();
+                QVERIFY2(table->columnWidth(column) >= table->horizontalHeader()->sectionSizeHint(column),
+                         qPrintable(table->objectName() + QStringLiteral(": ") + header));
+                for (int row = 0; row < table->rowCount(); ++row) {
+                    const QString text = table->item(row, column)->text();
+                    QVERIFY2(table->fontMetrics().horizontalAdvance(text) + margins <= table->columnWidth(column),
+                             qPrintable(table->objectName() + QStringLiteral(": ") + text));
+                }
+            }
+            // Nothing to scroll to sideways.
+            QVERIFY2(table->horizontalHeader()->length() <= table->viewport()->width(),
+                     qPrintable(table->objectName()));
+        }
+    }
+}
+
+void TstStatisticsWindow::weakKeysAreSaidBesideTraining()
+{
+    Statistics &stats = openStatistics();
+    StatisticsWindow *window = showWindow(stats);
+    QVERIFY(window);
+    auto *reasons = window->findChild<QLabel *>(QStringLiteral("lbWeakKeys"));
+    QVERIFY(reasons);
+    QVERIFY(reasons->isVisible());
+    QCOMPARE(reasons->text(), QStringLiteral("Слабых клавиш пока не видно."));
+    // Beside the button, on the same tab.
+    auto *training = window->findChild<QPushButton *>(QStringLiteral("bbTraining"));
+    QVERIFY(training->isVisible());
+    QCOMPARE(reasons->mapTo(window, QPoint()).y(), training->mapTo(window, QPoint()).y());
+
+    // ж missed once in every three lines, 50 of its 200 presses; щ typed after 410 ms, the
+    // other keys after 250 ms.
+    for (int i = 0; i < 150; ++i) {
+        stats.positionChanged(QStringLiteral("жара дом"), 0);
+        if (i % 3 == 0)
+            stats.keyChecked(u'ж', u'э', false);
+        typeLine(stats, m_now, QStringLiteral("жара дом"), 250);
+        m_now += 1000;
+    }
+    for (int i = 0; i < 60; ++i) {
+        typeLineTimed(stats, m_now, QStringLiteral("ищи щит"), [](QChar key) { return key == u'щ' ? 410 : 250; });
+        m_now += 1000;
+    }
+    // The window follows the lines as they are finished.
+    QVERIFY2(reasons->text().startsWith(QStringLiteral("Слабые клавиши: ")), qPrintable(reasons->text()));
+    QVERIFY2(reasons->text().contains(QStringLiteral("ж: 25 % ошибок")), qPrintable(reasons->text()));
+    QVERIFY2(reasons->text().contains(QStringLiteral("щ: 410 мс")), qPrintable(reasons->text()));
+    QCOMPARE(reasons->text().count(u':'), 3);
+    QVERIFY(reasons->fontMetrics().boundingRect(reasons->contentsRect(), Qt::TextWordWrap, reasons->text()).height()
+            <= reasons->contentsRect().height());
+}
+
+void TstStatisticsWindow::masteryIsShownByKey()
+{
+    Statistics &stats = openStatistics();
+    // а after 200 ms every time: 300 a minute, never missed; о as fast but missed every other time;
+    // в typed only a few times.
+    for (int i = 0; i < 30; ++i) {
+        stats.positionChanged(QStringLiteral("аоа"), 0);
+        typeLine(stats, m_now, QStringLiteral("аа"), 200);
+        stats.positionChanged(QStringLiteral("о"), 0);
+        stats.keyChecked(u'о', u'л', false);
+        typeLine(stats, m_now, QStringLiteral("ао"), 200);
+        m_now += 1000;
+    }
+    typeLine(stats, m_now, QStringLiteral("авв"), 200);
+    StatisticsWindow *window = showWindow(stats);
+    QVERIFY(window);
+    KeyboardView *keyboardView = window->keyboardView();
+    const quint32 keyOfA = scan(evdev::KeyF);
+    const quint32 keyOfO = scan(evdev::KeyJ);
+    const quint32 keyOfV = scan(evdev::KeyD);
+
+    // The third map, one at a time with the others.
+    auto *errorsMap = window->findChild<QCheckBox *>(QStringLiteral("cbHeatMap"));
+    auto *masteryMap = window->findChild<QCheckBox *>(QStringLiteral("cbMasteryMap"));
+    QVERIFY(masteryMap);
+    QTest::mouseClick(errorsMap, Qt::LeftButton);
+    QTest::mouseClick(masteryMap, Qt::LeftButton);
+    QCOMPARE(keyboardView->mode(), KeyboardView::Mode::Mastery);
+    QVERIFY(!errorsMap->isChecked());
+    // а reaches both targets (96 %, 120 a minute); о is 50 % accurate where 4 % of misses are
+    // allowed: 4 / 50 of the accuracy target.
+    QCOMPARE(keyboardView->masteryShare(keyOfA), std::optional<double>(1.0));
+    QVERIFY(keyboardView->masteryShare(keyOfO).has_value());
+    QVERIFY2(qAbs(*keyboardView->masteryShare(keyOfO) - 0.08) < 1e-9,
+             qPrintable(QString::number(*keyboardView->masteryShare(keyOfO))));
+    QVERIFY(!keyboardView->masteryShare(keyOfV).has_value());
+    QVERIFY(keyboardView->keyColor(keyOfA) != keyboardView->keyColor(keyOfO));
+
+    // The speed tab says it per key.
+    auto *slowKeys = window->findChild<QTableWidget *>(QStringLiteral("tbSlowKeys"));
+    QCOMPARE(slowKeys->horizontalHeaderItem(3)->text(), QStringLiteral("Освоена"));
+    QHash<QString, QString> shown;
+    for (int row = 0; row < slowKeys->rowCount(); ++row)
+        shown.insert(slowKeys->item(row, 0)->text(), slowKeys->item(row, 3)->text());
+    QCOMPARE(shown.value(QStringLiteral("а")), QStringLiteral("100 %"));
+    QCOMPARE(shown.value(QStringLiteral("о")), QStringLiteral("8 %"));
+
+    // A higher speed target: а reaches a fifth of 1500 a minute.
+    window->findChild<QSpinBox *>(QStringLiteral("sbTargetSpeed"))->setValue(1500);
+    QVERIFY(qAbs(*keyboardView->masteryShare(keyOfA) - 0.2) < 1e-9);
+    for (int row = 0; row < slowKeys->rowCount(); ++row) {
+        if (slowKeys->item(row, 0)->text() == QStringLiteral("а"))
+            QCOMPARE(slowKeys->item(row, 3)->text(), QStringLiteral("20 %"));
     }
 }
 

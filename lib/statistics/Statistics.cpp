@@ -173,6 +173,18 @@ QVector<KeyMastery> Statistics::keyMastery() const
     return statistics::keyMastery(m_history, m_targets);
 }
 
+QStringList Statistics::weakKeyReasons() const
+{
+    const std::optional<training::LayoutCharacters> characters = training::LayoutCharacters::of(practisedLayout());
+    if (!characters)
+        return {};
+    const training::Weakness weakness = training::Weakness::fromFigures(trainingFigures(m_history));
+    QStringList reasons;
+    for (const QChar key : weakness.weakestKeys(*characters))
+        reasons.append(weakness.reasonFor(key));
+    return reasons;
+}
+
 void Statistics::offerNextExercise()
 {
     const QVector<CourseStep> &path = course();

@@ -111,6 +111,9 @@ public:
     QChar trainingFocus() const { return m_trainingFocus; }
     // How close each key typed lately is to the targets, in character order.
     QVector<KeyMastery> keyMastery() const;
+    // Why the keys the training would practise now are weak, the weakest first, one
+    // "ж: 30 % ошибок" a key; empty while the history shows no weak key of the practised layout.
+    QStringList weakKeyReasons() const;
     // Where the statistics window was last, as saveGeometry() gives it; kept in the file.
     QByteArray windowGeometry() const { return m_geometry; }
     void setWindowGeometry(const QByteArray &geometry);
