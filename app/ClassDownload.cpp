@@ -7,8 +7,6 @@
 
 namespace {
 
-// New passes on the server are read again no more often than this.
-constexpr qint64 RereadMs = 30 * 1000;
 // An assignment the teacher sets during the lesson reaches the students within this.
 constexpr int AssignmentCheckMs = 2 * 60 * 1000;
 
@@ -27,14 +25,17 @@ statistics::PassRecord toPassRecord(const classroom::ServerPass &pass)
 } // namespace
 
 ClassDownload::ClassDownload(const classroom::ServerAddress &address, statistics::Statistics &statistics,
-                             QObject *parent)
+                             QObject *parent, int rereadMs)
     : QObject(parent)
     , m_address(address)
     , m_statistics(statistics)
     , m_server(new classwindow::ClassServer(this))
+    , m_rereadMs(rereadMs)
 {
     m_rereadTimer.setInterval(AssignmentCheckMs);
     connect(&m_rereadTimer, &QTimer::timeout, this, &ClassDownload::readWhenDue);
+    m_deferredRead.setSingleShot(true);
+    connect(&m_deferredRead, &QTimer::timeout, this, &ClassDownload::readWhenDue);
     connect(m_server, &classwindow::ClassServer::connected, this,
             [this](const QString &, const QStringList &, const QString &error) {
                 m_connected = error.isEmpty();
@@ -83,8 +84,12 @@ void ClassDownload::passesSent(qint64 sent)
 {
     if (!m_connected || sent == m_sentWhenRead)
         return;
-    if (QDateTime::currentMSecsSinceEpoch() - m_lastReadMs < RereadMs && m_sentWhenRead >= 0)
+    const qint64 sinceRead = QDateTime::currentMSecsSinceEpoch() - m_lastReadMs;
+    if (sinceRead < m_rereadMs) {
+        if (!m_deferredRead.isActive())
+            m_deferredRead.start(int(m_rereadMs - sinceRead));
         return;
+    }
     m_sentWhenRead = sent;
     readBoth();
 }

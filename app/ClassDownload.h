@@ -22,8 +22,11 @@ class ClassDownload : public QObject
     Q_OBJECT
 
 public:
+    // New passes on the server are read again no more often than every rereadMs.
+    static constexpr int DefaultRereadMs = 30 * 1000;
+
     ClassDownload(const classroom::ServerAddress &address, statistics::Statistics &statistics,
-                  QObject *parent = nullptr);
+                  QObject *parent = nullptr, int rereadMs = DefaultRereadMs);
 
     // Connects with this password (empty: libpq's own places) and reads both.
     void start(const QString &password);
@@ -40,5 +43,8 @@ private:
     bool m_connected = false;
     qint64 m_sentWhenRead = -1;
     qint64 m_lastReadMs = 0;
+    int m_rereadMs;
     QTimer m_rereadTimer;
+    // New passes within the half minute are read when it is over, not dropped.
+    QTimer m_deferredRead;
 };

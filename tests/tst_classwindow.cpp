@@ -1,6 +1,7 @@
 #include "Application.h"
 #include "Assignment.h"
 #include "ClassCommandLine.h"
+#include "ClassDownload.h"
 #include "ClassLine.h"
 #include "ClassMembership.h"
 #include "ClassTable.h"
@@ -72,6 +73,7 @@ private slots:
     void wrongTeacherPasswordIsSaid();
     void addedStudentsAreShownOnceWithTheirPasswords();
     void assignmentComesFirstAndAllMachinesAreShown();
+    void passesSentSoonAfterAReadAreReadLater();
 
 private:
     QString uri(const QString &login, const QString &password = QString()) const;
@@ -472,6 +474,37 @@ void TstClassWindow::assignmentComesFirstAndAllMachinesAreShown()
     machines->setCurrentIndex(0);
     QCOMPARE(passes->rowCount(), 0);
     qunsetenv("PGPASSWORD");
+}
+
+// A pass that reaches the server just after the student's history was read is not lost to the
+// wait between reads: it is read once the wait is over.
+void TstClassWindow::passesSentSoonAfterAReadAreReadLater()
+{
+    makeClass();
+    if (QTest::currentTestFailed())
+        return;
+    const QString student = m_students[0];
+    TemporaryProgramDirectory folder;
+    statistics::Statistics statistics(folder.path());
+    ClassDownload download(*parseServerUri(uri(student)).address, statistics, nullptr, 2000);
+    QSignalSpy read(&statistics, &statistics::Statistics::serverHistoryChanged);
+    download.start(m_passwords[student]);
+    QVERIFY(read.wait(ArrivalTimeoutMs));
+    QCOMPARE(statistics.serverPasses().size(), 0);
+    download.passesSent(0);
+    {
+        statistics::Database local(QStringLiteral("soon-after"));
+        QVERIFY(local.open(m_folder->filePath(QStringLiteral("statistics.sqlite")), 5000));
+        local.setQueueingForClass(true);
+        QVERIFY(local.recordPass(pass(100, 97)));
+    }
+    Uploader uploader(m_folder->filePath(QStringLiteral("statistics.sqlite")),
+                      *parseServerUri(uri(student, m_passwords[student])).address);
+    uploader.start();
+    QTRY_VERIFY_WITH_TIMEOUT(uploader.status().sent == 1, ArrivalTimeoutMs);
+    download.passesSent(1);
+    QTRY_COMPARE_WITH_TIMEOUT(statistics.serverPasses().size(), 1, ArrivalTimeoutMs);
+    QCOMPARE(statistics.serverPasses().first().figures.correct, 97);
 }
 
 // Skipped, with the reason, only where PostgreSQL is not installed.
