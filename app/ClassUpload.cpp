@@ -1,5 +1,6 @@
 #include "ClassUpload.h"
 
+#include "ClassDownload.h"
 #include "ClassMembership.h"
 #include "PasswordStore.h"
 #include "Statistics.h"
@@ -7,7 +8,7 @@
 #include <memory>
 
 std::unique_ptr<classroom::Uploader> startClassUpload(const QString &settingsPath, statistics::Statistics &statistics,
-                                                      QString *error)
+                                                      QString *error, KeepPassword keepPassword)
 {
     const classmembership::Read joined = classmembership::read(settingsPath);
     if (error)
@@ -18,19 +19,48 @@ std::unique_ptr<classroom::Uploader> startClassUpload(const QString &settingsPat
     auto uploader = std::make_unique<classroom::Uploader>(statistics.databasePath(), *joined.address);
     QObject::connect(&statistics, &statistics::Statistics::classRecordQueued, uploader.get(),
                      &classroom::Uploader::wake);
+    // Belongs to the uploader: the server's side of the class lives as long as the sending.
+    auto *download = new ClassDownload(*joined.address, statistics, uploader.get());
+    QObject::connect(uploader.get(), &classroom::Uploader::statusChanged, download,
+                     [download](const classroom::UploadStatus &status) {
+                         if (status.problem.isEmpty())
+                             download->passesSent(status.sent);
+                     });
+    QObject::connect(uploader.get(), &classroom::Uploader::statusChanged, &statistics,
+                     [&statistics](const classroom::UploadStatus &status) {
+                         const bool wanted = status.problemKind == classroom::Problem::WrongPassword
+                                             || status.problemKind == classroom::Problem::NoPassword;
+                         statistics.setClassState(status.text(), wanted);
+                     });
+    if (!keepPassword) {
+        keepPassword = [](const QString &key, const QString &password) {
+            // Where no secret store runs the password still serves until the program ends.
+            classroom::passwordstore::write(key, password);
+        };
+    }
+    QObject::connect(
+        &statistics, &statistics::Statistics::classPasswordEntered, uploader.get(),
+        [started = uploader.get(), download, keepPassword, key = joined.address->secretKey()](const QString &password) {
+            download->start(password);
+            started->setPassword(password);
+            started->retryNow();
+            keepPassword(key, password);
+        });
     // Once the start is over (the statistics open their file after the first paint), the
     // secret store is asked; its answer comes later on this thread, and only then does the
     // uploader, on its own thread, try the server.
     classroom::Uploader *started = uploader.get();
     auto once = std::make_shared<QMetaObject::Connection>();
     *once = QObject::connect(&statistics, &statistics::Statistics::databaseOpened, started,
-                             [started, once, key = joined.address->secretKey()] {
+                             [started, download, once, key = joined.address->secretKey()] {
                                  QObject::disconnect(*once);
-                                 classroom::passwordstore::read(key, started, [started](const QString &password) {
-                                     if (!password.isEmpty())
-                                         started->setPassword(password);
-                                     started->start();
-                                 });
+                                 classroom::passwordstore::read(key, started,
+                                                                [started, download](const QString &password) {
+                                                                    if (!password.isEmpty())
+                                                                        started->setPassword(password);
+                                                                    started->start();
+                                                                    download->start(password);
+                                                                });
                              });
     return uploader;
 }

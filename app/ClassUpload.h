@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace statistics {
@@ -15,6 +16,9 @@ class Statistics;
 // when the copy is not joined; a [Class] section that cannot be read is reported in error.
 // Nothing here waits: the uploader starts when the statistics have opened their file, after the
 // first paint, once the secret store has answered. Call it before the statistics open the file,
-// as main() does.
+// as main() does. The uploader's state reaches the statistics (their class line); a password
+// the user types in the statistics window is used at once and kept by keepPassword, the
+// desktop's secret store unless given.
+using KeepPassword = std::function<void(const QString &key, const QString &password)>;
 std::unique_ptr<classroom::Uploader> startClassUpload(const QString &settingsPath, statistics::Statistics &statistics,
-                                                      QString *error = nullptr);
+                                                      QString *error = nullptr, KeepPassword keepPassword = {});

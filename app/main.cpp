@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "ClassCommandLine.h"
 #include "ClassUpload.h"
+#include "ClassWindowLink.h"
 #include "PasswordStore.h"
 #include "ProgramDirectory.h"
 #include "StartUp.h"
@@ -79,6 +80,7 @@ int main(int argc, char *argv[])
     const std::unique_ptr<TfmMain> window = createMainWindow(files, executableDirectory, &programfolder::isWritable);
     statistics::Statistics statistics(files.directory);
     connectStatistics(*window, statistics, statisticsWindowFromModule(executableDirectory + QStringLiteral("modules")));
+    connectClassWindow(*window, statistics);
     // Before the statistics open their file after the first paint; it waits for nothing.
     const std::unique_ptr<classroom::Uploader> classUpload = startClassUpload(files.directory + SettingsFileName,
                                                                               statistics);

@@ -3,6 +3,7 @@
 #include "ClassCommandLine.h"
 #include "ClassTable.h"
 #include "ClassUpload.h"
+#include "ClassWindow.h"
 #include "Database.h"
 #include "DroppingRelay.h"
 #include "Exercises.h"
@@ -16,11 +17,16 @@
 #include "Uploader.h"
 #include "WindowDriver.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -28,6 +34,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 namespace bench {
@@ -42,6 +49,7 @@ constexpr int UploadTimeoutMs = 120000;
 
 const char Upload[] = "class: upload of 10,000 queued passes to a local server";
 const char RoomTable[] = "class: class table of 30 students x 2,000 passes (query)";
+const char RoomWindow[] = "class: class window, class chosen to first paint, 30 students x 2,000 passes";
 const char DistrictReport[] = "class: --class-report of 1,000 students x 2,000 passes";
 const char KeyComparison[] = "class: correct key, no class and outbox being sent, in turns";
 const char KeyNoClass[] = "class: correct key, no class";
@@ -246,6 +254,76 @@ void roomTable(benchmark::State &state)
     }
 }
 
+// Notes the first paint of the table once it holds the class's rows.
+class RowsPainted : public QObject
+{
+public:
+    explicit RowsPainted(QTableWidget &table)
+        : m_table(table)
+    {
+        table.viewport()->installEventFilter(this);
+    }
+    bool painted() const { return m_painted; }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && m_table.rowCount() == RoomStudents)
+            m_painted = true;
+        return false;
+    }
+
+private:
+    QTableWidget &m_table;
+    bool m_painted = false;
+};
+
+// The teacher's window, connected, as the teacher chooses the class: from the choice until the
+// table of its 30 students is painted. The connection is made before the clock starts (once a
+// lesson); the class first shown, the district's, is read before it too.
+void roomWindow(benchmark::State &state)
+{
+    if (!skipUnlessReady(state))
+        return;
+    classwindow::ClassWindow window{QString()};
+    window.show();
+    auto *table = window.findChild<QTableWidget *>(QStringLiteral("tbStudents"));
+    auto *classes = window.findChild<QComboBox *>(QStringLiteral("cbClasses"));
+    window.findChild<QLineEdit *>(QStringLiteral("edServer"))
+        ->setText(BenchServer::instance().address(Teacher).toUri());
+    window.findChild<QLineEdit *>(QStringLiteral("edPassword"))->setText(QLatin1String(Password));
+    window.findChild<QPushButton *>(QStringLiteral("bbConnect"))->click();
+    const auto waitFor = [](const std::function<bool()> &done) {
+        QDeadlineTimer deadline(UploadTimeoutMs);
+        while (!done() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return done();
+    };
+    if (!waitFor([&] { return window.shownTable().className == QStringLiteral("district"); })) {
+        state.SkipWithError("the class window did not connect");
+        return;
+    }
+    StepTimer timer(state);
+    for (auto _ : state) {
+        classes->setCurrentText(QStringLiteral("sender"));
+        if (!waitFor([&] { return window.shownTable().className == QStringLiteral("sender"); })) {
+            state.SkipWithError("the class window did not show the other class");
+            return;
+        }
+        QCoreApplication::processEvents();
+        RowsPainted rows(*table);
+        QElapsedTimer elapsed;
+        elapsed.start();
+        classes->setCurrentText(QStringLiteral("room"));
+        const bool painted = waitFor([&] { return rows.painted(); });
+        const double seconds = double(elapsed.nsecsElapsed()) / 1e9;
+        if (!painted || window.shownTable().students.value(0).passes != PassesEach) {
+            state.SkipWithError("the class window did not show the class");
+            return;
+        }
+        timer.record(seconds);
+    }
+}
+
 void districtReport(benchmark::State &state)
 {
     if (!skipUnlessReady(state))
@@ -436,7 +514,7 @@ void printTime(const TableReporter &table, const char *name, const char *target)
 void registerClassBenchmarks()
 {
     const std::pair<const char *, void (*)(benchmark::State &)> cases[] = {
-        {Upload, upload}, {RoomTable, roomTable}, {DistrictReport, districtReport}};
+        {Upload, upload}, {RoomTable, roomTable}, {RoomWindow, roomWindow}, {DistrictReport, districtReport}};
     for (const auto &[name, run] : cases) {
         benchmark::RegisterBenchmark(name, run)
             ->Repetitions(3)
@@ -465,7 +543,8 @@ void printClassSummary(const TableReporter &table)
     printRatio(table, "class: start-up to first paint, joined to a hanging server / no class", StartUpHanging,
                StartUpNoClass, "target <= 1x (no later)");
     printTime(table, Upload, "target < 10 s");
-    printTime(table, RoomTable, "target < 300 ms to first paint");
+    printTime(table, RoomTable, "(the query alone)");
+    printTime(table, RoomWindow, "target < 300 ms to first paint");
     printTime(table, DistrictReport, "target < 2 s");
 }
 

@@ -1,6 +1,7 @@
 #include "StatisticsWindow.h"
 
 #include "AtomicWrite.h"
+#include "ClassLine.h"
 #include "Csv.h"
 #include "History.h"
 #include "KeyboardView.h"
@@ -233,6 +234,8 @@ StatisticsWindow::StatisticsWindow(Statistics &statistics, QWidget *mainWindow)
     connect(&FStatistics, &Statistics::historyChanged, this, whileShown(&StatisticsWindow::showHistory));
     connect(&FStatistics, &Statistics::exerciseChanged, this, whileShown(&StatisticsWindow::showExercise));
     connect(&FStatistics, &Statistics::stateChanged, this, whileShown(&StatisticsWindow::showState));
+    connect(&FStatistics, &Statistics::serverHistoryChanged, this, whileShown(&StatisticsWindow::fillPasses));
+    connect(&FStatistics, &Statistics::classStateChanged, this, whileShown(&StatisticsWindow::showMachines));
 }
 
 void StatisticsWindow::createControls()
@@ -341,6 +344,13 @@ void StatisticsWindow::createControls()
     cbExercises->setAccessibleName(QStringLiteral("Какие проходы показать"));
     cbExercises->addItems({QStringLiteral("Все упражнения"), QStringLiteral("Текущее упражнение")});
     connect(cbExercises, &QComboBox::currentIndexChanged, this, &StatisticsWindow::fillPasses);
+    // A copy joined to a class can show the passes of all the student's machines, as the
+    // class's server has them.
+    cbMachines = new QComboBox;
+    cbMachines->setObjectName(QStringLiteral("cbMachines"));
+    cbMachines->setAccessibleName(QStringLiteral("С каких компьютеров"));
+    cbMachines->addItems({QStringLiteral("Этот компьютер"), QStringLiteral("Все компьютеры")});
+    connect(cbMachines, &QComboBox::currentIndexChanged, this, &StatisticsWindow::fillPasses);
     cbPassAxis = new QCheckBox(QStringLiteral("По номерам проходов"));
     cbPassAxis->setObjectName(QStringLiteral("cbPassAxis"));
     cbPassAxis->setToolTip(QStringLiteral("Проходы на графике по порядку, а не по дате"));
@@ -358,6 +368,7 @@ void StatisticsWindow::createControls()
     tbPasses->setTextElideMode(Qt::ElideMiddle);
     auto *progressChoice = new QHBoxLayout;
     progressChoice->addWidget(cbExercises);
+    progressChoice->addWidget(cbMachines);
     progressChoice->addStretch(1);
     progressChoice->addWidget(cbPassAxis);
     progressLayout->addLayout(progressChoice);
@@ -462,6 +473,11 @@ void StatisticsWindow::createControls()
     bbClear->setObjectName(QStringLiteral("bbClear"));
     bbClear->setToolTip(QStringLiteral("Удалить всю историю"));
     bbClear->setEnabled(false);
+    bbClassWindow = new QPushButton(QStringLiteral("Класс…"));
+    bbClassWindow->setObjectName(QStringLiteral("bbClassWindow"));
+    bbClassWindow->setToolTip(QStringLiteral("Окно учителя: классы и успехи учеников"));
+    connect(bbClassWindow, &QPushButton::clicked, &FStatistics, &Statistics::requestClassWindow);
+    FClassLine = new ClassLine(FStatistics);
     bbClose = new QPushButton(QStringLiteral("Закрыть"));
     bbClose->setObjectName(QStringLiteral("bbClose"));
     connect(bbExport, &QPushButton::clicked, this, &StatisticsWindow::bbExportClick);
@@ -475,12 +491,14 @@ void StatisticsWindow::createControls()
     columns->addWidget(section(QStringLiteral("Сейчас"), figures));
     columns->addWidget(tcDetails, 1);
     auto *buttons = new QHBoxLayout;
+    buttons->addWidget(bbClassWindow);
     buttons->addStretch(1);
     buttons->addWidget(bbExport);
     buttons->addWidget(bbClear);
     buttons->addWidget(bbClose);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(lbProblem);
+    layout->addWidget(FClassLine);
     layout->addLayout(columns, 1);
     layout->addLayout(buttons);
 }
@@ -494,6 +512,7 @@ void StatisticsWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     showState();
+    showMachines();
     showFigures();
     showNextKey();
     FShownExercise = FStatistics.exercise();
@@ -655,13 +674,19 @@ void StatisticsWindow::bbStartClick()
     FStatistics.offerNextExercise();
 }
 
+void StatisticsWindow::showMachines()
+{
+    cbMachines->setVisible(FStatistics.isClassJoined());
+}
+
 QVector<PassRecord> StatisticsWindow::shownPasses() const
 {
-    const History &history = FStatistics.history();
+    const bool allMachines = FStatistics.isClassJoined() && cbMachines->currentIndex() == 1;
+    const QVector<PassRecord> &all = allMachines ? FStatistics.serverPasses() : FStatistics.history().passes();
     if (cbExercises->currentIndex() == 0)
-        return history.passes();
+        return all;
     QVector<PassRecord> passes;
-    for (const PassRecord &pass : history.passes()) {
+    for (const PassRecord &pass : all) {
         if (pass.exercise == FShownExercise)
             passes.append(pass);
     }

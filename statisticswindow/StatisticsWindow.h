@@ -22,6 +22,7 @@ class Statistics;
 
 namespace statisticswindow {
 
+class ClassLine;
 class KeyboardView;
 class ProgressChart;
 
@@ -45,6 +46,7 @@ public:
 
     KeyboardView *keyboardView() const { return FKeyboard; }
     ProgressChart *progressChart() const { return FChart; }
+    ClassLine *classLine() const { return FClassLine; }
 
     // Passes of the exercise the chart and the table show: all or the current one.
     QVector<statistics::PassRecord> shownPasses() const;
@@ -62,6 +64,7 @@ private:
     void showKeyCounts();
     void showExercise();
     void fillPasses();
+    void showMachines();
     void fillWeakKeys();
     void showWeakKeyReasons();
     QHash<QChar, statistics::KeyMastery> masteryByCharacter() const;
@@ -83,6 +86,7 @@ private:
     QString FShownExercise;
 
     QLabel *lbProblem;
+    ClassLine *FClassLine;
     QLabel *stLine[4];
     QLabel *stPass[4];
     QLabel *stLastPass[4];
@@ -102,11 +106,13 @@ private:
     QSpinBox *sbTargetSpeed;
     QPushButton *bbStart;
     QComboBox *cbExercises;
+    QComboBox *cbMachines;
     QCheckBox *cbPassAxis;
     ProgressChart *FChart;
     QTableWidget *tbPasses;
     QPushButton *bbExport;
     QPushButton *bbClear;
+    QPushButton *bbClassWindow;
     QPushButton *bbClose;
 };
 

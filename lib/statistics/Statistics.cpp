@@ -189,7 +189,12 @@ void Statistics::offerNextExercise()
 {
     const QVector<CourseStep> &path = course();
     const int next = firstStepNotMet(path);
-    if (next >= 0)
+    if (next < 0)
+        return;
+    // The teacher's assignment has no file: its lines came from the server.
+    if (path[next].path.isEmpty() && m_classAssignment.isSet())
+        emit exerciseOffered(m_classAssignment.lines, m_classAssignment.exercise);
+    else
         emit exerciseFileOffered(path[next].path);
 }
 
@@ -199,6 +204,8 @@ const QVector<CourseStep> &Statistics::course() const
     if (!m_course || layout != m_courseLayout) {
         m_courseLayout = layout;
         m_course = courseSteps(m_exerciseFolder, layout, m_history.passes(), m_targets);
+        if (m_classAssignment.isSet())
+            m_course->prepend(assignmentStep(m_classAssignment, m_history.passes()));
     }
     return *m_course;
 }
@@ -354,6 +361,42 @@ void Statistics::setClassJoined(bool joined)
 {
     // Before the file is open too: the store does its work in order.
     m_store->setQueueingForClass(joined);
+    m_classJoined = joined;
+    emit classStateChanged();
+}
+
+void Statistics::setClassState(const QString &line, bool passwordWanted)
+{
+    if (line == m_classLine && passwordWanted == m_classPasswordWanted)
+        return;
+    m_classLine = line;
+    m_classPasswordWanted = passwordWanted;
+    emit classStateChanged();
+}
+
+void Statistics::enterClassPassword(const QString &password)
+{
+    if (!password.isEmpty())
+        emit classPasswordEntered(password);
+}
+
+void Statistics::requestClassWindow()
+{
+    emit classWindowRequested();
+}
+
+void Statistics::setClassAssignment(const ClassAssignment &assignment)
+{
+    m_classAssignment = assignment;
+    m_course.reset();
+    // The path begins with it: shown as the history is.
+    emit historyChanged();
+}
+
+void Statistics::setServerPasses(const QVector<PassRecord> &passes)
+{
+    m_serverPasses = passes;
+    emit serverHistoryChanged();
 }
 
 void Statistics::waitForWrites()

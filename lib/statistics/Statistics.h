@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ClassAssignment.h"
 #include "Clock.h"
 #include "Course.h"
 #include "DatabaseResult.h"
@@ -122,6 +123,23 @@ public:
     // While joined to a class, every line and pass recorded from now on also goes into the
     // outbox for the class's server, in the same transaction that records it here.
     void setClassJoined(bool joined);
+    bool isClassJoined() const { return m_classJoined; }
+    // The class's state in one line, as the uploader last reported it; empty before its first
+    // report. The statistics hold it so that the window, shown or not, has one place to read.
+    QString classLine() const { return m_classLine; }
+    // The server refused the password or asked for one: the user may type it.
+    bool classPasswordWanted() const { return m_classPasswordWanted; }
+    void setClassState(const QString &line, bool passwordWanted);
+    // The password the user typed for the class's server; passed on, never kept here.
+    void enterClassPassword(const QString &password);
+    // The teacher's class window was asked for.
+    void requestClassWindow();
+    // The teacher's assignment, first in the path while set; "Начать" offers it until met.
+    void setClassAssignment(const ClassAssignment &assignment);
+    ClassAssignment classAssignment() const { return m_classAssignment; }
+    // The student's passes from all their machines, as the class's server last gave them.
+    void setServerPasses(const QVector<PassRecord> &passes);
+    const QVector<PassRecord> &serverPasses() const { return m_serverPasses; }
 
 signals:
     void databaseOpened();
@@ -131,6 +149,11 @@ signals:
     void exerciseFileOffered(const QString &path);
     // A line or a pass was put in the outbox for the class's server.
     void classRecordQueued();
+    // The class's line or whether a password is wanted changed.
+    void classStateChanged();
+    void classPasswordEntered(const QString &password);
+    void classWindowRequested();
+    void serverHistoryChanged();
     // The practised layout's words are read: a training exercise is made without waiting.
     void trainingReady();
 
@@ -170,6 +193,11 @@ private:
     bool m_exerciseKnown = false;
     int m_busyTimeoutMs = DefaultBusyTimeoutMs;
     QString m_problem;
+    bool m_classJoined = false;
+    QString m_classLine;
+    bool m_classPasswordWanted = false;
+    ClassAssignment m_classAssignment;
+    QVector<PassRecord> m_serverPasses;
     QByteArray m_geometry;
     QString m_currentLine;
     int m_typed = 0;

@@ -1,0 +1,102 @@
+#include "ClassDownload.h"
+
+#include "ClassServer.h"
+#include "Statistics.h"
+
+#include <QDateTime>
+
+namespace {
+
+// An assignment the teacher sets during the lesson reaches the students within this.
+constexpr int AssignmentCheckMs = 2 * 60 * 1000;
+
+statistics::PassRecord toPassRecord(const classroom::ServerPass &pass)
+{
+    statistics::PassRecord record;
+    record.finishedAt = pass.finishedAt;
+    record.exercise = pass.exercise;
+    record.lines = pass.lines;
+    record.characters = pass.characters;
+    record.errors = pass.errors;
+    record.figures = {pass.keys, pass.correct, pass.timeMs};
+    return record;
+}
+
+} // namespace
+
+ClassDownload::ClassDownload(const classroom::ServerAddress &address, statistics::Statistics &statistics,
+                             QObject *parent, int rereadMs)
+    : QObject(parent)
+    , m_address(address)
+    , m_statistics(statistics)
+    , m_server(new classwindow::ClassServer(this))
+    , m_rereadMs(rereadMs)
+{
+    m_rereadTimer.setInterval(AssignmentCheckMs);
+    connect(&m_rereadTimer, &QTimer::timeout, this, &ClassDownload::readWhenDue);
+    m_deferredRead.setSingleShot(true);
+    connect(&m_deferredRead, &QTimer::timeout, this, &ClassDownload::readWhenDue);
+    connect(m_server, &classwindow::ClassServer::connected, this,
+            [this](const QString &, const QStringList &, const QString &error) {
+                m_connected = error.isEmpty();
+                if (m_connected)
+                    readBoth();
+            });
+    connect(m_server, &classwindow::ClassServer::myAssignmentRead, this,
+            [this](const classroom::Assignment &assignment, const QString &error) {
+                // A failed read keeps what was known.
+                if (!error.isEmpty())
+                    return;
+                statistics::ClassAssignment held;
+                held.exercise = assignment.exercise;
+                held.lines = assignment.lines;
+                held.targetSpeed = assignment.targetSpeed;
+                held.targetAccuracy = assignment.targetAccuracy;
+                held.setAt = assignment.setAt.isValid() ? assignment.setAt.toMSecsSinceEpoch() : 0;
+                m_statistics.setClassAssignment(held);
+            });
+    connect(m_server, &classwindow::ClassServer::historyRead, this,
+            [this](const QString &, const classroom::ServerHistory &history) {
+                if (!history.ok())
+                    return;
+                QVector<statistics::PassRecord> passes;
+                passes.reserve(history.passes.size());
+                for (const classroom::ServerPass &pass : history.passes)
+                    passes.append(toPassRecord(pass));
+                m_statistics.setServerPasses(passes);
+            });
+}
+
+void ClassDownload::start(const QString &password)
+{
+    m_connected = false;
+    m_server->connectTo(m_address, password);
+    m_rereadTimer.start();
+}
+
+void ClassDownload::readWhenDue()
+{
+    if (m_connected)
+        readBoth();
+}
+
+void ClassDownload::passesSent(qint64 sent)
+{
+    if (!m_connected || sent == m_sentWhenRead)
+        return;
+    const qint64 sinceRead = QDateTime::currentMSecsSinceEpoch() - m_lastReadMs;
+    if (sinceRead < m_rereadMs) {
+        if (!m_deferredRead.isActive())
+            m_deferredRead.start(int(m_rereadMs - sinceRead));
+        return;
+    }
+    m_sentWhenRead = sent;
+    readBoth();
+}
+
+void ClassDownload::readBoth()
+{
+    m_lastReadMs = QDateTime::currentMSecsSinceEpoch();
+    m_server->readMyAssignment();
+    m_server->readHistory(QString());
+}

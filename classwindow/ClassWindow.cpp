@@ -1,0 +1,334 @@
+#include "ClassWindow.h"
+
+#include "AssignmentDialog.h"
+#include "AtomicWrite.h"
+#include "ClassServer.h"
+#include "Messages.h"
+#include "NewLoginsDialog.h"
+#include "StudentDialog.h"
+#include "StudentRows.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace classwindow {
+
+using namespace classroom;
+
+namespace {
+
+const QSize DefaultSize(900, 520);
+
+} // namespace
+
+ClassWindow::ClassWindow(const QString &exerciseFolder, QWidget *mainWindow)
+    // Kept above the main window, like the statistics window, and never modal.
+    : QDialog(mainWindow)
+    , FExerciseFolder(exerciseFolder)
+    , FServer(new ClassServer(this))
+{
+    setObjectName(QStringLiteral("fmClass"));
+    setWindowTitle(QStringLiteral("Класс"));
+    createControls();
+    connect(FServer, &ClassServer::connected, this, &ClassWindow::connected);
+    connect(FServer, &ClassServer::tableRead, this, &ClassWindow::tableRead);
+    connect(FServer, &ClassServer::studentsAdded, this, [this](const QString &className, const AccountsResult &result) {
+        setBusy(false, QString());
+        if (!result.ok() && result.created.isEmpty() && result.existing.isEmpty()) {
+            showError(result.error);
+            return;
+        }
+        NewLoginsDialog dialog(className, result, this);
+        dialog.exec();
+        if (cbClasses->findText(className) < 0)
+            cbClasses->addItem(className);
+        cbClasses->setCurrentText(className);
+        FServer->readTable(className);
+    });
+    connect(FServer, &ClassServer::assignmentStored, this, [this](const QString &className, const QString &error) {
+        setBusy(false, QString());
+        if (!error.isEmpty()) {
+            showError(error);
+            return;
+        }
+        lbState->setText(QStringLiteral("Задание классу %1 задано.").arg(className));
+        FServer->readTable(className);
+    });
+}
+
+ClassWindow::~ClassWindow() = default;
+
+QSize ClassWindow::sizeHint() const
+{
+    return DefaultSize.expandedTo(minimumSizeHint());
+}
+
+void ClassWindow::createControls()
+{
+    edServer = new QLineEdit;
+    edServer->setObjectName(QStringLiteral("edServer"));
+    edServer->setAccessibleName(QStringLiteral("Сервер"));
+    edServer->setPlaceholderText(QStringLiteral("postgresql://логин@сервер/база"));
+    edPassword = new QLineEdit;
+    edPassword->setObjectName(QStringLiteral("edPassword"));
+    edPassword->setAccessibleName(QStringLiteral("Пароль"));
+    edPassword->setEchoMode(QLineEdit::Password);
+    bbConnect = new QPushButton(QStringLiteral("Подключиться"));
+    bbConnect->setObjectName(QStringLiteral("bbConnect"));
+    bbConnect->setDefault(true);
+    connect(bbConnect, &QPushButton::clicked, this, &ClassWindow::bbConnectClick);
+    auto *serverLabel = new QLabel(QStringLiteral("Сервер:"));
+    serverLabel->setBuddy(edServer);
+    auto *passwordLabel = new QLabel(QStringLiteral("Пароль:"));
+    passwordLabel->setBuddy(edPassword);
+    auto *login = new QHBoxLayout;
+    login->addWidget(serverLabel);
+    login->addWidget(edServer, 3);
+    login->addWidget(passwordLabel);
+    login->addWidget(edPassword, 1);
+    login->addWidget(bbConnect);
+
+    lbState = new QLabel(QStringLiteral("Подключитесь к серверу класса своим логином учителя."));
+    lbState->setObjectName(QStringLiteral("lbState"));
+    lbState->setWordWrap(true);
+    lbState->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    cbClasses = new QComboBox;
+    cbClasses->setObjectName(QStringLiteral("cbClasses"));
+    cbClasses->setAccessibleName(QStringLiteral("Класс"));
+    cbClasses->setMinimumContentsLength(8);
+    connect(cbClasses, &QComboBox::currentIndexChanged, this, &ClassWindow::cbClassesChanged);
+    bbRefresh = new QPushButton(QStringLiteral("Обновить"));
+    bbRefresh->setObjectName(QStringLiteral("bbRefresh"));
+    connect(bbRefresh, &QPushButton::clicked, this, &ClassWindow::cbClassesChanged);
+    auto *classLabel = new QLabel(QStringLiteral("Класс:"));
+    classLabel->setBuddy(cbClasses);
+    auto *classes = new QHBoxLayout;
+    classes->addWidget(classLabel);
+    classes->addWidget(cbClasses);
+    classes->addWidget(bbRefresh);
+    classes->addStretch(1);
+
+    const QStringList columns = studentColumns();
+    tbStudents = new QTableWidget(0, int(columns.size()));
+    tbStudents->setObjectName(QStringLiteral("tbStudents"));
+    tbStudents->setAccessibleName(QStringLiteral("Ученики"));
+    tbStudents->setHorizontalHeaderLabels(columns);
+    tbStudents->verticalHeader()->hide();
+    tbStudents->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tbStudents->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tbStudents->setSelectionMode(QAbstractItemView::SingleSelection);
+    tbStudents->setWordWrap(false);
+    tbStudents->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    tbStudents->horizontalHeader()->setStretchLastSection(true);
+    tbStudents->setToolTip(QStringLiteral("Двойной щелчок или Enter: история ученика"));
+    connect(tbStudents, &QTableWidget::cellActivated, this, [this](int row, int) { tbStudentsActivated(row); });
+
+    bbAddStudents = new QPushButton(QStringLiteral("Добавить учеников…"));
+    bbAddStudents->setObjectName(QStringLiteral("bbAddStudents"));
+    bbAssignment = new QPushButton(QStringLiteral("Задание…"));
+    bbAssignment->setObjectName(QStringLiteral("bbAssignment"));
+    bbAssignment->setToolTip(QStringLiteral("Упражнение и цели для класса"));
+    bbExport = new QPushButton(QStringLiteral("Экспорт…"));
+    bbExport->setObjectName(QStringLiteral("bbExport"));
+    bbExport->setToolTip(QStringLiteral("Сохранить таблицу класса в CSV"));
+    bbClose = new QPushButton(QStringLiteral("Закрыть"));
+    bbClose->setObjectName(QStringLiteral("bbClose"));
+    connect(bbAddStudents, &QPushButton::clicked, this, &ClassWindow::bbAddStudentsClick);
+    connect(bbAssignment, &QPushButton::clicked, this, &ClassWindow::bbAssignmentClick);
+    connect(bbExport, &QPushButton::clicked, this, &ClassWindow::bbExportClick);
+    connect(bbClose, &QPushButton::clicked, this, &QWidget::close);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(bbAddStudents);
+    buttons->addWidget(bbAssignment);
+    buttons->addStretch(1);
+    buttons->addWidget(bbExport);
+    buttons->addWidget(bbClose);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(login);
+    layout->addWidget(lbState);
+    layout->addLayout(classes);
+    layout->addWidget(tbStudents, 1);
+    layout->addLayout(buttons);
+    setBusy(false, QString());
+}
+
+// While a request is with the server its buttons wait; the window itself stays usable.
+void ClassWindow::setBusy(bool busy, const QString &what)
+{
+    if (!what.isEmpty())
+        lbState->setText(what);
+    bbConnect->setEnabled(!busy);
+    const bool ready = FConnected && !busy;
+    cbClasses->setEnabled(ready);
+    bbRefresh->setEnabled(ready && cbClasses->count() > 0);
+    bbAddStudents->setEnabled(ready);
+    bbAssignment->setEnabled(ready && cbClasses->count() > 0);
+    bbExport->setEnabled(!FTable.students.isEmpty());
+}
+
+void ClassWindow::showError(const QString &error)
+{
+    lbState->setText(error);
+    widgets::showError(error);
+}
+
+void ClassWindow::bbConnectClick()
+{
+    const ParsedAddress parsed = parseServerUri(edServer->text().trimmed());
+    if (!parsed.address) {
+        showError(parsed.error);
+        return;
+    }
+    FConnected = false;
+    setBusy(true, QStringLiteral("Подключение к %1…").arg(parsed.address->place()));
+    FServer->connectTo(*parsed.address, edPassword->text());
+}
+
+void ClassWindow::connected(const QString &login, const QStringList &classes, const QString &error)
+{
+    FConnected = error.isEmpty();
+    if (!FConnected) {
+        setBusy(false, QString());
+        showError(error);
+        return;
+    }
+    // The password has served; it is not kept in the window.
+    edPassword->clear();
+    {
+        const QSignalBlocker blocker(cbClasses);
+        cbClasses->clear();
+        cbClasses->addItems(classes);
+    }
+    setBusy(false, classes.isEmpty()
+                       ? QStringLiteral("%1: классов пока нет. Добавьте учеников, чтобы создать класс.").arg(login)
+                       : QStringLiteral("Вы вошли как %1.").arg(login));
+    if (!classes.isEmpty())
+        cbClassesChanged();
+}
+
+void ClassWindow::cbClassesChanged()
+{
+    const QString className = cbClasses->currentText();
+    if (className.isEmpty() || !FConnected)
+        return;
+    setBusy(true, QStringLiteral("Класс %1 читается…").arg(className));
+    FServer->readTable(className);
+}
+
+void ClassWindow::tableRead(const ClassTable &table)
+{
+    // An answer for a class no longer chosen is left out.
+    if (table.className != cbClasses->currentText())
+        return;
+    if (!table.ok()) {
+        setBusy(false, QString());
+        showError(table.error);
+        return;
+    }
+    FTable = table;
+    fillStudents();
+    setBusy(false, QStringLiteral("Класс %1: учеников %2.").arg(table.className).arg(table.students.size()));
+}
+
+void ClassWindow::fillStudents()
+{
+    tbStudents->setUpdatesEnabled(false);
+    tbStudents->clearContents();
+    tbStudents->setRowCount(int(FTable.students.size()));
+    for (int row = 0; row < int(FTable.students.size()); ++row) {
+        const QStringList texts = studentRow(FTable.students[row]);
+        for (int column = 0; column < int(texts.size()); ++column) {
+            auto *item = new QTableWidgetItem(texts[column]);
+            if (column > 0)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            tbStudents->setItem(row, column, item);
+        }
+    }
+    tbStudents->setUpdatesEnabled(true);
+}
+
+void ClassWindow::bbAddStudentsClick()
+{
+    bool ok = false;
+    QString className = cbClasses->currentText();
+    className = QInputDialog::getText(this, QStringLiteral("Добавить учеников"),
+                                      QStringLiteral("Класс (новый будет создан):"), QLineEdit::Normal, className, &ok)
+                    .trimmed();
+    if (!ok || className.isEmpty())
+        return;
+    const QString text = QInputDialog::getMultiLineText(this, QStringLiteral("Добавить учеников"),
+                                                        QStringLiteral("Логины учеников, по одному в строке:"),
+                                                        QString(), &ok);
+    if (!ok)
+        return;
+    const QStringList logins = text.split(QRegularExpression(QStringLiteral("[\\s,;]+")), Qt::SkipEmptyParts);
+    if (logins.isEmpty())
+        return;
+    for (const QString &login : logins) {
+        const QString problem = loginProblem(login);
+        if (!problem.isEmpty()) {
+            showError(problem);
+            return;
+        }
+    }
+    setBusy(true, QStringLiteral("Ученики добавляются…"));
+    FServer->addStudents(className, logins);
+}
+
+void ClassWindow::bbAssignmentClick()
+{
+    const QString className = cbClasses->currentText();
+    if (className.isEmpty())
+        return;
+    AssignmentDialog dialog(className, FExerciseFolder, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    setBusy(true, QStringLiteral("Задание сохраняется…"));
+    FServer->storeAssignment(className, dialog.assignment());
+}
+
+void ClassWindow::bbExportClick()
+{
+    if (FTable.students.isEmpty())
+        return;
+    const QString path = QFileDialog::getSaveFileName(
+        this, QStringLiteral("Экспорт таблицы класса"),
+        QDir::home().filePath(QStringLiteral("класс %1.csv").arg(FTable.className)),
+        QStringLiteral("Таблицы CSV (*.csv)"));
+    if (path.isEmpty())
+        return;
+    if (!atomicwrite::writeAtomically(path, classTableToCsv(FTable.students)))
+        showError(QStringLiteral("Не удалось сохранить файл %1.").arg(QDir::toNativeSeparators(path)));
+}
+
+void ClassWindow::tbStudentsActivated(int row)
+{
+    if (row < 0 || row >= int(FTable.students.size()))
+        return;
+    const QString login = FTable.students[row].login;
+    auto *dialog = new StudentDialog(login, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    const QPointer<StudentDialog> shown(dialog);
+    connect(FServer, &ClassServer::historyRead, dialog,
+            [shown, login](const QString &readLogin, const ServerHistory &history) {
+                if (shown && readLogin == login)
+                    shown->showHistory(history);
+            });
+    dialog->show();
+    FServer->readHistory(login);
+}
+
+} // namespace classwindow

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Accounts.h"
+
+#include <QDialog>
+
+class QPushButton;
+class QTableWidget;
+
+namespace classwindow {
+
+// The logins just made with their passwords, shown this once, and "Сохранить CSV…" to hand
+// them out; the logins that existed already are named and keep their passwords.
+class NewLoginsDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    NewLoginsDialog(const QString &className, const classroom::AccountsResult &result, QWidget *parent = nullptr);
+
+private:
+    void bbSaveClick();
+
+    QVector<classroom::NewLogin> FCreated;
+    QTableWidget *tbLogins;
+    QPushButton *bbSave;
+};
+
+} // namespace classwindow

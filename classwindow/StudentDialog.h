@@ -1,0 +1,29 @@
+#pragma once
+
+#include "ServerHistory.h"
+
+#include <QDialog>
+
+class QLabel;
+class QTableWidget;
+
+namespace classwindow {
+
+// One student's history from the server, all their machines: the passes, newest first, and the
+// keys they miss most.
+class StudentDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit StudentDialog(const QString &login, QWidget *parent = nullptr);
+
+    void showHistory(const classroom::ServerHistory &history);
+
+private:
+    QLabel *lbState;
+    QTableWidget *tbPasses;
+    QTableWidget *tbWeakKeys;
+};
+
+} // namespace classwindow

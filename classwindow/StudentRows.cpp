@@ -1,0 +1,66 @@
+#include "StudentRows.h"
+
+#include <QLocale>
+
+namespace classwindow {
+
+namespace {
+
+constexpr qint64 MsPerMinute = 60 * 1000;
+
+const QLocale &russian()
+{
+    static const QLocale locale(QLocale::Russian, QLocale::Russia);
+    return locale;
+}
+
+QString minutesText(qint64 ms)
+{
+    return QStringLiteral("%1 мин").arg(russian().toString((ms + MsPerMinute / 2) / MsPerMinute));
+}
+
+} // namespace
+
+QStringList studentColumns()
+{
+    return {QStringLiteral("Ученик"),          QStringLiteral("Проходов за 7 дней"),
+            QStringLiteral("Время за 7 дней"), QStringLiteral("Проходов всего"),
+            QStringLiteral("Время всего"),     QStringLiteral("Последнее занятие"),
+            QStringLiteral("Лучшая скорость"), QStringLiteral("Последняя скорость"),
+            QStringLiteral("Лучшая точность"), QStringLiteral("Последняя точность"),
+            QStringLiteral("Задание"),         QStringLiteral("Слабые клавиши")};
+}
+
+QStringList studentRow(const classroom::StudentSummary &student)
+{
+    const bool any = student.passes > 0;
+    const QString none = QStringLiteral("—");
+    const auto speed = [&](double value) {
+        return any ? QStringLiteral("%1 зн/мин").arg(russian().toString(qRound(value))) : none;
+    };
+    const auto accuracy = [&](double value) {
+        return any ? russian().toString(value, 'f', 1) + QStringLiteral(" %") : none;
+    };
+    QString met = none;
+    if (student.assignmentMet)
+        met = *student.assignmentMet ? QStringLiteral("выполнено") : QStringLiteral("нет");
+    QStringList weak;
+    for (const QChar key : student.weakKeys)
+        weak << (key == QLatin1Char(' ') ? QStringLiteral("пробел") : QString(key));
+    return {student.login,
+            russian().toString(student.passes7d),
+            minutesText(student.timeMs7d),
+            russian().toString(student.passes),
+            minutesText(student.timeMs),
+            student.lastPractice.isValid()
+                ? russian().toString(student.lastPractice.toLocalTime(), QStringLiteral("d MMM yyyy, HH:mm"))
+                : none,
+            speed(student.bestSpeed),
+            speed(student.lastSpeed),
+            accuracy(student.bestAccuracy),
+            accuracy(student.lastAccuracy),
+            met,
+            weak.isEmpty() ? none : weak.join(QStringLiteral(" "))};
+}
+
+} // namespace classwindow
