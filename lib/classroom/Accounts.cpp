@@ -16,6 +16,15 @@ constexpr int MaximumLoginBytes = 63;
 // Answers of the server's functions.
 const char Created[] = "created";
 
+// Notes what the server's function did with a login: made it with this password, or found it.
+void noteAnswer(AccountsResult &result, const QVariant &answer, const QString &login, const QString &password)
+{
+    if (answer.toString() == QLatin1String(Created))
+        result.created.append({login, password});
+    else
+        result.existing.append(login);
+}
+
 } // namespace
 
 QString loginProblem(const QString &login)
@@ -45,10 +54,7 @@ AccountsResult addTeacher(ServerConnection &connection, const QString &login)
         result.error = connection.error();
         return result;
     }
-    if (answer.toString() == QLatin1String(Created))
-        result.created.append({login, password});
-    else
-        result.existing.append(login);
+    noteAnswer(result, answer, login, password);
     return result;
 }
 
@@ -72,10 +78,7 @@ AccountsResult addStudents(ServerConnection &connection, const QString &classNam
             result.error = QStringLiteral("%1 (%2)").arg(connection.error(), login);
             return result;
         }
-        if (answer.toString() == QLatin1String(Created))
-            result.created.append({login, password});
-        else
-            result.existing.append(login);
+        noteAnswer(result, answer, login, password);
     }
     return result;
 }
