@@ -15,8 +15,11 @@
 #include "TestSupport.h"
 #include "Uploader.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -110,6 +113,7 @@ private slots:
     void uploaderStartedBeforeTheFileExists();
     void passesRecordedWhileTheServerIsDownArriveOnce();
     void lostAnswerSendsAgainWithoutDuplicates();
+    void killedBetweenSendingAndTheAnswerLosesNothing();
     void closeDoesNotWaitForAHangingServer();
     void problemsAreSaidAndTheOutboxKept_data();
     void problemsAreSaidAndTheOutboxKept();
@@ -126,7 +130,7 @@ private:
     void makeClasses();
     QVariant superValue(const QString &statement);
     QString statisticsPath() const { return m_folder->filePath(QStringLiteral("statistics.sqlite")); }
-    void recordPasses(const QString &exercise, int count);
+    void recordPasses(const QString &exercise, int count, const QString &path = QString());
 
     std::unique_ptr<QTemporaryDir> m_folder;
     int m_test = 0;
@@ -267,10 +271,10 @@ void TstClassroom::makeClasses()
         m_people.passwords.insert(it.key(), it.value());
 }
 
-void TstClassroom::recordPasses(const QString &exercise, int count)
+void TstClassroom::recordPasses(const QString &exercise, int count, const QString &path)
 {
     statistics::Database local(QStringLiteral("local-%1").arg(m_test));
-    QVERIFY2(local.open(statisticsPath(), 5000), qPrintable(local.error()));
+    QVERIFY2(local.open(path.isEmpty() ? statisticsPath() : path, 5000), qPrintable(local.error()));
     local.setQueueingForClass(true);
     for (int i = 0; i < count; ++i)
         QVERIFY(local.recordPass(pass(exercise, 100 + i, 90 + i, 60000)));
@@ -702,6 +706,128 @@ void TstClassroom::lostAnswerSendsAgainWithoutDuplicates()
     LocalOutbox outbox(QStringLiteral("check"));
     QVERIFY(outbox.open(statisticsPath(), 5000));
     QCOMPARE(outbox.waiting(10).size(), 0);
+}
+
+// The real program, in a folder of its own, is killed while its upload is on the way to the
+// server and before the answer came back: nothing was acknowledged, so its outbox still holds
+// every record, and the next start sends them again without counting a pass twice.
+void TstClassroom::killedBetweenSendingAndTheAnswerLosesNothing()
+{
+    makeClasses();
+    if (QTest::currentTestFailed())
+        return;
+    // The program keeps its files beside itself when it may write there.
+    QTemporaryDir programFolder;
+    QVERIFY(programFolder.isValid());
+    const QString program = programFolder.filePath(QStringLiteral("paltsekhod"));
+    QVERIFY(QFile::copy(QStringLiteral(PALTSEKHOD_PROGRAM), program));
+    QVERIFY(QDir(programFolder.path()).mkdir(QStringLiteral("modules")));
+    const QString module = QStringLiteral(PALTSEKHOD_STATISTICS_WINDOW_MODULE);
+    QVERIFY(QFile::copy(module, programFolder.filePath(QStringLiteral("modules/")) + QFileInfo(module).fileName()));
+    const QString statistics = programFolder.filePath(QStringLiteral("statistics.sqlite"));
+    recordPasses(QStringLiteral("killed.txt"), 3, statistics);
+
+    DroppingRelay relay(g_server->port());
+    QVERIFY(relay.listen());
+    // libpq takes the password from this file, in the join and in the uploads alike.
+    const QString passwordFile = m_folder->filePath(QStringLiteral("pgpass"));
+    {
+        QFile file(passwordFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("127.0.0.1:*:%1:%2:%3\n")
+                       .arg(m_database, m_people.a1, m_people.passwords[m_people.a1])
+                       .toUtf8());
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("CANBERRA_DRIVER"), QStringLiteral("none"));
+    environment.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("PGPASSFILE"), passwordFile);
+    // Joined by the program's own command, through the relay, which runs on this event loop.
+    {
+        QProcess join;
+        join.setProcessEnvironment(environment);
+        join.start(program,
+                   {QStringLiteral("--class-join"), QStringLiteral("postgresql://%1@127.0.0.1:%2/%3?sslmode=disable")
+                                                        .arg(m_people.a1)
+                                                        .arg(relay.port())
+                                                        .arg(m_database)});
+        join.closeWriteChannel();
+        QVERIFY2(join.waitForStarted(30000), qPrintable(join.errorString()));
+        QTRY_VERIFY_WITH_TIMEOUT(join.state() == QProcess::NotRunning, ArrivalTimeoutMs);
+        QVERIFY2(join.exitStatus() == QProcess::NormalExit && join.exitCode() == 0,
+                 join.readAllStandardError().constData());
+    }
+    {
+        QFile settings(programFolder.filePath(QStringLiteral("Settings.ini")));
+        QVERIFY(settings.open(QIODevice::ReadOnly));
+        QVERIFY(settings.readAll().contains("@127.0.0.1:" + QByteArray::number(relay.port()) + "/"));
+    }
+    // Never outlives the test, whichever way it ends.
+    struct Child
+    {
+        QProcess process;
+        ~Child()
+        {
+            process.kill();
+            process.waitForFinished(30000);
+        }
+    };
+    const auto start = [&](Child &child) {
+        child.process.setProcessEnvironment(environment);
+        child.process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.process.setStandardOutputFile(QProcess::nullDevice());
+        child.process.start(program, {});
+    };
+    const auto waitingRecords = [&statistics] {
+        LocalOutbox outbox(QStringLiteral("killed-check"));
+        return outbox.open(statistics, 5000) ? int(outbox.waiting(100).size()) : -1;
+    };
+    const auto serverPasses = [this] {
+        return superValue(QStringLiteral("SELECT count(*) || ' ' || count(DISTINCT keys) FROM paltsekhod.passes"
+                                         " WHERE login = '%1' AND exercise = 'killed.txt'")
+                              .arg(m_people.a1))
+            .toString();
+    };
+    QCOMPARE(waitingRecords(), 3);
+
+    {
+        Child first;
+        // Killed the moment the request is on its way: the answer can never reach it.
+        relay.dropAnswerAfter("killed.txt");
+        bool killed = false;
+        relay.onMarkedRequestSent([&first, &killed] {
+            first.process.kill();
+            killed = true;
+        });
+        start(first);
+        QVERIFY2(first.process.waitForStarted(30000), qPrintable(first.process.errorString()));
+        QTRY_VERIFY_WITH_TIMEOUT(first.process.state() == QProcess::NotRunning, ArrivalTimeoutMs);
+        QVERIFY(killed);
+        QCOMPARE(first.process.exitStatus(), QProcess::CrashExit);
+    }
+    relay.onMarkedRequestSent({});
+    // The server may have taken the passes or not, but never twice; the outbox kept all of them.
+    QTRY_VERIFY_WITH_TIMEOUT(g_server->log().count("killed.txt") >= 1, ArrivalTimeoutMs);
+    const QString afterKill = serverPasses();
+    QVERIFY2(afterKill == QStringLiteral("0 0") || afterKill == QStringLiteral("3 3"), qPrintable(afterKill));
+    QCOMPARE(waitingRecords(), 3);
+
+    // Started again, with nothing lost on the way any more.
+    Child second;
+    start(second);
+    QVERIFY2(second.process.waitForStarted(30000), qPrintable(second.process.errorString()));
+    QTRY_COMPARE_WITH_TIMEOUT(waitingRecords(), 0, ArrivalTimeoutMs);
+    QCOMPARE(second.process.state(), QProcess::Running);
+    QCOMPARE(serverPasses(), QStringLiteral("3 3"));
+    QCOMPARE(
+        superValue(QStringLiteral("SELECT passes FROM paltsekhod.student_totals WHERE login = '%1'").arg(m_people.a1))
+            .toInt(),
+        3);
 }
 
 void TstClassroom::closeDoesNotWaitForAHangingServer()

@@ -31,11 +31,17 @@ void DroppingRelay::accept()
             if (upstream->state() != QAbstractSocket::ConnectedState)
                 return;
             const QByteArray request = client->readAll();
-            if (!m_marker.isEmpty() && request.contains(m_marker)) {
+            const bool marked = !m_marker.isEmpty() && request.contains(m_marker);
+            if (marked) {
                 m_marker.clear();
                 *answerToDrop = true;
             }
             upstream->write(request);
+            if (marked && m_markedRequestSent) {
+                // The bytes must be on their way before whoever listens acts on it.
+                upstream->flush();
+                m_markedRequestSent();
+            }
         };
         connect(client, &QTcpSocket::readyRead, this, forwardRequest);
         connect(upstream, &QTcpSocket::connected, this, forwardRequest);

@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QTcpServer>
 
+#include <functional>
+
 class QTcpSocket;
 
 // A TCP relay between a client and a server on 127.0.0.1 that can lose an answer: once a
@@ -19,6 +21,8 @@ public:
     int port() const { return m_server.serverPort(); }
     // The next request that contains marker loses its answer.
     void dropAnswerAfter(const QByteArray &marker) { m_marker = marker; }
+    // Called right after the marked request went up to the server, before any answer can come.
+    void onMarkedRequestSent(std::function<void()> sent) { m_markedRequestSent = std::move(sent); }
     int drops() const { return m_drops; }
     // From now on connections are taken and never answered, as by a server that hangs.
     void hang() { m_hanging = true; }
@@ -31,6 +35,7 @@ private:
     QTcpServer m_server;
     int m_serverPort;
     QByteArray m_marker;
+    std::function<void()> m_markedRequestSent;
     int m_drops = 0;
     bool m_hanging = false;
     int m_openClients = 0;
