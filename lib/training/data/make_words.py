@@ -24,6 +24,9 @@ LANGUAGES = {
 MAX_LENGTH = 24
 # The sole one-letter English words; Hunspell accepts every letter alone.
 ENGLISH_SINGLE_LETTERS = {"a", "i"}
+# Forms left out by their rank in the source lists: three technical English terms and clippings
+# of one another that Hunspell accepts but that make poor drill words.
+LEFT_OUT_RANKS = {"en": {14400, 21741, 24742}}
 
 
 class Hunspell:
@@ -71,6 +74,8 @@ def rows(frequency_path, speller, letters, language):
             if word in seen or not word or len(word) > MAX_LENGTH or not set(word) <= allowed:
                 continue
             if language == "en" and len(word) == 1 and word not in ENGLISH_SINGLE_LETTERS:
+                continue
+            if rank in LEFT_OUT_RANKS.get(language, ()):
                 continue
             if speller.accepts(word):
                 seen.add(word)
