@@ -11,8 +11,7 @@
 
 Application::Application(int &argc, char **argv)
     : QApplication(argc, argv)
-{
-}
+{}
 
 bool Application::notify(QObject *receiver, QEvent *event)
 {
@@ -31,8 +30,9 @@ void setUpApplication(QApplication &application)
     QApplication::setApplicationName(QStringLiteral("Пальцеход"));
     QGuiApplication::setDesktopFileName(QStringLiteral("paltsekhod"));
     // The windows are drawn for this classic sans font; Liberation Sans has its metrics here.
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(
+        QStringLiteral("MS Sans Serif"),
+        {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")});
     application.installEventFilter(new widgets::KeyboardLayoutFilter(&application));
 
     // Qt's own dialogs and buttons in Russian, where the translation is installed.

@@ -2,10 +2,10 @@
 
 #include "About.h"
 #include "Add.h"
+#include "Beep.h"
 #include "ColorValue.h"
 #include "Guard.h"
 #include "KeyboardLayout.h"
-#include "Beep.h"
 #include "Messages.h"
 #include "PracticeTexts.h"
 #include "ProgramError.h"
@@ -89,9 +89,15 @@ TfmMain::~TfmMain()
         fmMain = nullptr;
 }
 
-QString TfmMain::settingsPath() const { return m_programDirectory + QStringLiteral("Settings.ini"); }
+QString TfmMain::settingsPath() const
+{
+    return m_programDirectory + QStringLiteral("Settings.ini");
+}
 
-QString TfmMain::currentExercisePath() const { return m_programDirectory + QStringLiteral("courent.txt"); }
+QString TfmMain::currentExercisePath() const
+{
+    return m_programDirectory + QStringLiteral("courent.txt");
+}
 
 int TfmMain::errorCount() const
 {
@@ -455,8 +461,10 @@ void TfmMain::writeSettings()
         throw widgets::ProgramError(unableToWrite);
     FIniFile.emplace(std::move(loaded.file));
     FIniFile->writeString(GeneralSection, QStringLiteral("FormColor"), QString::number(m_formColor));
-    FIniFile->writeString(GeneralSection, QStringLiteral("Beep"), cbBeep->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-    FIniFile->writeString(GeneralSection, QStringLiteral("Hint"), cbHint->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    FIniFile->writeString(GeneralSection, QStringLiteral("Beep"),
+                          cbBeep->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    FIniFile->writeString(GeneralSection, QStringLiteral("Hint"),
+                          cbHint->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     if (rbRus->isChecked())
         FIniFile->writeString(GeneralSection, QStringLiteral("Language"), QStringLiteral("Rus"));
     else if (rbEng->isChecked())

@@ -7,8 +7,9 @@
 
 #include <QColor>
 #include <QPointer>
-#include <QWindow>
 #include <QWidget>
+#include <QWindow>
+
 #include <optional>
 
 // The main window: the exercise, the typing practice, the commands on the exercise and the
@@ -109,7 +110,6 @@ private:
     void bbEditClick();
     void bbAboutClick();
     void bbCloseClick();
-
 
     // The focus comes to this window from another window of the program.
     void focusWindowChanged(QWindow *focus);

@@ -118,7 +118,7 @@ bool lineMovedToResults(const PracticeWindow &practice, const QString &line, int
 {
     TfmMain &window = practice.window();
     return window.reResult->Lines.Count() == resultsBefore + 1 && window.reResult->Lines[resultsBefore] == line
-        && window.edInput->text().isEmpty() && window.reErz->Lines[practice.lines() - 1] == line;
+           && window.edInput->text().isEmpty() && window.reErz->Lines[practice.lines() - 1] == line;
 }
 
 void startHalfway(PracticeWindow &practice)
@@ -196,7 +196,8 @@ std::optional<double> wrongKey(PracticeWindow &practice)
     settle();
     const int boxes = answers.answered();
     const double seconds = keySeconds(practice, wrongKeyFor(window.reErz->Lines[0].at(0)), Repaint::No);
-    const bool handled = answers.answered() == boxes + 1 && window.errorCount() == 1 && window.edInput->text().isEmpty();
+    const bool handled = answers.answered() == boxes + 1 && window.errorCount() == 1
+                         && window.edInput->text().isEmpty();
     window.setErrorCount(0);
     return succeeded(handled, seconds);
 }
@@ -222,9 +223,8 @@ void messageBoxAlone(benchmark::State &state)
 benchmark::internal::Benchmark *registerWindowCase(const char *name, const std::function<void(benchmark::State &)> &run,
                                                    int repetitions = DefaultRepetitions)
 {
-    auto *benchmark = repeated(benchmark::RegisterBenchmark(name, run), repetitions)
-                          ->UseManualTime()
-                          ->Unit(benchmark::kMicrosecond);
+    auto *benchmark =
+        repeated(benchmark::RegisterBenchmark(name, run), repetitions)->UseManualTime()->Unit(benchmark::kMicrosecond);
     return repetitions == DefaultRepetitions ? benchmark->MinWarmUpTime(0.1) : benchmark;
 }
 
@@ -241,16 +241,19 @@ void registerKeyBenchmarks()
 {
     const char *const intoInput = "the correct key did not go into the input";
     const char *const toResults = "the line did not move to the results";
-    registerInTurns("correct key", startHalfway,
-                    [](PracticeWindow &practice) { return correctKey(practice, Repaint::No); }, intoInput);
-    registerInTurns("correct key + repaint", startHalfway,
-                    [](PracticeWindow &practice) { return correctKey(practice, Repaint::Yes); }, intoInput);
-    registerInTurns("line-finishing key", startHalfway,
-                    [](PracticeWindow &practice) { return lineFinishingKey(practice, Repaint::No); }, toResults);
-    registerInTurns("line-finishing key + repaint", startHalfway,
-                    [](PracticeWindow &practice) { return lineFinishingKey(practice, Repaint::Yes); }, toResults);
-    registerInTurns("slowest line-finishing key, first 20 lines", {}, slowestOfFirstLines, toResults,
-                    HeavyRepetitions);
+    registerInTurns(
+        "correct key", startHalfway, [](PracticeWindow &practice) { return correctKey(practice, Repaint::No); },
+        intoInput);
+    registerInTurns(
+        "correct key + repaint", startHalfway,
+        [](PracticeWindow &practice) { return correctKey(practice, Repaint::Yes); }, intoInput);
+    registerInTurns(
+        "line-finishing key", startHalfway,
+        [](PracticeWindow &practice) { return lineFinishingKey(practice, Repaint::No); }, toResults);
+    registerInTurns(
+        "line-finishing key + repaint", startHalfway,
+        [](PracticeWindow &practice) { return lineFinishingKey(practice, Repaint::Yes); }, toResults);
+    registerInTurns("slowest line-finishing key, first 20 lines", {}, slowestOfFirstLines, toResults, HeavyRepetitions);
     registerInTurns("pass-completing key, box answered", {}, passCompletingKey,
                     "the pass did not complete with its summary", HeavyRepetitions);
     registerInTurns("wrong key, box answered", startHalfway, wrongKey,

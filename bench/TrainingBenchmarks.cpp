@@ -49,8 +49,8 @@ const training::LayoutCharacters &russian()
 
 const training::hunspell::DictionaryFiles &russianFiles()
 {
-    static const training::hunspell::DictionaryFiles files =
-        training::hunspell::filesFor(training::Language::Russian, training::hunspell::systemFolder());
+    static const training::hunspell::DictionaryFiles files = training::hunspell::filesFor(
+        training::Language::Russian, training::hunspell::systemFolder());
     return files;
 }
 
@@ -179,14 +179,26 @@ void releaseFreeHeap()
 
 void registerTrainingBenchmarks()
 {
-    repeated(benchmark::RegisterBenchmark(DictionaryReading, readDictionary))->UseManualTime()->Unit(benchmark::kMillisecond);
-    repeated(benchmark::RegisterBenchmark(PseudoWordBuilding, buildPseudoWords))->UseManualTime()->Unit(benchmark::kMillisecond);
-    repeated(benchmark::RegisterBenchmark(LinesFromDictionary, [](benchmark::State &state) {
-        buildLines(state, dictionaryVocabulary(), missedZhShch(), training::WordSource::Dictionary);
-    }))->UseManualTime()->Unit(benchmark::kMillisecond);
-    repeated(benchmark::RegisterBenchmark(LinesForWarmUp, [](benchmark::State &state) {
-        buildLines(state, dictionaryVocabulary(), training::Weakness(), training::WordSource::Dictionary);
-    }))->UseManualTime()->Unit(benchmark::kMillisecond);
+    repeated(benchmark::RegisterBenchmark(DictionaryReading, readDictionary))
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    repeated(benchmark::RegisterBenchmark(PseudoWordBuilding, buildPseudoWords))
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    repeated(benchmark::RegisterBenchmark(LinesFromDictionary,
+                                          [](benchmark::State &state) {
+                                              buildLines(state, dictionaryVocabulary(), missedZhShch(),
+                                                         training::WordSource::Dictionary);
+                                          }))
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    repeated(benchmark::RegisterBenchmark(LinesForWarmUp,
+                                          [](benchmark::State &state) {
+                                              buildLines(state, dictionaryVocabulary(), training::Weakness(),
+                                                         training::WordSource::Dictionary);
+                                          }))
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
     repeated(benchmark::RegisterBenchmark(WordTableReading, readWordTable))
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
@@ -198,9 +210,13 @@ void registerTrainingBenchmarks()
                  }))
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
-    repeated(benchmark::RegisterBenchmark(LinesFromPseudoWords, [](benchmark::State &state) {
-        buildLines(state, pseudoVocabulary(), missedZhShch(), training::WordSource::TrigramTable);
-    }))->UseManualTime()->Unit(benchmark::kMillisecond);
+    repeated(benchmark::RegisterBenchmark(LinesFromPseudoWords,
+                                          [](benchmark::State &state) {
+                                              buildLines(state, pseudoVocabulary(), missedZhShch(),
+                                                         training::WordSource::TrigramTable);
+                                          }))
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
 }
 
 int runDictionaryMemoryProbe()
@@ -216,8 +232,8 @@ int runDictionaryMemoryProbe()
     // The file's bytes and decoded text are gone once it is read; what stays is the list.
     releaseFreeHeap();
     const qint64 after = residentBytes();
-    std::printf("%lld %lld %lld\n", static_cast<long long>(after - before), static_cast<long long>(words->memoryBytes()),
-                static_cast<long long>(words->size()));
+    std::printf("%lld %lld %lld\n", static_cast<long long>(after - before),
+                static_cast<long long>(words->memoryBytes()), static_cast<long long>(words->size()));
     return 0;
 }
 

@@ -19,9 +19,10 @@ extern const char LinesFromWordTable[];
 
 void registerTrainingBenchmarks();
 
-struct DictionaryMemory {
-    qint64 resident = 0;  // bytes of resident memory the read dictionary adds, in a fresh process
-    qint64 counted = 0;   // bytes its word list counts as its own
+struct DictionaryMemory
+{
+    qint64 resident = 0; // bytes of resident memory the read dictionary adds, in a fresh process
+    qint64 counted = 0;  // bytes its word list counts as its own
     qint64 words = 0;
 };
 

@@ -16,7 +16,10 @@ namespace {
 const QChar Space = QLatin1Char(' ');
 const QChar LastDigit = QLatin1Char('9');
 
-bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+bool isEnter(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
 
 // The count fields take digits and the punctuation before them; anything else becomes the
 // copy command, which inserts nothing.
@@ -317,20 +320,47 @@ void TfmAdd::bbCloseKeyDown(int Key, Qt::KeyboardModifiers)
         edAdd->setFocus();
 }
 
-void TfmAdd::bbAddKeyDown(int Key, Qt::KeyboardModifiers Shift) { bbCloseKeyDown(Key, Shift); }
+void TfmAdd::bbAddKeyDown(int Key, Qt::KeyboardModifiers Shift)
+{
+    bbCloseKeyDown(Key, Shift);
+}
 
-void TfmAdd::bbMultipleKeyDown(int Key, Qt::KeyboardModifiers Shift) { bbCloseKeyDown(Key, Shift); }
+void TfmAdd::bbMultipleKeyDown(int Key, Qt::KeyboardModifiers Shift)
+{
+    bbCloseKeyDown(Key, Shift);
+}
 
-void TfmAdd::bbDeleteKeyDown(int Key, Qt::KeyboardModifiers Shift) { bbCloseKeyDown(Key, Shift); }
+void TfmAdd::bbDeleteKeyDown(int Key, Qt::KeyboardModifiers Shift)
+{
+    bbCloseKeyDown(Key, Shift);
+}
 
-void TfmAdd::bbDeleteAllKeyDown(int Key, Qt::KeyboardModifiers Shift) { bbCloseKeyDown(Key, Shift); }
+void TfmAdd::bbDeleteAllKeyDown(int Key, Qt::KeyboardModifiers Shift)
+{
+    bbCloseKeyDown(Key, Shift);
+}
 
-void TfmAdd::bbSaveToFileKeyDown(int Key, Qt::KeyboardModifiers Shift) { bbCloseKeyDown(Key, Shift); }
+void TfmAdd::bbSaveToFileKeyDown(int Key, Qt::KeyboardModifiers Shift)
+{
+    bbCloseKeyDown(Key, Shift);
+}
 
-void TfmAdd::Button1KeyDown(int Key, Qt::KeyboardModifiers Shift) { bbCloseKeyDown(Key, Shift); }
+void TfmAdd::Button1KeyDown(int Key, Qt::KeyboardModifiers Shift)
+{
+    bbCloseKeyDown(Key, Shift);
+}
 
-void TfmAdd::bbInsertKeyDown(int Key, Qt::KeyboardModifiers Shift) { bbCloseKeyDown(Key, Shift); }
+void TfmAdd::bbInsertKeyDown(int Key, Qt::KeyboardModifiers Shift)
+{
+    bbCloseKeyDown(Key, Shift);
+}
 
-void TfmAdd::edLinesCountKeyPress(QChar &Key) { keepCountCharacter(Key); }
+void TfmAdd::edLinesCountKeyPress(QChar &Key)
+{
+    keepCountCharacter(Key);
+}
 
-void TfmAdd::edMultCountKeyPress(QChar &Key) { keepCountCharacter(Key); }
+void TfmAdd::edMultCountKeyPress(QChar &Key)
+{
+    keepCountCharacter(Key);
+}

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "RememberedFileDialog.h"
 #include "ui_Add.h"
 
-#include "RememberedFileDialog.h"
-
 #include <QHash>
-#include <QStringList>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 class QKeyEvent;

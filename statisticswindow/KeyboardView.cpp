@@ -21,7 +21,18 @@ constexpr int Rows = 5;
 constexpr double RowUnits = 15.0;
 
 // Fingers, left pinky to right pinky; the thumbs share the space bar.
-enum Finger { LeftPinky, LeftRing, LeftMiddle, LeftIndex, Thumb, RightIndex, RightMiddle, RightRing, RightPinky, NoFinger };
+enum Finger {
+    LeftPinky,
+    LeftRing,
+    LeftMiddle,
+    LeftIndex,
+    Thumb,
+    RightIndex,
+    RightMiddle,
+    RightRing,
+    RightPinky,
+    NoFinger
+};
 
 struct KeyPlace
 {
@@ -32,28 +43,30 @@ struct KeyPlace
 };
 
 // A full-size PC keyboard's main block, row by row, widths in key units.
-const KeyPlace Row0[] = {{41, 1, LeftPinky, nullptr},   {2, 1, LeftPinky, nullptr},    {3, 1, LeftRing, nullptr},
-                        {4, 1, LeftMiddle, nullptr},   {5, 1, LeftIndex, nullptr},    {6, 1, LeftIndex, nullptr},
-                        {7, 1, RightIndex, nullptr},   {8, 1, RightIndex, nullptr},   {9, 1, RightMiddle, nullptr},
-                        {10, 1, RightRing, nullptr},   {11, 1, RightPinky, nullptr},  {12, 1, RightPinky, nullptr},
-                        {13, 1, RightPinky, nullptr},  {14, 2, RightPinky, u"Backspace"}};
-const KeyPlace Row1[] = {{15, 1.5, LeftPinky, u"Tab"},  {16, 1, LeftPinky, nullptr},   {17, 1, LeftRing, nullptr},
-                        {18, 1, LeftMiddle, nullptr},  {19, 1, LeftIndex, nullptr},   {20, 1, LeftIndex, nullptr},
-                        {21, 1, RightIndex, nullptr},  {22, 1, RightIndex, nullptr},  {23, 1, RightMiddle, nullptr},
-                        {24, 1, RightRing, nullptr},   {25, 1, RightPinky, nullptr},  {26, 1, RightPinky, nullptr},
-                        {27, 1, RightPinky, nullptr},  {43, 1.5, RightPinky, nullptr}};
-const KeyPlace Row2[] = {{58, 1.75, LeftPinky, u"Caps Lock"}, {30, 1, LeftPinky, nullptr},  {31, 1, LeftRing, nullptr},
-                        {32, 1, LeftMiddle, nullptr},  {33, 1, LeftIndex, nullptr},   {34, 1, LeftIndex, nullptr},
-                        {35, 1, RightIndex, nullptr},  {36, 1, RightIndex, nullptr},  {37, 1, RightMiddle, nullptr},
-                        {38, 1, RightRing, nullptr},   {39, 1, RightPinky, nullptr},  {40, 1, RightPinky, nullptr},
-                        {28, 2.25, RightPinky, u"Enter"}};
-const KeyPlace Row3[] = {{42, 2.25, LeftPinky, u"Shift"}, {44, 1, LeftPinky, nullptr},  {45, 1, LeftRing, nullptr},
-                        {46, 1, LeftMiddle, nullptr},  {47, 1, LeftIndex, nullptr},   {48, 1, LeftIndex, nullptr},
-                        {49, 1, RightIndex, nullptr},  {50, 1, RightIndex, nullptr},  {51, 1, RightMiddle, nullptr},
-                        {52, 1, RightRing, nullptr},   {53, 1, RightPinky, nullptr},  {54, 2.75, RightPinky, u"Shift"}};
+const KeyPlace Row0[] = {{41, 1, LeftPinky, nullptr},  {2, 1, LeftPinky, nullptr},       {3, 1, LeftRing, nullptr},
+                         {4, 1, LeftMiddle, nullptr},  {5, 1, LeftIndex, nullptr},       {6, 1, LeftIndex, nullptr},
+                         {7, 1, RightIndex, nullptr},  {8, 1, RightIndex, nullptr},      {9, 1, RightMiddle, nullptr},
+                         {10, 1, RightRing, nullptr},  {11, 1, RightPinky, nullptr},     {12, 1, RightPinky, nullptr},
+                         {13, 1, RightPinky, nullptr}, {14, 2, RightPinky, u"Backspace"}};
+const KeyPlace Row1[] = {{15, 1.5, LeftPinky, u"Tab"}, {16, 1, LeftPinky, nullptr},   {17, 1, LeftRing, nullptr},
+                         {18, 1, LeftMiddle, nullptr}, {19, 1, LeftIndex, nullptr},   {20, 1, LeftIndex, nullptr},
+                         {21, 1, RightIndex, nullptr}, {22, 1, RightIndex, nullptr},  {23, 1, RightMiddle, nullptr},
+                         {24, 1, RightRing, nullptr},  {25, 1, RightPinky, nullptr},  {26, 1, RightPinky, nullptr},
+                         {27, 1, RightPinky, nullptr}, {43, 1.5, RightPinky, nullptr}};
+const KeyPlace Row2[] = {
+    {58, 1.75, LeftPinky, u"Caps Lock"}, {30, 1, LeftPinky, nullptr},  {31, 1, LeftRing, nullptr},
+    {32, 1, LeftMiddle, nullptr},        {33, 1, LeftIndex, nullptr},  {34, 1, LeftIndex, nullptr},
+    {35, 1, RightIndex, nullptr},        {36, 1, RightIndex, nullptr}, {37, 1, RightMiddle, nullptr},
+    {38, 1, RightRing, nullptr},         {39, 1, RightPinky, nullptr}, {40, 1, RightPinky, nullptr},
+    {28, 2.25, RightPinky, u"Enter"}};
+const KeyPlace Row3[] = {
+    {42, 2.25, LeftPinky, u"Shift"}, {44, 1, LeftPinky, nullptr},  {45, 1, LeftRing, nullptr},
+    {46, 1, LeftMiddle, nullptr},    {47, 1, LeftIndex, nullptr},  {48, 1, LeftIndex, nullptr},
+    {49, 1, RightIndex, nullptr},    {50, 1, RightIndex, nullptr}, {51, 1, RightMiddle, nullptr},
+    {52, 1, RightRing, nullptr},     {53, 1, RightPinky, nullptr}, {54, 2.75, RightPinky, u"Shift"}};
 const KeyPlace Row4[] = {{29, 1.25, NoFinger, u"Ctrl"},  {125, 1.25, NoFinger, u"Win"}, {56, 1.25, NoFinger, u"Alt"},
-                        {57, 6.25, Thumb, u""},        {100, 1.25, NoFinger, u"Alt"}, {126, 1.25, NoFinger, u"Win"},
-                        {127, 1.25, NoFinger, u"Menu"}, {97, 1.25, NoFinger, u"Ctrl"}};
+                         {57, 6.25, Thumb, u""},         {100, 1.25, NoFinger, u"Alt"}, {126, 1.25, NoFinger, u"Win"},
+                         {127, 1.25, NoFinger, u"Menu"}, {97, 1.25, NoFinger, u"Ctrl"}};
 
 constexpr quint32 LeftShift = 42 + EvdevOffset;
 constexpr quint32 RightShift = 54 + EvdevOffset;
@@ -92,7 +105,8 @@ bool isLeftHand(int finger)
 
 } // namespace
 
-KeyboardView::KeyboardView(QWidget *parent) : QWidget(parent)
+KeyboardView::KeyboardView(QWidget *parent)
+    : QWidget(parent)
 {
     setAccessibleName(QStringLiteral("Клавиатура"));
     // It paints its whole area itself, so the box beneath is not painted for every key.
@@ -429,7 +443,8 @@ void KeyboardView::drawKey(QPainter &painter, const Key &key) const
 
     painter.setPen(marked ? MarkedTextColor : QColor(Qt::black));
     QFont font = painter.font();
-    const QRectF inner = rect.adjusted(rect.height() / 10, rect.height() / 20, -rect.height() / 10, -rect.height() / 20);
+    const QRectF inner = rect.adjusted(rect.height() / 10, rect.height() / 20, -rect.height() / 10,
+                                       -rect.height() / 20);
     if (!key.label.isNull()) {
         font.setPixelSize(std::max(8, int(rect.height() / 4)));
         painter.setFont(font);

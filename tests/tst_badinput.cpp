@@ -43,7 +43,10 @@ QByteArray bytes(const char (&text)[N])
     return QByteArray(text, qsizetype(N - 1));
 }
 
-QByteArray utf8(const QString &text) { return text.toUtf8(); }
+QByteArray utf8(const QString &text)
+{
+    return text.toUtf8();
+}
 
 // What a path holds, compact enough for a 64 MiB file: kind, size and a digest of the bytes;
 // a folder with everything in it.
@@ -97,7 +100,6 @@ void makeSparseFile(const QString &path, qint64 size)
     QVERIFY(file.resize(size));
 }
 
-
 // Runs a command with its output kept out of the test log; true when it succeeded.
 bool runQuietly(const QString &program, const QStringList &arguments)
 {
@@ -114,10 +116,10 @@ public:
 
     explicit SmallDisk(const QString &folder)
         : m_folder(folder)
-        , m_mounted(runQuietly(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                                         QStringLiteral("size=%1").arg(Size), QStringLiteral("tmpfs"), folder}))
-    {
-    }
+        , m_mounted(runQuietly(QStringLiteral("mount"),
+                               {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                QStringLiteral("size=%1").arg(Size), QStringLiteral("tmpfs"), folder}))
+    {}
     ~SmallDisk()
     {
         if (m_mounted && !runQuietly(QStringLiteral("umount"), {m_folder}))
@@ -140,17 +142,13 @@ public:
         QFile filler(m_folder + QStringLiteral("/filler"));
         QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
         const QByteArray block(page, 'f');
-        while (filler.write(block) == page) {
-        }
+        while (filler.write(block) == page) {}
         filler.close();
         QVERIFY(spare.remove());
         QCOMPARE(bytesFree(), page * pagesLeft);
     }
 
-    void empty()
-    {
-        QVERIFY(QFile::remove(m_folder + QStringLiteral("/filler")));
-    }
+    void empty() { QVERIFY(QFile::remove(m_folder + QStringLiteral("/filler"))); }
 
 private:
     QString m_folder;
@@ -212,7 +210,10 @@ private:
     std::unique_ptr<SmallDisk> m_disk;
 };
 
-void TstBadInput::init() { setUpWindowTest(); }
+void TstBadInput::init()
+{
+    setUpWindowTest();
+}
 
 void TstBadInput::cleanup()
 {
@@ -272,15 +273,13 @@ void TstBadInput::exerciseFile_data()
     for (int page = 2; page < CodePages + 2; ++page)
         manyCodePages += "\\ansicpg" + QByteArray::number(page) + " x";
     manyCodePages += "\\par\\ansicpg1251 \\'cf\\'f0\\'e8\\par}";
-    QTest::newRow("10,000 code pages")
-        << Delivery::Loaded << Obstacle::None << manyCodePages << QString()
-        << QStringList{QString(CodePages, QLatin1Char('x')), QStringLiteral("Ïðè")};
+    QTest::newRow("10,000 code pages") << Delivery::Loaded << Obstacle::None << manyCodePages << QString()
+                                       << QStringList{QString(CodePages, QLatin1Char('x')), QStringLiteral("Ïðè")};
 
     QByteArray withNul = exercise::toRtf({QStringLiteral("до"), QStringLiteral("после")});
     withNul.insert(withNul.indexOf("\\'ee"), '\0');
-    QTest::newRow("NUL byte in RTF, at start-up")
-        << Delivery::AtStartUp << Obstacle::None << withNul << QString()
-        << QStringList{QStringLiteral("до"), QStringLiteral("после")};
+    QTest::newRow("NUL byte in RTF, at start-up") << Delivery::AtStartUp << Obstacle::None << withNul << QString()
+                                                  << QStringList{QStringLiteral("до"), QStringLiteral("после")};
 
     QTest::newRow("NUL byte in plain text is dropped")
         << Delivery::Loaded << Obstacle::None << utf8(QStringLiteral("раз")) + '\0' + utf8(QStringLiteral("два\r\nтри"))
@@ -301,9 +300,8 @@ void TstBadInput::exerciseFile_data()
     QTest::newRow("over 64 MiB, loaded: the exercise stays")
         << Delivery::Loaded << Obstacle::OverSizeLimit << QByteArray() << TooLarge << PreviousExercise;
 
-    QTest::newRow("a folder, at start-up")
-        << Delivery::AtStartUp << Obstacle::Folder << QByteArray() << QStringLiteral("Cannot open file %1")
-        << QStringList();
+    QTest::newRow("a folder, at start-up") << Delivery::AtStartUp << Obstacle::Folder << QByteArray()
+                                           << QStringLiteral("Cannot open file %1") << QStringList();
     // Neither is read: a pipe would wait for a writer for ever, /dev/zero never ends.
     QTest::newRow("a named pipe, at start-up") << Delivery::AtStartUp << Obstacle::NamedPipe << QByteArray()
                                                << QStringLiteral("Cannot open file %1") << QStringList();
@@ -316,9 +314,11 @@ void TstBadInput::exerciseFile_data()
     // Word processor documents: read as their paragraphs, or refused as a file that cannot be
     // opened; never read as text, and the file stays as it was.
     const QStringList documentLines{QStringLiteral("Первый абзац"), QStringLiteral("второй")};
-    const QString wordBody = QStringLiteral("<w:p><w:r><w:t>Первый абзац</w:t></w:r></w:p><w:p><w:r><w:t>второй</w:t></w:r></w:p>");
+    const QString wordBody = QStringLiteral(
+        "<w:p><w:r><w:t>Первый абзац</w:t></w:r></w:p><w:p><w:r><w:t>второй</w:t></w:r></w:p>");
     const QByteArray docx = testdocs::wordDocument(wordBody);
-    const QByteArray odt = testdocs::openDocumentText(QStringLiteral("<text:p>Первый абзац</text:p><text:p>второй</text:p>"));
+    const QByteArray odt = testdocs::openDocumentText(
+        QStringLiteral("<text:p>Первый абзац</text:p><text:p>второй</text:p>"));
     const QString cannotOpen = QStringLiteral("Cannot open file %1");
     QTest::newRow("docx, at start-up") << Delivery::AtStartUp << Obstacle::None << docx << QString() << documentLines;
     QTest::newRow("odt, loaded") << Delivery::Loaded << Obstacle::None << odt << QString() << documentLines;
@@ -332,15 +332,17 @@ void TstBadInput::exerciseFile_data()
         << PreviousExercise;
     QTest::newRow("docx with broken XML, at start-up")
         << Delivery::AtStartUp << Obstacle::None
-        << testdocs::zipArchive({{QStringLiteral("word/document.xml"), testdocs::wordXml(wordBody).replace("</w:p>", "")}})
+        << testdocs::zipArchive(
+               {{QStringLiteral("word/document.xml"), testdocs::wordXml(wordBody).replace("</w:p>", "")}})
         << cannotOpen << QStringList();
     QTest::newRow("encrypted docx, loaded: the exercise stays")
         << Delivery::Loaded << Obstacle::None
-        << testdocs::zipArchive({{QStringLiteral("word/document.xml"), testdocs::wordXml(wordBody), false, true}}) << cannotOpen
-        << PreviousExercise;
+        << testdocs::zipArchive({{QStringLiteral("word/document.xml"), testdocs::wordXml(wordBody), false, true}})
+        << cannotOpen << PreviousExercise;
     QTest::newRow("zip bomb, at start-up")
         << Delivery::AtStartUp << Obstacle::None
-        << testdocs::zipArchive({{QStringLiteral("word/document.xml"), testdocs::wordXml(QString()) + QByteArray(16 * 1024 * 1024, ' ')}})
+        << testdocs::zipArchive({{QStringLiteral("word/document.xml"),
+                                  testdocs::wordXml(QString()) + QByteArray(16 * 1024 * 1024, ' ')}})
         << cannotOpen << QStringList();
 
     // The open dialog itself refuses a name that is not there, and says so.
@@ -434,10 +436,10 @@ void TstBadInput::settingsFile_data()
                + "\r\nFormColor=-2147483633\r\nBeep=0\r\nLanguage=Rus\r\n";
 
     const QByteArray longLine = "Notes=" + utf8(QString(512 * 1024, QChar(u'ж')));
-    QTest::newRow("a 1 MB line")
-        << "[General]\r\nBeep=1\r\n" + longLine + "\r\n[Other]\r\nX=1\r\n" << true << true << false
-        << "[General]\r\nBeep=0\r\n" + longLine
-               + "\r\nFormColor=-2147483633\r\nHint=1\r\nLanguage=Rus\r\n[Other]\r\nX=1\r\n";
+    QTest::newRow("a 1 MB line") << "[General]\r\nBeep=1\r\n" + longLine + "\r\n[Other]\r\nX=1\r\n"
+                                 << true << true << false
+                                 << "[General]\r\nBeep=0\r\n" + longLine
+                                        + "\r\nFormColor=-2147483633\r\nHint=1\r\nLanguage=Rus\r\n[Other]\r\nX=1\r\n";
 
     QTest::newRow("duplicate keys and sections: the first one counts")
         << QByteArray("[General]\r\nBeep=0\r\nbeep=1\r\nLanguage=Eng\r\n[general]\r\nHint=0\r\nLanguage=Rus\r\n")
@@ -542,13 +544,23 @@ void TstBadInput::settingsUpdateReadsBackFromTheSavedFile_data()
     QTest::addColumn<QString>("otherValue"); // what otherKey reads before and after the update
 
     QTest::newRow("added after a last line that looks like a header but for its CR")
-        << QByteArray("[X]\n[Old]\r") << "X" << "Beep" << "1" << "" << "";
-    QTest::newRow("added after a key whose value ends in a lone CR")
-        << QByteArray("[X]\nk=v\r") << "X" << "Beep" << "1" << "k" << "v\r";
-    QTest::newRow("value starting with a byte order mark")
-        << QByteArray("[X]\r\n") << "X" << "Name" << QStringLiteral("\uFEFFname") << "" << "";
+        << QByteArray("[X]\n[Old]\r") << "X"
+        << "Beep"
+        << "1"
+        << ""
+        << "";
+    QTest::newRow("added after a key whose value ends in a lone CR") << QByteArray("[X]\nk=v\r") << "X"
+                                                                     << "Beep"
+                                                                     << "1"
+                                                                     << "k"
+                                                                     << "v\r";
+    QTest::newRow("value starting with a byte order mark") << QByteArray("[X]\r\n") << "X"
+                                                           << "Name" << QStringLiteral("\uFEFFname") << ""
+                                                           << "";
     QTest::newRow("key starting with a byte order mark")
-        << QByteArray("[X]\r\n") << "X" << QStringLiteral("\uFEFFkey") << "1" << "" << "";
+        << QByteArray("[X]\r\n") << "X" << QStringLiteral("\uFEFFkey") << "1"
+        << ""
+        << "";
 }
 
 void TstBadInput::settingsUpdateReadsBackFromTheSavedFile()
@@ -610,7 +622,8 @@ void TstBadInput::failedWriteKeepsThePreviousFile_data()
     QTest::addColumn<Target>("target");
     QTest::addColumn<WriteFailure>("failure");
 
-    QTest::newRow("courent.txt at close, a folder in the way") << Target::CurrentExercise << WriteFailure::FolderInTheWay;
+    QTest::newRow("courent.txt at close, a folder in the way")
+        << Target::CurrentExercise << WriteFailure::FolderInTheWay;
     QTest::newRow("courent.txt at close, disk full") << Target::CurrentExercise << WriteFailure::FullDisk;
     QTest::newRow("Settings.ini at close, a folder in the way") << Target::Settings << WriteFailure::FolderInTheWay;
     QTest::newRow("Settings.ini at close, disk full") << Target::Settings << WriteFailure::FullDisk;
@@ -666,8 +679,8 @@ void TstBadInput::failedWriteKeepsThePreviousFile()
         m_answers->setQuestionAnswer(QMessageBox::No);
         QVERIFY(!window.close());
         const QString error = target == Target::CurrentExercise
-            ? QStringLiteral("Cannot create file ") + path(CurrentExercise)
-            : QStringLiteral("Unable to write to ") + path(SettingsFile);
+                                  ? QStringLiteral("Cannot create file ") + path(CurrentExercise)
+                                  : QStringLiteral("Unable to write to ") + path(SettingsFile);
         QCOMPARE(m_answers->takeTexts(), (QStringList{error, QuitQuestion}));
         QVERIFY(window.isVisible());
         QCOMPARE(window.reErz->Lines.toStringList(), NewExercise);
@@ -690,7 +703,8 @@ void TstBadInput::failedWriteKeepsThePreviousFile()
     QCOMPARE(m_answers->texts(), QStringList());
     QCOMPARE(exercise::load(path(CurrentExercise)).lines, NewExercise);
     const settings::IniFile saved = settings::IniFile::fromBytes(m_dir->readFile(SettingsFile));
-    QCOMPARE(saved.readString(QStringLiteral("General"), QStringLiteral("Beep")), std::optional<QString>(QStringLiteral("0")));
+    QCOMPARE(saved.readString(QStringLiteral("General"), QStringLiteral("Beep")),
+             std::optional<QString>(QStringLiteral("0")));
     // A folder in the way replaced the old settings file; otherwise its comments are still there.
     if (!(target == Target::Settings && failure == WriteFailure::FolderInTheWay))
         QVERIFY(m_dir->readFile(SettingsFile).startsWith(comments));

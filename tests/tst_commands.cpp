@@ -5,8 +5,8 @@
 #include "TestSupport.h"
 #include "WindowFixture.h"
 
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QTextBlock>
@@ -56,12 +56,17 @@ private slots:
 
 private:
     void type(const QString &text) { typeText(m_window->edInput, text); }
-
 };
 
-void TstCommands::init() { setUpWindowTest(); }
+void TstCommands::init()
+{
+    setUpWindowTest();
+}
 
-void TstCommands::cleanup() { tearDownWindowTest(); }
+void TstCommands::cleanup()
+{
+    tearDownWindowTest();
+}
 
 void TstCommands::restartPutsTheExerciseBackInOrder()
 {
@@ -137,7 +142,8 @@ void TstCommands::deleteRightAfterAFinishedLineDeletesNothing()
     TfmMain &window = openWindow(Exercise);
     type(QStringLiteral("раз"));
     window.bbDelete->click();
-    QCOMPARE(window.reErz->Lines.toStringList(), (QStringList{QStringLiteral("два"), QStringLiteral("три"), QStringLiteral("раз")}));
+    QCOMPARE(window.reErz->Lines.toStringList(),
+             (QStringList{QStringLiteral("два"), QStringLiteral("три"), QStringLiteral("раз")}));
 }
 
 void TstCommands::deleteAllEmptiesEverything()
@@ -168,7 +174,8 @@ void TstCommands::cancelledLoadStillClearsResultsAndInput()
     m_answers->setDialogHandler([](QWidget *dialog) { static_cast<QDialog *>(dialog)->reject(); });
 
     window.bbLoadFromFile->click();
-    QCOMPARE(window.reErz->Lines.toStringList(), (QStringList{QStringLiteral("два"), QStringLiteral("три"), QStringLiteral("раз")}));
+    QCOMPARE(window.reErz->Lines.toStringList(),
+             (QStringList{QStringLiteral("два"), QStringLiteral("три"), QStringLiteral("раз")}));
     QCOMPARE(window.reResult->Lines.Count(), 0);
     QCOMPARE(window.edInput->text(), QString());
     QCOMPARE(window.stErrors->text(), QStringLiteral("2"));
@@ -205,7 +212,8 @@ void TstCommands::loadReplacesTheExercise()
 void TstCommands::loadOffersTheLastFileAgain()
 {
     const QString file = m_dir->filePath(QStringLiteral("exercises/second.txt"));
-    QCOMPARE(exercise::save(m_dir->filePath(QStringLiteral("exercises/first.txt")), {QStringLiteral("один")}), QString());
+    QCOMPARE(exercise::save(m_dir->filePath(QStringLiteral("exercises/first.txt")), {QStringLiteral("один")}),
+             QString());
     QCOMPARE(exercise::save(file, {QStringLiteral("два")}), QString());
     TfmMain &window = openWindow(Exercise);
     QStringList offered;
@@ -303,20 +311,22 @@ void TstCommands::loadShowsAWordProcessorDocumentsLines_data()
 
     const QString numbering = QStringLiteral(
         "<w:abstractNum w:abstractNumId=\"0\"><w:lvl w:ilvl=\"0\"><w:start w:val=\"1\"/><w:numFmt w:val=\"bullet\"/>"
-        "<w:lvlText w:val=\"\u2022\"/></w:lvl></w:abstractNum><w:num w:numId=\"1\"><w:abstractNumId w:val=\"0\"/></w:num>");
+        "<w:lvlText w:val=\"\u2022\"/></w:lvl></w:abstractNum><w:num w:numId=\"1\"><w:abstractNumId "
+        "w:val=\"0\"/></w:num>");
     QTest::newRow("docx")
         << QStringLiteral("урок.docx")
-        << testdocs::wordDocument(QStringLiteral("<w:p><w:r><w:t>фыва олдж</w:t></w:r></w:p>"
-                                                 "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"1\"/></w:numPr></w:pPr>"
-                                                 "<w:r><w:t>пункт</w:t></w:r></w:p>"
-                                                 "<w:tbl><w:tr><w:tc><w:p><w:r><w:t>ячейка</w:t></w:r></w:p></w:tc><w:tc><w:p/></w:tc>"
-                                                 "<w:tc><w:p><w:r><w:t>ещё</w:t></w:r></w:p></w:tc></w:tr></w:tbl>"),
-                                  numbering)
+        << testdocs::wordDocument(
+               QStringLiteral("<w:p><w:r><w:t>фыва олдж</w:t></w:r></w:p>"
+                              "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"1\"/></w:numPr></w:pPr>"
+                              "<w:r><w:t>пункт</w:t></w:r></w:p>"
+                              "<w:tbl><w:tr><w:tc><w:p><w:r><w:t>ячейка</w:t></w:r></w:p></w:tc><w:tc><w:p/></w:tc>"
+                              "<w:tc><w:p><w:r><w:t>ещё</w:t></w:r></w:p></w:tc></w:tr></w:tbl>"),
+               numbering)
         << QStringList{QStringLiteral("фыва олдж"), QStringLiteral("•\tпункт"), QStringLiteral("ячейка ещё")};
-    QTest::newRow("odt")
-        << QStringLiteral("урок.odt")
-        << testdocs::openDocumentText(QStringLiteral("<text:p>фыва<text:s/> олдж</text:p><text:p>вторая<text:tab/>строка</text:p>"))
-        << QStringList{QStringLiteral("фыва  олдж"), QStringLiteral("вторая\tстрока")};
+    QTest::newRow("odt") << QStringLiteral("урок.odt")
+                         << testdocs::openDocumentText(QStringLiteral(
+                                "<text:p>фыва<text:s/> олдж</text:p><text:p>вторая<text:tab/>строка</text:p>"))
+                         << QStringList{QStringLiteral("фыва  олдж"), QStringLiteral("вторая\tстрока")};
 }
 
 // Shown under "Все файлы": the name's extension plays no part in how the file is read.
@@ -358,7 +368,8 @@ void TstCommands::failedLoadKeepsEverything()
 
     window.bbLoadFromFile->click();
     QCOMPARE(m_answers->texts(), QStringList{QStringLiteral("Failed to Load Stream")});
-    QCOMPARE(window.reErz->Lines.toStringList(), (QStringList{QStringLiteral("два"), QStringLiteral("три"), QStringLiteral("раз")}));
+    QCOMPARE(window.reErz->Lines.toStringList(),
+             (QStringList{QStringLiteral("два"), QStringLiteral("три"), QStringLiteral("раз")}));
     QCOMPARE(window.reResult->Lines.toStringList(), QStringList{QStringLiteral("раз")});
     QCOMPARE(window.edInput->text(), QStringLiteral("д"));
     QCOMPARE(window.stErrors->text(), QStringLiteral("3"));

@@ -9,14 +9,14 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
-#include <QTextCursor>
-#include <QWindow>
 #include <QLineEdit>
 #include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTextBlock>
+#include <QTextCursor>
+#include <QWindow>
 #include <QtTest>
 
 #include <memory>
@@ -32,7 +32,10 @@ const QStringList ThreeLines{QStringLiteral("раз"), QStringLiteral("два"),
 // Long enough for patterns of any length up to a full line.
 const QString Characters = QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ!?.,-+*/");
 
-QString pattern(int length) { return Characters.left(length); }
+QString pattern(int length)
+{
+    return Characters.left(length);
+}
 
 void placeCaret(widgets::LineView *view, int line)
 {
@@ -131,12 +134,17 @@ private:
     TfmAdd *openEditorToAdd();
     void addLine(TfmAdd &editor, const QString &line);
     void save(TfmAdd &editor);
-
 };
 
-void TstEditor::init() { setUpWindowTest(); }
+void TstEditor::init()
+{
+    setUpWindowTest();
+}
 
-void TstEditor::cleanup() { tearDownWindowTest(); }
+void TstEditor::cleanup()
+{
+    tearDownWindowTest();
+}
 
 TfmAdd *TstEditor::openEditor(QPushButton *opener)
 {
@@ -174,18 +182,30 @@ void TstEditor::controlsSitWhereTheWindowPutsThem_data()
     QTest::addColumn<QString>("toolTip");
     QTest::addColumn<int>("pointSize");
     // 11 px characters are 8 pt, 16 px are 12 pt.
-    QTest::newRow("edAdd") << "edAdd" << QRect(8, 8, 601, 28) << "" << "" << 12;
-    QTest::newRow("reAdd") << "reAdd" << QRect(8, 128, 689, 305) << "" << "" << 12;
-    QTest::newRow("bbAdd") << "bbAdd" << QRect(8, 48, 75, 25) << "Добавить" << "Добавить строку в редактор." << 8;
-    QTest::newRow("edLinesCount") << "edLinesCount" << QRect(88, 48, 33, 21) << "" << "" << 8;
-    QTest::newRow("bbMultiple") << "bbMultiple" << QRect(8, 80, 75, 25) << "Размножить" << "Размножить символы в строке ввода" << 8;
-    QTest::newRow("edMultCount") << "edMultCount" << QRect(88, 80, 33, 21) << "" << "" << 8;
-    QTest::newRow("bbDelete") << "bbDelete" << QRect(208, 48, 75, 25) << "Удалить" << "Удалить строку из редактора" << 8;
-    QTest::newRow("bbDeleteAll") << "bbDeleteAll" << QRect(208, 80, 75, 25) << "Удалить все" << "Очистить редактор" << 8;
-    QTest::newRow("bbSaveToFile") << "bbSaveToFile" << QRect(288, 48, 75, 25) << "Сохранить" << "Сохранить упражнение" << 8;
-    QTest::newRow("Button1") << "Button1" << QRect(128, 48, 75, 25) << "Очистить стр." << "Очистить строку ввода" << 8;
-    QTest::newRow("bbInsert") << "bbInsert" << QRect(128, 80, 75, 25) << "Вставить стр." << "Вставить строку в редактор" << 8;
-    QTest::newRow("bbClose") << "bbClose" << QRect(288, 80, 75, 25) << "Отмена" << "Закрыть форму и добавить содержимое редактора" << 8;
+    QTest::newRow("edAdd") << "edAdd" << QRect(8, 8, 601, 28) << ""
+                           << "" << 12;
+    QTest::newRow("reAdd") << "reAdd" << QRect(8, 128, 689, 305) << ""
+                           << "" << 12;
+    QTest::newRow("bbAdd") << "bbAdd" << QRect(8, 48, 75, 25) << "Добавить"
+                           << "Добавить строку в редактор." << 8;
+    QTest::newRow("edLinesCount") << "edLinesCount" << QRect(88, 48, 33, 21) << ""
+                                  << "" << 8;
+    QTest::newRow("bbMultiple") << "bbMultiple" << QRect(8, 80, 75, 25) << "Размножить"
+                                << "Размножить символы в строке ввода" << 8;
+    QTest::newRow("edMultCount") << "edMultCount" << QRect(88, 80, 33, 21) << ""
+                                 << "" << 8;
+    QTest::newRow("bbDelete") << "bbDelete" << QRect(208, 48, 75, 25) << "Удалить"
+                              << "Удалить строку из редактора" << 8;
+    QTest::newRow("bbDeleteAll") << "bbDeleteAll" << QRect(208, 80, 75, 25) << "Удалить все"
+                                 << "Очистить редактор" << 8;
+    QTest::newRow("bbSaveToFile") << "bbSaveToFile" << QRect(288, 48, 75, 25) << "Сохранить"
+                                  << "Сохранить упражнение" << 8;
+    QTest::newRow("Button1") << "Button1" << QRect(128, 48, 75, 25) << "Очистить стр."
+                             << "Очистить строку ввода" << 8;
+    QTest::newRow("bbInsert") << "bbInsert" << QRect(128, 80, 75, 25) << "Вставить стр."
+                              << "Вставить строку в редактор" << 8;
+    QTest::newRow("bbClose") << "bbClose" << QRect(288, 80, 75, 25) << "Отмена"
+                             << "Закрыть форму и добавить содержимое редактора" << 8;
 }
 
 void TstEditor::controlsSitWhereTheWindowPutsThem()
@@ -305,10 +325,11 @@ void TstEditor::closeHandsTheLinesBack_data()
     const QStringList withEmpties{"раз", "", "два", ""};
     const QStringList results{"раз"};
     const QStringList none;
-    QTest::newRow("Добавить, close box: appended")
-        << "bbAdd" << Editing::AddLine << Closer::CloseBox << TwoLines << none << QStringList{"раз", "два", EditorLine} << none;
+    QTest::newRow("Добавить, close box: appended") << "bbAdd" << Editing::AddLine << Closer::CloseBox << TwoLines
+                                                   << none << QStringList{"раз", "два", EditorLine} << none;
     QTest::newRow("Добавить, close box: empties go first, results stay")
-        << "bbAdd" << Editing::AddLine << Closer::CloseBox << withEmpties << results << QStringList{"раз", "два", EditorLine} << results;
+        << "bbAdd" << Editing::AddLine << Closer::CloseBox << withEmpties << results
+        << QStringList{"раз", "два", EditorLine} << results;
     QTest::newRow("Добавить, close box, nothing typed")
         << "bbAdd" << Editing::Nothing << Closer::CloseBox << withEmpties << results << TwoLines << results;
     QTest::newRow("Добавить, Отмена: nothing appended")
@@ -318,7 +339,8 @@ void TstEditor::closeHandsTheLinesBack_data()
     QTest::newRow("Добавить, Отмена: only empty lines leave nothing")
         << "bbAdd" << Editing::Nothing << Closer::Cancel << QStringList{"", ""} << none << none << none;
     QTest::newRow("Редактировать, close box: replaced, results cleared")
-        << "bbEdit" << Editing::AddLine << Closer::CloseBox << TwoLines << results << QStringList{"раз", "два", EditorLine} << none;
+        << "bbEdit" << Editing::AddLine << Closer::CloseBox << TwoLines << results
+        << QStringList{"раз", "два", EditorLine} << none;
     QTest::newRow("Редактировать, close box, unchanged: results cleared")
         << "bbEdit" << Editing::Nothing << Closer::CloseBox << TwoLines << results << TwoLines << none;
     QTest::newRow("Редактировать, close box: the editor's empties stay")
@@ -515,7 +537,8 @@ void TstEditor::everyTypedLineBreakEndsALine_data()
     QTest::newRow("Enter") << Qt::Key_Return << Qt::KeyboardModifiers();
     QTest::newRow("Shift+Enter") << Qt::Key_Return << Qt::KeyboardModifiers(Qt::ShiftModifier);
     QTest::newRow("keypad Enter") << Qt::Key_Enter << Qt::KeyboardModifiers(Qt::KeypadModifier);
-    QTest::newRow("Shift+keypad Enter") << Qt::Key_Enter << Qt::KeyboardModifiers(Qt::ShiftModifier | Qt::KeypadModifier);
+    QTest::newRow("Shift+keypad Enter") << Qt::Key_Enter
+                                        << Qt::KeyboardModifiers(Qt::ShiftModifier | Qt::KeypadModifier);
 }
 
 void TstEditor::everyTypedLineBreakEndsALine()
@@ -560,9 +583,12 @@ void TstEditor::altKeysTypeNothingInTheEditor_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("before");
     QTest::newRow("edAdd at its limit") << "edAdd" << pattern(70);
-    QTest::newRow("edAdd empty") << "edAdd" << "";
-    QTest::newRow("edLinesCount") << "edLinesCount" << "";
-    QTest::newRow("edMultCount") << "edMultCount" << "";
+    QTest::newRow("edAdd empty") << "edAdd"
+                                 << "";
+    QTest::newRow("edLinesCount") << "edLinesCount"
+                                  << "";
+    QTest::newRow("edMultCount") << "edMultCount"
+                                 << "";
 }
 
 void TstEditor::altKeysTypeNothingInTheEditor()
@@ -593,13 +619,20 @@ void TstEditor::addPutsTheInputIntoTheEditor_data()
     QTest::addColumn<QString>("inputAfter");
     QTest::addColumn<bool>("focusOnInput");
     QTest::addColumn<bool>("scrolledToBottom");
-    QTest::newRow("count empty: once, scrolled to the bottom") << "мама мыла" << "" << 1 << "" << true << true;
-    QTest::newRow("count 0: nothing added, input emptied") << "мама мыла" << "0" << 0 << "" << true << false;
-    QTest::newRow("count 3: three times, no scrolling") << "мама мыла" << "3" << 3 << "" << true << false;
-    QTest::newRow("count -2: nothing added, input emptied") << "мама мыла" << "-2" << 0 << "" << true << false;
-    QTest::newRow("count 1-: nothing happens at all") << "мама мыла" << "1-" << 0 << "мама мыла" << false << false;
-    QTest::newRow("empty input: focus only") << "" << "3" << 0 << "" << true << false;
-    QTest::newRow("empty input, count empty: no scrolling") << "" << "" << 0 << "" << true << false;
+    QTest::newRow("count empty: once, scrolled to the bottom") << "мама мыла"
+                                                               << "" << 1 << "" << true << true;
+    QTest::newRow("count 0: nothing added, input emptied") << "мама мыла"
+                                                           << "0" << 0 << "" << true << false;
+    QTest::newRow("count 3: three times, no scrolling") << "мама мыла"
+                                                        << "3" << 3 << "" << true << false;
+    QTest::newRow("count -2: nothing added, input emptied") << "мама мыла"
+                                                            << "-2" << 0 << "" << true << false;
+    QTest::newRow("count 1-: nothing happens at all") << "мама мыла"
+                                                      << "1-" << 0 << "мама мыла" << false << false;
+    QTest::newRow("empty input: focus only") << ""
+                                             << "3" << 0 << "" << true << false;
+    QTest::newRow("empty input, count empty: no scrolling") << ""
+                                                            << "" << 0 << "" << true << false;
 }
 
 void TstEditor::addPutsTheInputIntoTheEditor()
@@ -642,24 +675,36 @@ void TstEditor::multiplyRepeatsThePattern_data()
     QTest::addColumn<QString>("expected");
     const QString five = QStringLiteral("abcd ");
     QTest::newRow("5 with a final space, count empty: 69") << five << "" << five.repeated(14).chopped(1);
-    QTest::newRow("5 with a final space, count 3: 14") << five << "3" << "abcd abcd abcd";
-    QTest::newRow("count 1: only the final space goes") << five << "1" << "abcd";
-    QTest::newRow("count 0: only the final space goes") << five << "0" << "abcd";
-    QTest::newRow("count -1: only the final space goes") << five << "-1" << "abcd";
+    QTest::newRow("5 with a final space, count 3: 14") << five << "3"
+                                                       << "abcd abcd abcd";
+    QTest::newRow("count 1: only the final space goes") << five << "1"
+                                                        << "abcd";
+    QTest::newRow("count 0: only the final space goes") << five << "0"
+                                                        << "abcd";
+    QTest::newRow("count -1: only the final space goes") << five << "-1"
+                                                         << "abcd";
     QTest::newRow("count 13: just below what fits") << five << "13" << five.repeated(13).chopped(1);
     QTest::newRow("count 14: as many as fit") << five << "14" << five.repeated(14).chopped(1);
     QTest::newRow("count 99: more than fit") << five << "99" << five.repeated(14).chopped(1);
     QTest::newRow("35: twice") << pattern(35) << "" << pattern(35).repeated(2);
     QTest::newRow("35 with a final space: twice, the last space dropped")
-        << pattern(34) + " " << "" << (pattern(34) + " ").repeated(2).chopped(1);
+        << pattern(34) + " "
+        << "" << (pattern(34) + " ").repeated(2).chopped(1);
     QTest::newRow("36: unchanged") << pattern(36) << "" << pattern(36);
-    QTest::newRow("36 with a final space: only the space goes") << pattern(35) + " " << "" << pattern(35);
+    QTest::newRow("36 with a final space: only the space goes") << pattern(35) + " "
+                                                                << "" << pattern(35);
     QTest::newRow("36 with count 2: unchanged") << pattern(36) << "2" << pattern(36);
-    QTest::newRow("3 do not divide 70: 23 copies") << "абв" << "" << QStringLiteral("абв").repeated(23);
-    QTest::newRow("one letter fills the line") << "ж" << "" << QStringLiteral("ж").repeated(70);
-    QTest::newRow("one space: only one space goes") << " " << "" << QString(69, QLatin1Char(' '));
-    QTest::newRow("two final spaces: one stays") << "ab  " << "" << QStringLiteral("ab  ").repeated(17).chopped(1);
-    QTest::newRow("empty input stays empty") << "" << "" << "";
+    QTest::newRow("3 do not divide 70: 23 copies") << "абв"
+                                                   << "" << QStringLiteral("абв").repeated(23);
+    QTest::newRow("one letter fills the line") << "ж"
+                                               << "" << QStringLiteral("ж").repeated(70);
+    QTest::newRow("one space: only one space goes") << " "
+                                                    << "" << QString(69, QLatin1Char(' '));
+    QTest::newRow("two final spaces: one stays") << "ab  "
+                                                 << "" << QStringLiteral("ab  ").repeated(17).chopped(1);
+    QTest::newRow("empty input stays empty") << ""
+                                             << ""
+                                             << "";
 }
 
 void TstEditor::multiplyRepeatsThePattern()
@@ -709,10 +754,14 @@ void TstEditor::multiplyRefusesACountThatIsNoNumber_data()
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("count");
     QTest::addColumn<QStringList>("messages");
-    QTest::newRow("digit and minus") << "abcd " << "1-" << QStringList{"'1-' is not a valid integer value"};
-    QTest::newRow("minus alone") << "abcd " << "-" << QStringList{"'-' is not a valid integer value"};
-    QTest::newRow("exclamation mark") << "abcd " << "!" << QStringList{"'!' is not a valid integer value"};
-    QTest::newRow("empty input: the count is not read") << "" << "1-" << QStringList{};
+    QTest::newRow("digit and minus") << "abcd "
+                                     << "1-" << QStringList{"'1-' is not a valid integer value"};
+    QTest::newRow("minus alone") << "abcd "
+                                 << "-" << QStringList{"'-' is not a valid integer value"};
+    QTest::newRow("exclamation mark") << "abcd "
+                                      << "!" << QStringList{"'!' is not a valid integer value"};
+    QTest::newRow("empty input: the count is not read") << ""
+                                                        << "1-" << QStringList{};
 }
 
 void TstEditor::multiplyRefusesACountThatIsNoNumber()
@@ -844,8 +893,12 @@ void TstEditor::fieldsLimitTyping_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("expected");
     QTest::newRow("edAdd takes 70") << "edAdd" << pattern(71) << pattern(70);
-    QTest::newRow("edLinesCount takes 2") << "edLinesCount" << "123" << "12";
-    QTest::newRow("edMultCount takes 2") << "edMultCount" << "123" << "12";
+    QTest::newRow("edLinesCount takes 2") << "edLinesCount"
+                                          << "123"
+                                          << "12";
+    QTest::newRow("edMultCount takes 2") << "edMultCount"
+                                         << "123"
+                                         << "12";
 }
 
 void TstEditor::fieldsLimitTyping()
@@ -866,7 +919,8 @@ void TstEditor::countFieldsFilterKeys_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("expected");
-    const struct {
+    const struct
+    {
         const char *name;
         QString typed;
         QString expected;
@@ -947,18 +1001,24 @@ void TstEditor::enterRunsTheTools_data()
     QTest::addColumn<QStringList>("expectedLines");
     QTest::addColumn<QString>("expectedInput");
     QTest::addColumn<QString>("clickedButton");
-    QTest::newRow("Enter in edAdd adds the line")
-        << "edAdd" << int(Qt::Key_Return) << "" << "" << QStringList{"ab "} << "" << "";
-    QTest::newRow("keypad Enter in edAdd adds the line")
-        << "edAdd" << int(Qt::Key_Enter) << "" << "" << QStringList{"ab "} << "" << "";
-    QTest::newRow("Enter in edAdd uses the count")
-        << "edAdd" << int(Qt::Key_Return) << "2" << "" << QStringList{"ab ", "ab "} << "" << "";
-    QTest::newRow("Enter in edLinesCount clicks Добавить")
-        << "edLinesCount" << int(Qt::Key_Return) << "2" << "" << QStringList{"ab ", "ab "} << "" << "bbAdd";
-    QTest::newRow("Enter in edMultCount clicks Размножить")
-        << "edMultCount" << int(Qt::Key_Return) << "" << "2" << QStringList{} << "ab ab" << "bbMultiple";
-    QTest::newRow("Enter in reAdd is a line break")
-        << "reAdd" << int(Qt::Key_Return) << "" << "" << QStringList{""} << "ab " << "";
+    QTest::newRow("Enter in edAdd adds the line") << "edAdd" << int(Qt::Key_Return) << ""
+                                                  << "" << QStringList{"ab "} << ""
+                                                  << "";
+    QTest::newRow("keypad Enter in edAdd adds the line") << "edAdd" << int(Qt::Key_Enter) << ""
+                                                         << "" << QStringList{"ab "} << ""
+                                                         << "";
+    QTest::newRow("Enter in edAdd uses the count") << "edAdd" << int(Qt::Key_Return) << "2"
+                                                   << "" << QStringList{"ab ", "ab "} << ""
+                                                   << "";
+    QTest::newRow("Enter in edLinesCount clicks Добавить") << "edLinesCount" << int(Qt::Key_Return) << "2"
+                                                           << "" << QStringList{"ab ", "ab "} << ""
+                                                           << "bbAdd";
+    QTest::newRow("Enter in edMultCount clicks Размножить") << "edMultCount" << int(Qt::Key_Return) << ""
+                                                            << "2" << QStringList{} << "ab ab"
+                                                            << "bbMultiple";
+    QTest::newRow("Enter in reAdd is a line break") << "reAdd" << int(Qt::Key_Return) << ""
+                                                    << "" << QStringList{""} << "ab "
+                                                    << "";
 }
 
 void TstEditor::enterRunsTheTools()

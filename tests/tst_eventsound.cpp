@@ -1,5 +1,5 @@
-#include "EventSound.h"
 #include "Beep.h"
+#include "EventSound.h"
 
 #include <QtTest>
 
@@ -45,7 +45,8 @@ void TstEventSound::beepPlaysTheEventSound()
 {
     QList<bool> rung;
     const QObject listener;
-    connect(&sound::beepSound(), &sound::EventSound::rung, &listener, [&rung](bool bySoundServer) { rung.append(bySoundServer); });
+    connect(&sound::beepSound(), &sound::EventSound::rung, &listener,
+            [&rung](bool bySoundServer) { rung.append(bySoundServer); });
     sound::beep();
     QTRY_COMPARE(rung, QList<bool>{false});
 }
@@ -54,7 +55,8 @@ void TstEventSound::beepPlaysTheEventSound()
 void TstEventSound::switchedOffEventSoundsRingNothing()
 {
     GSettingsSchemaSource *source = g_settings_schema_source_get_default();
-    GSettingsSchema *schema = source ? g_settings_schema_source_lookup(source, "org.gnome.desktop.sound", TRUE) : nullptr;
+    GSettingsSchema *schema = source ? g_settings_schema_source_lookup(source, "org.gnome.desktop.sound", TRUE)
+                                     : nullptr;
     if (!schema)
         QSKIP("The desktop's sound settings are not installed (gsettings-desktop-schemas)");
     GSettings *settings = g_settings_new_full(schema, nullptr, nullptr);

@@ -135,32 +135,30 @@ void TstExerciseFile::roundTrip_data()
     QTest::newRow("zero lines") << QStringList();
     QTest::newRow("one ascii line") << QStringList{QStringLiteral("Hello, world")};
     QTest::newRow("cyrillic with yo and numero")
-        << QStringList{QStringLiteral("Съешь же ещё этих мягких французских булок"),
-                       QStringLiteral("ЁЛКА ёлка №5")};
+        << QStringList{QStringLiteral("Съешь же ещё этих мягких французских булок"), QStringLiteral("ЁЛКА ёлка №5")};
     QTest::newRow("rtf specials") << QStringList{QStringLiteral("a\\b{c}d"), QStringLiteral("\\par {\\b x}"),
                                                  QStringLiteral("\\"), QStringLiteral("}{")};
-    QTest::newRow("tab") << QStringList{QStringLiteral("a\tb"), QStringLiteral("\t"),
-                                        QStringLiteral("\t\tlead"), QStringLiteral("trail\t")};
+    QTest::newRow("tab") << QStringList{QStringLiteral("a\tb"), QStringLiteral("\t"), QStringLiteral("\t\tlead"),
+                                        QStringLiteral("trail\t")};
     QTest::newRow("digits and hyphen after control words")
-        << QStringList{QStringLiteral("123"), QStringLiteral("\t456"), QStringLiteral("-7"),
-                       QStringLiteral("ё8")};
+        << QStringList{QStringLiteral("123"), QStringLiteral("\t456"), QStringLiteral("-7"), QStringLiteral("ё8")};
     QTest::newRow("empty lines between") << QStringList{QStringLiteral("a"), QString(), QString(), QStringLiteral("b")};
     QTest::newRow("leading empty line") << QStringList{QString(), QStringLiteral("a")};
     QTest::newRow("trailing empty line") << QStringList{QStringLiteral("a"), QString()};
     QTest::newRow("one empty line") << QStringList{QString()};
     QTest::newRow("only empty lines") << QStringList{QString(), QString(), QString()};
     QTest::newRow("leading and trailing spaces")
-        << QStringList{QStringLiteral("  two"), QStringLiteral("trail  "), QStringLiteral(" "),
-                       QStringLiteral("   "), QStringLiteral(" both ")};
+        << QStringList{QStringLiteral("  two"), QStringLiteral("trail  "), QStringLiteral(" "), QStringLiteral("   "),
+                       QStringLiteral(" both ")};
     QTest::newRow("outside windows-1251")
         << QStringList{QStringLiteral("€ is in 1251"), QStringLiteral("你好"), QStringLiteral("über straße"),
                        QStringLiteral("emoji ") + emoji() + QStringLiteral(" end"), emoji()};
-    QTest::newRow("control characters")
-        << QStringList{QStringLiteral("a") + QChar(0x01) + QStringLiteral("b"),
-                       QStringLiteral("x") + QChar(0x7f), QStringLiteral("cr") + QChar(u'\r') + QStringLiteral("lf") + QChar(u'\n')};
-    QTest::newRow("70 characters")
-        << QStringList{QStringLiteral("Широкая электрификация южных губерний даст мощный толчок 0123456789!?")
-                           .leftJustified(70, u'.')};
+    QTest::newRow("control characters") << QStringList{
+        QStringLiteral("a") + QChar(0x01) + QStringLiteral("b"), QStringLiteral("x") + QChar(0x7f),
+        QStringLiteral("cr") + QChar(u'\r') + QStringLiteral("lf") + QChar(u'\n')};
+    QTest::newRow("70 characters") << QStringList{
+        QStringLiteral("Широкая электрификация южных губерний даст мощный толчок 0123456789!?")
+            .leftJustified(70, u'.')};
     QTest::newRow("thousand lines") << many;
 }
 
@@ -177,8 +175,8 @@ void TstExerciseFile::writtenBytes_data()
     QTest::addColumn<QString>("line");
     QTest::addColumn<QByteArray>("expected");
 
-    QTest::newRow("cyrillic as windows-1251 bytes") << QStringLiteral("Привет")
-                                                    << QByteArray("\\'cf\\'f0\\'e8\\'e2\\'e5\\'f2\\par\r\n");
+    QTest::newRow("cyrillic as windows-1251 bytes")
+        << QStringLiteral("Привет") << QByteArray("\\'cf\\'f0\\'e8\\'e2\\'e5\\'f2\\par\r\n");
     QTest::newRow("yo and numero") << QStringLiteral("ёЁ№") << QByteArray("\\'b8\\'a8\\'b9\\par");
     QTest::newRow("euro is in windows-1251") << QStringLiteral("€") << QByteArray("\\'88\\par");
     QTest::newRow("ascii as is") << QStringLiteral("Hello, world!") << QByteArray("Hello, world!\\par");
@@ -229,19 +227,18 @@ void TstExerciseFile::readRtf_data()
     QTest::addColumn<QByteArray>("rtf");
     QTest::addColumn<QStringList>("lines");
 
-    QTest::newRow("wordpad")
-        << bytes(WordPadSample)
-        << QStringList{QStringLiteral("Привет, мир!"), QStringLiteral("Вторая строка"), QString(),
-                       QStringLiteral("ёЁ № 5\tend")};
-    QTest::newRow("word processor")
-        << bytes(WordProcessorSample)
-        << QStringList{QStringLiteral("Первый абзац"), QStringLiteral("link text"), QStringLiteral("after pictures"),
-                       QStringLiteral("one two"), QStringLiteral("first"), QStringLiteral("second"),
-                       QStringLiteral("café"), QStringLiteral("body")};
-    QTest::newRow("rich edit in a latin locale")
-        << bytes("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Calibri;}"
-                 "{\\f1\\fnil\\fcharset204 Calibri;}}\\viewkind4\\uc1\\pard\\f0\\fs22 caf\\'e9 \\f1\\'e4\\'e0\\f0\\par\r\n}")
-        << QStringList{QStringLiteral("café да")};
+    QTest::newRow("wordpad") << bytes(WordPadSample)
+                             << QStringList{QStringLiteral("Привет, мир!"), QStringLiteral("Вторая строка"), QString(),
+                                            QStringLiteral("ёЁ № 5\tend")};
+    QTest::newRow("word processor") << bytes(WordProcessorSample)
+                                    << QStringList{QStringLiteral("Первый абзац"),   QStringLiteral("link text"),
+                                                   QStringLiteral("after pictures"), QStringLiteral("one two"),
+                                                   QStringLiteral("first"),          QStringLiteral("second"),
+                                                   QStringLiteral("café"),           QStringLiteral("body")};
+    QTest::newRow("rich edit in a latin locale") << bytes(
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Calibri;}"
+        "{\\f1\\fnil\\fcharset204 Calibri;}}\\viewkind4\\uc1\\pard\\f0\\fs22 caf\\'e9 \\f1\\'e4\\'e0\\f0\\par\r\n}")
+                                                 << QStringList{QStringLiteral("café да")};
     QTest::newRow("charset without ansicpg")
         << bytes("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman\\fcharset238 Times;}{\\f1\\fswiss\\fcharset161 Arial;}}"
                  "\\f0 \\'9f\\'e1\\f1  \\'e1\\'e2\\par}")
@@ -254,27 +251,27 @@ void TstExerciseFile::readRtf_data()
         << QStringList{QStringLiteral("αбα")};
     QTest::newRow("raw 8-bit text") << bytes("{\\rtf1\\ansi\\ansicpg1251 \xcf\xf0\xe8\\par}")
                                     << QStringList{QStringLiteral("При")};
-    QTest::newRow("shift_jis bytes decoded together")
-        << bytes("{\\rtf1\\ansi\\ansicpg932{\\fonttbl{\\f0\\fcharset128 MS Mincho;}}\\f0 \\'82\\'a0\\'82\\'a2\\'95\\\\!\\par}")
-        << QStringList{QStringLiteral("あい表!")};
-    QTest::newRow("unicode with uc1")
-        << bytes("{\\rtf1\\ansi\\uc1 \\u1055?\\u1088\\'f0\\u-10179?\\u-8704?\\par}")
-        << QStringList{QStringLiteral("Пр") + emoji()};
-    QTest::newRow("unicode with uc0") << bytes("{\\rtf1\\uc0\\u1055\\u1088 x\\par}") << QStringList{QStringLiteral("Прx")};
-    QTest::newRow("uc2 skips hex and text")
-        << bytes("{\\rtf1\\ansi\\ansicpg1251\\uc2 \\u1055\\'cf?x\\u1088??y\\par}")
-        << QStringList{QStringLiteral("Пxрy")};
+    QTest::newRow("shift_jis bytes decoded together") << bytes(
+        "{\\rtf1\\ansi\\ansicpg932{\\fonttbl{\\f0\\fcharset128 MS Mincho;}}\\f0 \\'82\\'a0\\'82\\'a2\\'95\\\\!\\par}")
+                                                      << QStringList{QStringLiteral("あい表!")};
+    QTest::newRow("unicode with uc1") << bytes("{\\rtf1\\ansi\\uc1 \\u1055?\\u1088\\'f0\\u-10179?\\u-8704?\\par}")
+                                      << QStringList{QStringLiteral("Пр") + emoji()};
+    QTest::newRow("unicode with uc0") << bytes("{\\rtf1\\uc0\\u1055\\u1088 x\\par}")
+                                      << QStringList{QStringLiteral("Прx")};
+    QTest::newRow("uc2 skips hex and text") << bytes("{\\rtf1\\ansi\\ansicpg1251\\uc2 \\u1055\\'cf?x\\u1088??y\\par}")
+                                            << QStringList{QStringLiteral("Пxрy")};
     QTest::newRow("uc restored after group")
         << bytes("{\\rtf1{\\uc0\\u1055}\\u1088?\\par}") << QStringList{QStringLiteral("Пр")};
     QTest::newRow("fallback skip ends at group start")
         << bytes("{\\rtf1\\uc3 \\u1055{a}b\\par}") << QStringList{QStringLiteral("Пab")};
     QTest::newRow("fallback skip ends at group end")
         << bytes("{\\rtf1\\uc3{\\u1055}ab\\par}") << QStringList{QStringLiteral("Пab")};
-    QTest::newRow("symbols")
-        << bytes("{\\rtf1 a\\~b\\-c\\_d\\emdash e\\endash f\\lquote g\\rquote h\\ldblquote i\\rdblquote j\\bullet k\\par}")
-        << QStringList{QStringLiteral("a\u00a0bc\u2011d\u2014e\u2013f\u2018g\u2019h\u201ci\u201dj\u2022k")};
-    QTest::newRow("escaped braces and backslash") << bytes("{\\rtf1 \\{x\\}\\\\\\par}")
-                                                  << QStringList{QStringLiteral("{x}\\")};
+    QTest::newRow("symbols") << bytes(
+        "{\\rtf1 a\\~b\\-c\\_d\\emdash e\\endash f\\lquote g\\rquote h\\ldblquote i\\rdblquote j\\bullet k\\par}")
+                             << QStringList{QStringLiteral(
+                                    "a\u00a0bc\u2011d\u2014e\u2013f\u2018g\u2019h\u201ci\u201dj\u2022k")};
+    QTest::newRow("escaped braces and backslash")
+        << bytes("{\\rtf1 \\{x\\}\\\\\\par}") << QStringList{QStringLiteral("{x}\\")};
     QTest::newRow("table row as one line, cells spaced")
         << bytes("{\\rtf1\\trowd\\cellx1000\\cellx2000\\cellx3000\\pard\\intbl a\\cell\\cell c\\cell\\row"
                  "\\trowd\\cellx1000\\pard\\intbl d\\cell\\row\\pard after\\par}")
@@ -292,12 +289,11 @@ void TstExerciseFile::readRtf_data()
                  "\\pard\\intbl\\itap2 in1\\nestcell in2\\nestcell{\\*\\nesttableprops\\trowd\\cellx500\\nestrow}"
                  "{\\nonesttables\\par}\\pard\\intbl\\cell\\row\\pard after\\par}")
         << QStringList{QStringLiteral("outer in1 in2"), QStringLiteral("after")};
-    QTest::newRow("symbol font bullet")
-        << bytes("{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\fcharset204 Arial;}{\\f3\\fbidi\\froman\\fcharset2 Symbol;}}"
-                 "{\\*\\pnseclvl1\\pnstart1\\pnindent720\\pnhang{\\pntxtb\\'B7}}"
-                 "\\pard{\\pntext\\f3\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf3{\\pntxtb\\'B7}}\\f0 \\'cf\\'f3\\'ed\\'ea\\'f2\\par"
-                 "\\pard middle \\'B7 dot\\par}")
-        << QStringList{QStringLiteral("•\tПункт"), QStringLiteral("middle · dot")};
+    QTest::newRow("symbol font bullet") << bytes(
+        "{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\fcharset204 Arial;}{\\f3\\fbidi\\froman\\fcharset2 Symbol;}}"
+        "{\\*\\pnseclvl1\\pnstart1\\pnindent720\\pnhang{\\pntxtb\\'B7}}"
+        "\\pard{\\pntext\\f3\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf3{\\pntxtb\\'B7}}\\f0 \\'cf\\'f3\\'ed\\'ea\\'f2\\par"
+        "\\pard middle \\'B7 dot\\par}") << QStringList{QStringLiteral("•\tПункт"), QStringLiteral("middle · dot")};
     QTest::newRow("line break") << bytes("{\\rtf1 one\\line two\\par}")
                                 << QStringList{QStringLiteral("one"), QStringLiteral("two")};
     QTest::newRow("page and section end paragraphs")
@@ -311,29 +307,28 @@ void TstExerciseFile::readRtf_data()
         << bytes("{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt link}} and "
                  "{\\field{\\fldinst PAGE}{\\fldrslt 7}}\\par}")
         << QStringList{QStringLiteral("link and 7")};
-    QTest::newRow("unknown ignorable destination") << bytes("{\\rtf1 a{\\*\\unknownthing b{c}d}e\\par}")
-                                                   << QStringList{QStringLiteral("ae")};
+    QTest::newRow("unknown ignorable destination")
+        << bytes("{\\rtf1 a{\\*\\unknownthing b{c}d}e\\par}") << QStringList{QStringLiteral("ae")};
     QTest::newRow("binary data inside text skipped")
         << bytes("{\\rtf1 a{\\pict\\bin4 }}\\\\}b\\par}") << QStringList{QStringLiteral("ab")};
     QTest::newRow("binary length beyond the data")
         << bytes("{\\rtf1 before\\par{\\pict\\bin99999999999999999999 xyz") << QStringList{QStringLiteral("before")};
-    QTest::newRow("text after last par is a line") << bytes("{\\rtf1 a\\par b}")
-                                                   << QStringList{QStringLiteral("a"), QStringLiteral("b")};
+    QTest::newRow("text after last par is a line")
+        << bytes("{\\rtf1 a\\par b}") << QStringList{QStringLiteral("a"), QStringLiteral("b")};
     QTest::newRow("final par adds no line") << bytes("{\\rtf1 a\\par}") << QStringList{QStringLiteral("a")};
-    QTest::newRow("empty paragraph at end") << bytes("{\\rtf1 a\\par\\par}")
-                                            << QStringList{QStringLiteral("a"), QString()};
+    QTest::newRow("empty paragraph at end")
+        << bytes("{\\rtf1 a\\par\\par}") << QStringList{QStringLiteral("a"), QString()};
     QTest::newRow("empty document") << bytes("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}}") << QStringList();
-    QTest::newRow("trailing nul after document") << bytes("{\\rtf1 a\\par\r\n}\r\n\0")
-                                                 << QStringList{QStringLiteral("a")};
-    QTest::newRow("extra closing braces") << bytes("{\\rtf1 a}}b\\par}}")
-                                          << QStringList{QStringLiteral("ab")};
+    QTest::newRow("trailing nul after document")
+        << bytes("{\\rtf1 a\\par\r\n}\r\n\0") << QStringList{QStringLiteral("a")};
+    QTest::newRow("extra closing braces") << bytes("{\\rtf1 a}}b\\par}}") << QStringList{QStringLiteral("ab")};
     QTest::newRow("missing closing braces")
         << bytes("{\\rtf1{\\fonttbl{\\f0\\fcharset204 Arial;}}\\f0 \\'cf\\'f0\\'e8\\par \\'e2\\'e5")
         << QStringList{QStringLiteral("При"), QStringLiteral("ве")};
     QTest::newRow("truncated in a control word") << bytes("{\\rtf1 abc\\pa") << QStringList{QStringLiteral("abc")};
     QTest::newRow("truncated in a hex escape") << bytes("{\\rtf1 abc\\'c") << QStringList{QStringLiteral("abc")};
-    QTest::newRow("truncated in a picture") << bytes("{\\rtf1 ok\\par{\\pict 0123")
-                                            << QStringList{QStringLiteral("ok")};
+    QTest::newRow("truncated in a picture")
+        << bytes("{\\rtf1 ok\\par{\\pict 0123") << QStringList{QStringLiteral("ok")};
 }
 
 void TstExerciseFile::readRtf()
@@ -385,9 +380,10 @@ void TstExerciseFile::plainText_data()
                            << QStringList{QStringLiteral("Привет"), QStringLiteral("ёЁ№ ") + emoji()};
     QTest::newRow("utf-8 with bom") << "\xef\xbb\xbf" + utf8(QStringLiteral("abc\r\nПривет"))
                                     << QStringList{QStringLiteral("abc"), QStringLiteral("Привет")};
-    QTest::newRow("bom stripped from ascii") << bytes("\xef\xbb\xbf" "abc") << QStringList{"abc"};
-    QTest::newRow("invalid utf-8 is windows-1251") << bytes("\xd0\x9f\xcf")
-                                                    << QStringList{QStringLiteral("РџП")};
+    QTest::newRow("bom stripped from ascii") << bytes("\xef\xbb\xbf"
+                                                      "abc")
+                                             << QStringList{"abc"};
+    QTest::newRow("invalid utf-8 is windows-1251") << bytes("\xd0\x9f\xcf") << QStringList{QStringLiteral("РџП")};
     QTest::newRow("overlong utf-8 is windows-1251") << bytes("\xc0\xaf") << QStringList{QStringLiteral("АЇ")};
     QTest::newRow("nul dropped, rest kept") << bytes("ab\0cd\r\n\0ef") << QStringList{"abcd", "ef"};
     QTest::newRow("rtf only at the very start") << bytes(" {\\rtf1 x}") << QStringList{" {\\rtf1 x}"};

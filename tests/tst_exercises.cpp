@@ -21,7 +21,10 @@ const QString EnglishKeys = QStringLiteral("`1234567890-=qwertyuiop[]asdfghjkl;'
 const QString RussianLetters = QStringLiteral("абвгдеёжзийклмнопрстуфхцчшщъыьэюя");
 const QString EnglishLetters = QStringLiteral("abcdefghijklmnopqrstuvwxyz");
 
-QString exercisesDir() { return QStringLiteral(EXERCISES_DIR); }
+QString exercisesDir()
+{
+    return QStringLiteral(EXERCISES_DIR);
+}
 
 QStringList exerciseNames()
 {
@@ -77,19 +80,21 @@ void TstExercises::everySubjectHasItsExercise_data()
     QTest::newRow("Russian home row") << "ru-1-home-row.txt" << ruHome << ruHome + space;
     QTest::newRow("Russian top row") << "ru-2-top-row.txt" << ruTop << ruHome + ruTop + space;
     QTest::newRow("Russian bottom row") << "ru-3-bottom-row.txt" << QStringLiteral("ячсмитьбю.,") << QString();
-    QTest::newRow("Russian alphabet") << "ru-4-all-letters.txt" << RussianLetters + RussianLetters.toUpper() << QString();
+    QTest::newRow("Russian alphabet") << "ru-4-all-letters.txt" << RussianLetters + RussianLetters.toUpper()
+                                      << QString();
     QTest::newRow("Russian words") << "ru-5-words.txt" << RussianLetters << QString();
     QTest::newRow("Russian sentences") << "ru-6-sentences.txt" << QStringLiteral(".,!?:;-\"") << QString();
-    QTest::newRow("Russian digits and signs") << "ru-7-digits-and-punctuation.txt"
-                                             << QStringLiteral("0123456789№;%:?*()_+-=/") << QString();
+    QTest::newRow("Russian digits and signs")
+        << "ru-7-digits-and-punctuation.txt" << QStringLiteral("0123456789№;%:?*()_+-=/") << QString();
     QTest::newRow("English home row") << "en-1-home-row.txt" << enHome << enHome + space;
     QTest::newRow("English top row") << "en-2-top-row.txt" << enTop << enHome + enTop + space;
     QTest::newRow("English bottom row") << "en-3-bottom-row.txt" << QStringLiteral("zxcvbnm,./") << QString();
-    QTest::newRow("English alphabet") << "en-4-all-letters.txt" << EnglishLetters + EnglishLetters.toUpper() << QString();
+    QTest::newRow("English alphabet") << "en-4-all-letters.txt" << EnglishLetters + EnglishLetters.toUpper()
+                                      << QString();
     QTest::newRow("English words") << "en-5-words.txt" << EnglishLetters << QString();
     QTest::newRow("English sentences") << "en-6-sentences.txt" << QStringLiteral(".,!?:;-\"'") << QString();
     QTest::newRow("digits and symbols") << "en-7-digits-and-symbols.txt"
-                                       << QStringLiteral("0123456789`~!@#$%^&*()-_=+[]{}\\|;:'\",.<>/?") << QString();
+                                        << QStringLiteral("0123456789`~!@#$%^&*()-_=+[]{}\\|;:'\",.<>/?") << QString();
 }
 
 void TstExercises::everySubjectHasItsExercise()
@@ -138,7 +143,8 @@ void TstExercises::loadsWithLinesOfTypeableLength()
     QVERIFY2(loaded.ok(), qPrintable(loaded.error));
     QVERIFY(!loaded.lines.isEmpty());
     for (const QString &line : loaded.lines) {
-        QVERIFY2(line.size() <= MaxLineLength, qPrintable(QStringLiteral("%1 characters: %2").arg(line.size()).arg(line)));
+        QVERIFY2(line.size() <= MaxLineLength,
+                 qPrintable(QStringLiteral("%1 characters: %2").arg(line.size()).arg(line)));
         QVERIFY2(!line.isEmpty(), "an empty line cannot be typed");
         // Spaces nobody sees at either end would be taken for errors by the user.
         QVERIFY2(line.trimmed() == line, qPrintable(QLatin1Char('"') + line + QLatin1Char('"')));

@@ -10,7 +10,7 @@ const QString General = QStringLiteral("General");
 constexpr qint64 DefaultInteger = 42;
 
 // Keeps embedded NUL bytes, which the const char * constructor would stop at.
-template<std::size_t N>
+template <std::size_t N>
 QByteArray bytes(const char (&text)[N])
 {
     return QByteArray(text, qsizetype(N - 1));
@@ -110,50 +110,50 @@ void TstIniFile::readString_data()
 
     const QByteArray simple = "[General]\r\nBeep=1\r\nLanguage=Rus\r\n";
     QTest::newRow("exact names") << simple << General << "Language" << true << "Rus";
-    QTest::newRow("section case") << simple << "gENERAL" << "Beep" << true << "1";
+    QTest::newRow("section case") << simple << "gENERAL"
+                                  << "Beep" << true << "1";
     QTest::newRow("key case") << simple << General << "LANGUAGE" << true << "Rus";
-    QTest::newRow("requested names trimmed") << simple << " General " << "\tBeep " << true << "1";
+    QTest::newRow("requested names trimmed") << simple << " General "
+                                             << "\tBeep " << true << "1";
     QTest::newRow("missing key") << simple << General << "Hint" << false << QString();
-    QTest::newRow("missing section") << simple << "Other" << "Beep" << false << QString();
+    QTest::newRow("missing section") << simple << "Other"
+                                     << "Beep" << false << QString();
     QTest::newRow("empty file") << QByteArray() << General << "Beep" << false << QString();
     QTest::newRow("lf file") << QByteArray("[General]\nBeep=1\n") << General << "Beep" << true << "1";
-    QTest::newRow("no trailing newline") << QByteArray("[General]\r\nBeep=7") << General << "Beep" << true
-                                         << "7";
+    QTest::newRow("no trailing newline") << QByteArray("[General]\r\nBeep=7") << General << "Beep" << true << "7";
     QTest::newRow("key and value trimmed")
         << QByteArray("[General]\r\n \t Language \t=\t Rus  \t\r\n") << General << "Language" << true << "Rus";
-    QTest::newRow("header trimmed") << QByteArray("  \t[ General\t]  \r\nBeep=1\r\n") << General << "Beep"
-                                    << true << "1";
-    QTest::newRow("quotes removed") << QByteArray("[General]\r\nLanguage=\" Rus \"\r\n") << General
-                                    << "Language" << true << " Rus ";
-    QTest::newRow("single quote kept") << QByteArray("[General]\r\nLanguage=\"Rus\r\n") << General
-                                       << "Language" << true << "\"Rus";
-    QTest::newRow("lone quote kept") << QByteArray("[General]\r\nLanguage=\"\r\n") << General << "Language"
-                                     << true << "\"";
-    QTest::newRow("split at first equals") << QByteArray("[General]\r\nA=b=c\r\n") << General << "A" << true
-                                           << "b=c";
-    QTest::newRow("empty value") << QByteArray("[General]\r\nLanguage=\r\n") << General << "Language" << true
-                                 << "";
+    QTest::newRow("header trimmed") << QByteArray("  \t[ General\t]  \r\nBeep=1\r\n") << General << "Beep" << true
+                                    << "1";
+    QTest::newRow("quotes removed") << QByteArray("[General]\r\nLanguage=\" Rus \"\r\n") << General << "Language"
+                                    << true << " Rus ";
+    QTest::newRow("single quote kept") << QByteArray("[General]\r\nLanguage=\"Rus\r\n") << General << "Language" << true
+                                       << "\"Rus";
+    QTest::newRow("lone quote kept") << QByteArray("[General]\r\nLanguage=\"\r\n") << General << "Language" << true
+                                     << "\"";
+    QTest::newRow("split at first equals") << QByteArray("[General]\r\nA=b=c\r\n") << General << "A" << true << "b=c";
+    QTest::newRow("empty value") << QByteArray("[General]\r\nLanguage=\r\n") << General << "Language" << true << "";
     QTest::newRow("utf8 value") << QByteArray("[General]\r\nName=Пальцеход\r\n") << General << "Name" << true
                                 << QString::fromUtf8("Пальцеход");
-    QTest::newRow("key before any section") << QByteArray("Beep=1\r\n[General]\r\n") << General << "Beep"
-                                            << false << QString();
-    QTest::newRow("key in another section") << QByteArray("[Other]\r\nBeep=1\r\n[General]\r\nHint=1\r\n")
-                                            << General << "Beep" << false << QString();
+    QTest::newRow("key before any section")
+        << QByteArray("Beep=1\r\n[General]\r\n") << General << "Beep" << false << QString();
+    QTest::newRow("key in another section")
+        << QByteArray("[Other]\r\nBeep=1\r\n[General]\r\nHint=1\r\n") << General << "Beep" << false << QString();
     QTest::newRow("semicolon comment") << QByteArray("[General]\r\n;Beep=1\r\n") << General << "Beep" << false
                                        << QString();
     QTest::newRow("hash comment") << QByteArray("[General]\r\n  # Beep=1\r\n") << General << "Beep" << false
                                   << QString();
     QTest::newRow("line without equals") << QByteArray("[General]\r\nBeep\r\n") << General << "Beep" << false
                                          << QString();
-    QTest::newRow("duplicate key first wins") << QByteArray("[General]\r\nBeep=1\r\nbeep=2\r\n") << General
-                                              << "Beep" << true << "1";
+    QTest::newRow("duplicate key first wins")
+        << QByteArray("[General]\r\nBeep=1\r\nbeep=2\r\n") << General << "Beep" << true << "1";
     QTest::newRow("duplicate section first wins")
         << QByteArray("[General]\r\nBeep=1\r\n[GENERAL]\r\nBeep=2\r\n") << General << "Beep" << true << "1";
     QTest::newRow("key only in second duplicate section")
         << QByteArray("[General]\r\nHint=1\r\n[Other]\r\nBeep=0\r\n[general]\r\nBeep=2\r\n") << General << "Beep"
         << true << "2";
-    QTest::newRow("utf8 bom before header") << QByteArray("\xEF\xBB\xBF[General]\r\nBeep=1\r\n") << General
-                                            << "Beep" << true << "1";
+    QTest::newRow("utf8 bom before header")
+        << QByteArray("\xEF\xBB\xBF[General]\r\nBeep=1\r\n") << General << "Beep" << true << "1";
 }
 
 void TstIniFile::readString()
@@ -227,71 +227,65 @@ void TstIniFile::writeString_data()
     QTest::newRow("update keeps every other byte")
         << QByteArray("; settings\r\n\r\n[Other]\r\nBeep=5\r\n\r\n[General]\r\n# sound\r\nBeep=0\r\nHint=1\r\n\r\n"
                       "[Last]\r\nX=y")
-        << General << "Beep" << "1"
+        << General << "Beep"
+        << "1"
         << QByteArray("; settings\r\n\r\n[Other]\r\nBeep=5\r\n\r\n[General]\r\n# sound\r\nBeep=1\r\nHint=1\r\n\r\n"
                       "[Last]\r\nX=y");
     QTest::newRow("update keeps key spelling and spacing")
-        << QByteArray("[ general ]\r\n  bEEp \t= 0  \r\n") << General << "Beep" << "1"
-        << QByteArray("[ general ]\r\n  bEEp \t=1\r\n");
-    QTest::newRow("update replaces quoted value") << QByteArray("[General]\r\nLanguage=\"Eng\"\r\n") << General
-                                                  << "Language" << "Rus"
-                                                  << QByteArray("[General]\r\nLanguage=Rus\r\n");
-    QTest::newRow("update lf file") << QByteArray("[General]\nBeep=0\nHint=0\n") << General << "Hint" << "1"
-                                    << QByteArray("[General]\nBeep=0\nHint=1\n");
+        << QByteArray("[ general ]\r\n  bEEp \t= 0  \r\n") << General << "Beep"
+        << "1" << QByteArray("[ general ]\r\n  bEEp \t=1\r\n");
+    QTest::newRow("update replaces quoted value")
+        << QByteArray("[General]\r\nLanguage=\"Eng\"\r\n") << General << "Language"
+        << "Rus" << QByteArray("[General]\r\nLanguage=Rus\r\n");
+    QTest::newRow("update lf file") << QByteArray("[General]\nBeep=0\nHint=0\n") << General << "Hint"
+                                    << "1" << QByteArray("[General]\nBeep=0\nHint=1\n");
     QTest::newRow("update last line without newline") << QByteArray("[General]\r\nBeep=0") << General << "Beep"
-                                                       << "1" << QByteArray("[General]\r\nBeep=1");
+                                                      << "1" << QByteArray("[General]\r\nBeep=1");
     QTest::newRow("update first of duplicate keys")
-        << QByteArray("[General]\r\nBeep=0\r\nBeep=0\r\n") << General << "Beep" << "1"
-        << QByteArray("[General]\r\nBeep=1\r\nBeep=0\r\n");
+        << QByteArray("[General]\r\nBeep=0\r\nBeep=0\r\n") << General << "Beep"
+        << "1" << QByteArray("[General]\r\nBeep=1\r\nBeep=0\r\n");
     QTest::newRow("update key in second duplicate section")
-        << QByteArray("[General]\r\nHint=1\r\n[General]\r\nBeep=0\r\n") << General << "Beep" << "1"
-        << QByteArray("[General]\r\nHint=1\r\n[General]\r\nBeep=1\r\n");
+        << QByteArray("[General]\r\nHint=1\r\n[General]\r\nBeep=0\r\n") << General << "Beep"
+        << "1" << QByteArray("[General]\r\nHint=1\r\n[General]\r\nBeep=1\r\n");
     QTest::newRow("update keeps line with nul bytes")
-        << bytes("[General]\r\nBeep=0\r\nA=\0\xFF\r\n") << General << "Beep" << "1"
-        << bytes("[General]\r\nBeep=1\r\nA=\0\xFF\r\n");
-    QTest::newRow("update after utf8 bom") << QByteArray("\xEF\xBB\xBF[General]\r\nBeep=0\r\n") << General
-                                           << "Beep" << "1"
-                                           << QByteArray("\xEF\xBB\xBF[General]\r\nBeep=1\r\n");
+        << bytes("[General]\r\nBeep=0\r\nA=\0\xFF\r\n") << General << "Beep"
+        << "1" << bytes("[General]\r\nBeep=1\r\nA=\0\xFF\r\n");
+    QTest::newRow("update after utf8 bom") << QByteArray("\xEF\xBB\xBF[General]\r\nBeep=0\r\n") << General << "Beep"
+                                           << "1" << QByteArray("\xEF\xBB\xBF[General]\r\nBeep=1\r\n");
     QTest::newRow("utf8 value") << QByteArray("[General]\r\nName=x\r\n") << General << "Name"
-                                << QString::fromUtf8("Пальцеход")
-                                << QByteArray("[General]\r\nName=Пальцеход\r\n");
-    QTest::newRow("line break in value stays one line")
-        << QByteArray("[General]\r\nName=x\r\n") << General << "Name" << "a\r\nb"
-        << QByteArray("[General]\r\nName=a  b\r\n");
+                                << QString::fromUtf8("Пальцеход") << QByteArray("[General]\r\nName=Пальцеход\r\n");
+    QTest::newRow("line break in value stays one line") << QByteArray("[General]\r\nName=x\r\n") << General << "Name"
+                                                        << "a\r\nb" << QByteArray("[General]\r\nName=a  b\r\n");
     QTest::newRow("add before trailing blank lines")
-        << QByteArray("[General]\r\nBeep=1\r\n\r\n\r\n[Other]\r\nA=1\r\n") << General << "Hint" << "0"
-        << QByteArray("[General]\r\nBeep=1\r\nHint=0\r\n\r\n\r\n[Other]\r\nA=1\r\n");
+        << QByteArray("[General]\r\nBeep=1\r\n\r\n\r\n[Other]\r\nA=1\r\n") << General << "Hint"
+        << "0" << QByteArray("[General]\r\nBeep=1\r\nHint=0\r\n\r\n\r\n[Other]\r\nA=1\r\n");
     QTest::newRow("add after trailing comment")
-        << QByteArray("[General]\r\nBeep=1\r\n; end\r\n\r\n[Other]\r\n") << General << "Hint" << "0"
-        << QByteArray("[General]\r\nBeep=1\r\n; end\r\nHint=0\r\n\r\n[Other]\r\n");
+        << QByteArray("[General]\r\nBeep=1\r\n; end\r\n\r\n[Other]\r\n") << General << "Hint"
+        << "0" << QByteArray("[General]\r\nBeep=1\r\n; end\r\nHint=0\r\n\r\n[Other]\r\n");
     QTest::newRow("add to last section ending in blank lines")
-        << QByteArray("[General]\nBeep=1\n\n\n") << General << "Hint" << "0"
-        << QByteArray("[General]\nBeep=1\nHint=0\n\n\n");
+        << QByteArray("[General]\nBeep=1\n\n\n") << General << "Hint"
+        << "0" << QByteArray("[General]\nBeep=1\nHint=0\n\n\n");
     QTest::newRow("add to section with only a header")
-        << QByteArray("[General]\r\n\r\n[Other]\r\n") << General << "Beep" << "1"
-        << QByteArray("[General]\r\nBeep=1\r\n\r\n[Other]\r\n");
+        << QByteArray("[General]\r\n\r\n[Other]\r\n") << General << "Beep"
+        << "1" << QByteArray("[General]\r\nBeep=1\r\n\r\n[Other]\r\n");
     QTest::newRow("add to first duplicate section")
-        << QByteArray("[General]\r\nA=1\r\n[Other]\r\n[General]\r\nB=2\r\n") << General << "Beep" << "1"
-        << QByteArray("[General]\r\nA=1\r\nBeep=1\r\n[Other]\r\n[General]\r\nB=2\r\n");
-    QTest::newRow("add to section at end without newline")
-        << QByteArray("[General]\r\nBeep=1") << General << "Hint" << "0"
-        << QByteArray("[General]\r\nBeep=1\r\nHint=0\r\n");
-    QTest::newRow("add uses the requested key spelling")
-        << QByteArray("[general]\r\n") << General << "FormColor" << "255"
-        << QByteArray("[general]\r\nFormColor=255\r\n");
-    QTest::newRow("commented key is not updated")
-        << QByteArray("[General]\r\n;Beep=0\r\n") << General << "Beep" << "1"
-        << QByteArray("[General]\r\n;Beep=0\r\nBeep=1\r\n");
-    QTest::newRow("new section in empty file") << QByteArray() << General << "Beep" << "1"
-                                               << QByteArray("[General]\r\nBeep=1\r\n");
+        << QByteArray("[General]\r\nA=1\r\n[Other]\r\n[General]\r\nB=2\r\n") << General << "Beep"
+        << "1" << QByteArray("[General]\r\nA=1\r\nBeep=1\r\n[Other]\r\n[General]\r\nB=2\r\n");
+    QTest::newRow("add to section at end without newline") << QByteArray("[General]\r\nBeep=1") << General << "Hint"
+                                                           << "0" << QByteArray("[General]\r\nBeep=1\r\nHint=0\r\n");
+    QTest::newRow("add uses the requested key spelling") << QByteArray("[general]\r\n") << General << "FormColor"
+                                                         << "255" << QByteArray("[general]\r\nFormColor=255\r\n");
+    QTest::newRow("commented key is not updated") << QByteArray("[General]\r\n;Beep=0\r\n") << General << "Beep"
+                                                  << "1" << QByteArray("[General]\r\n;Beep=0\r\nBeep=1\r\n");
+    QTest::newRow("new section in empty file") << QByteArray() << General << "Beep"
+                                               << "1" << QByteArray("[General]\r\nBeep=1\r\n");
     QTest::newRow("new section after last line without newline")
-        << QByteArray("[Other]\r\nA=1") << General << "Beep" << "1"
-        << QByteArray("[Other]\r\nA=1\r\n[General]\r\nBeep=1\r\n");
-    QTest::newRow("new section in lf file") << QByteArray("[Other]\nA=1\n") << General << "Beep" << "1"
-                                            << QByteArray("[Other]\nA=1\n[General]\nBeep=1\n");
-    QTest::newRow("key before any section is not updated")
-        << QByteArray("Beep=0\r\n") << General << "Beep" << "1"
-        << QByteArray("Beep=0\r\n[General]\r\nBeep=1\r\n");
+        << QByteArray("[Other]\r\nA=1") << General << "Beep"
+        << "1" << QByteArray("[Other]\r\nA=1\r\n[General]\r\nBeep=1\r\n");
+    QTest::newRow("new section in lf file") << QByteArray("[Other]\nA=1\n") << General << "Beep"
+                                            << "1" << QByteArray("[Other]\nA=1\n[General]\nBeep=1\n");
+    QTest::newRow("key before any section is not updated") << QByteArray("Beep=0\r\n") << General << "Beep"
+                                                           << "1" << QByteArray("Beep=0\r\n[General]\r\nBeep=1\r\n");
 }
 
 void TstIniFile::writeString()
@@ -396,7 +390,8 @@ void TstIniFile::saveReplacesOldFile()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath("Settings.ini");
-    QVERIFY(filebytes::write(path, "[General]\r\nLanguage=Eng\r\n; a long comment that the new file does not have\r\n"));
+    QVERIFY(
+        filebytes::write(path, "[General]\r\nLanguage=Eng\r\n; a long comment that the new file does not have\r\n"));
 
     const QByteArray data = "[General]\r\nLanguage=Rus\r\n";
     QCOMPARE(settings::IniFile::fromBytes(data).save(path), QString());
@@ -459,8 +454,7 @@ void TstIniFile::toColor_data()
     QTest::newRow("scroll bar") << qint32(0x80000000u) << current(QPalette::Button);
     QTest::newRow("desktop") << qint32(0x80000001u) << current(QPalette::Window);
     QTest::newRow("active caption") << qint32(0x80000002u) << current(QPalette::Highlight);
-    QTest::newRow("inactive caption") << qint32(0x80000003u)
-                                      << palette.color(QPalette::Inactive, QPalette::Highlight);
+    QTest::newRow("inactive caption") << qint32(0x80000003u) << palette.color(QPalette::Inactive, QPalette::Highlight);
     QTest::newRow("edit background") << qint32(0x80000005u) << current(QPalette::Base);
     QTest::newRow("window frame") << qint32(0x80000006u) << current(QPalette::Shadow);
     QTest::newRow("menu text") << qint32(0x80000007u) << current(QPalette::WindowText);

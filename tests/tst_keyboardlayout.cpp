@@ -3,8 +3,8 @@
 #include "KeyboardLayoutFilter.h"
 
 #include <QClipboard>
-#include <QKeyEvent>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QtTest>
@@ -68,9 +68,8 @@ public:
     {
         if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
             const auto *key = static_cast<const QKeyEvent *>(event);
-            m_keys.append({key->type(), key->key(), key->modifiers(), key->nativeScanCode(),
-                           key->nativeVirtualKey(), key->nativeModifiers(), key->text(),
-                           key->isAutoRepeat(), key->count()});
+            m_keys.append({key->type(), key->key(), key->modifiers(), key->nativeScanCode(), key->nativeVirtualKey(),
+                           key->nativeModifiers(), key->text(), key->isAutoRepeat(), key->count()});
         }
         return false;
     }
@@ -99,11 +98,9 @@ private:
 
 void sendKeystroke(QWidget *target, const Keystroke &stroke)
 {
-    QKeyEvent press(QEvent::KeyPress, stroke.key, stroke.modifiers, stroke.scanCode, 0, 0,
-                    stroke.text);
+    QKeyEvent press(QEvent::KeyPress, stroke.key, stroke.modifiers, stroke.scanCode, 0, 0, stroke.text);
     QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, stroke.key, stroke.modifiers, stroke.scanCode, 0, 0,
-                      stroke.text);
+    QKeyEvent release(QEvent::KeyRelease, stroke.key, stroke.modifiers, stroke.scanCode, 0, 0, stroke.text);
     QApplication::sendEvent(target, &release);
 }
 
@@ -321,27 +318,32 @@ void TstKeyboardLayout::typing_data()
     const Keystroke gWithoutScanCode{Qt::Key_G, Qt::NoModifier, 0, QStringLiteral("g")};
     const Keystroke gUnknownScanCode{Qt::Key_G, Qt::NoModifier, kUnknownScanCode, QStringLiteral("g")};
     const Keystroke russianPe{Qt::Key_G, Qt::NoModifier, scan(evdev::KeyG), QStringLiteral("п")};
-    const Keystrokes russianDesktopQa{
-        {Qt::Key_Q, Qt::NoModifier, scan(evdev::KeyQ), QStringLiteral("й")},
-        {Qt::Key_A, Qt::NoModifier, scan(evdev::KeyA), QStringLiteral("ф")}};
+    const Keystrokes russianDesktopQa{{Qt::Key_Q, Qt::NoModifier, scan(evdev::KeyQ), QStringLiteral("й")},
+                                      {Qt::Key_A, Qt::NoModifier, scan(evdev::KeyA), QStringLiteral("ф")}};
 
     QTest::newRow("line edit privet") << Target::LineEdit << Layout::Russian << privetOnUsDesktop() << "привет";
-    QTest::newRow("plain text edit privet") << Target::PlainTextEdit << Layout::Russian << privetOnUsDesktop() << "привет";
-    QTest::newRow("plain text viewport privet") << Target::PlainTextViewport << Layout::Russian << privetOnUsDesktop() << "привет";
+    QTest::newRow("plain text edit privet")
+        << Target::PlainTextEdit << Layout::Russian << privetOnUsDesktop() << "привет";
+    QTest::newRow("plain text viewport privet")
+        << Target::PlainTextViewport << Layout::Russian << privetOnUsDesktop() << "привет";
     QTest::newRow("shift capital") << Target::LineEdit << Layout::Russian << Keystrokes{shiftG} << "П";
     QTest::newRow("caps seen in uppercase text") << Target::LineEdit << Layout::Russian << Keystrokes{capsG} << "П";
-    QTest::newRow("caps and shift seen in lowercase text") << Target::LineEdit << Layout::Russian << Keystrokes{capsShiftG} << "п";
+    QTest::newRow("caps and shift seen in lowercase text")
+        << Target::LineEdit << Layout::Russian << Keystrokes{capsShiftG} << "п";
     QTest::newRow("number sign on shift 3") << Target::LineEdit << Layout::Russian << Keystrokes{shift3} << "№";
     QTest::newRow("space stays space") << Target::LineEdit << Layout::Russian << Keystrokes{space, russianPe} << " п";
     QTest::newRow("us english on russian desktop") << Target::LineEdit << Layout::UsEnglish << russianDesktopQa << "qa";
     QTest::newRow("desktop layout as sent") << Target::LineEdit << Layout::Desktop << privetOnUsDesktop() << "ghbdtn";
-    QTest::newRow("desktop layout in plain text edit") << Target::PlainTextEdit << Layout::Desktop << privetOnUsDesktop() << "ghbdtn";
+    QTest::newRow("desktop layout in plain text edit")
+        << Target::PlainTextEdit << Layout::Desktop << privetOnUsDesktop() << "ghbdtn";
     QTest::newRow("keypad key as sent") << Target::LineEdit << Layout::Russian << Keystrokes{keypad1} << "1";
     QTest::newRow("no scan code as sent") << Target::LineEdit << Layout::Russian << Keystrokes{gWithoutScanCode} << "g";
-    QTest::newRow("unknown scan code as sent") << Target::LineEdit << Layout::Russian << Keystrokes{gUnknownScanCode} << "g";
+    QTest::newRow("unknown scan code as sent")
+        << Target::LineEdit << Layout::Russian << Keystrokes{gUnknownScanCode} << "g";
     QTest::newRow("other widget as sent") << Target::OtherWidget << Layout::Russian << privetOnUsDesktop() << "ghbdtn";
     // A file name typed into the open dialog keeps the desktop's layout.
-    QTest::newRow("dialog's field as sent") << Target::LineEditInDialog << Layout::Russian << privetOnUsDesktop() << "ghbdtn";
+    QTest::newRow("dialog's field as sent")
+        << Target::LineEditInDialog << Layout::Russian << privetOnUsDesktop() << "ghbdtn";
 }
 
 void TstKeyboardLayout::typing()
@@ -374,8 +376,8 @@ void TstKeyboardLayout::rewrittenEventKeepsKeyAndNativeValues()
     QLineEdit edit;
     const KeyRecorder recorder(&edit);
 
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_G, Qt::ShiftModifier, scan(evdev::KeyG), virtualKey,
-                    nativeModifiers, QStringLiteral("G"), true, count);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_G, Qt::ShiftModifier, scan(evdev::KeyG), virtualKey, nativeModifiers,
+                    QStringLiteral("G"), true, count);
     QApplication::sendEvent(&edit, &press);
 
     const QList<ReceivedKey> keys = recorder.keys(QEvent::KeyPress);
@@ -401,7 +403,8 @@ void TstKeyboardLayout::otherModifiersPassUnchanged_data()
     QTest::newRow("ctrl v") << Layout::Russian
                             << Keystroke{Qt::Key_V, Qt::ControlModifier, scan(evdev::KeyV), QStringLiteral("\x16")};
     QTest::newRow("ctrl shift z") << Layout::Russian
-                                  << Keystroke{Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, scan(evdev::KeyZ), QStringLiteral("\x1a")};
+                                  << Keystroke{Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, scan(evdev::KeyZ),
+                                               QStringLiteral("\x1a")};
     QTest::newRow("alt f") << Layout::Russian
                            << Keystroke{Qt::Key_F, Qt::AltModifier, scan(evdev::KeyF), QStringLiteral("f")};
     QTest::newRow("meta a us") << Layout::UsEnglish

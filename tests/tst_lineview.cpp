@@ -47,7 +47,8 @@ private slots:
 namespace {
 
 // The view as text, lines joined by '|', with the caret's line and column.
-struct Snapshot {
+struct Snapshot
+{
     QStringList lines;
     int caretLine;
 };
@@ -192,7 +193,8 @@ void TstLineView::eachOperationRaisesOneChange()
     widgets::LineView view;
     QStringList seen;
     // The handler sees the change already made.
-    connect(&view, &widgets::LineView::changed, &view, [&] { seen << view.Lines.toStringList().join(QLatin1Char('|')); });
+    connect(&view, &widgets::LineView::changed, &view,
+            [&] { seen << view.Lines.toStringList().join(QLatin1Char('|')); });
     view.Lines.Add("a");
     view.Lines.Insert(0, "b");
     view.Lines.Delete(1);

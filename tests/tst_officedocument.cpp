@@ -34,7 +34,8 @@ QString wpText(const QString &text)
 
 QString wListItem(int numId, int level, const QString &text)
 {
-    return QStringLiteral("<w:p><w:pPr><w:numPr><w:ilvl w:val=\"%1\"/><w:numId w:val=\"%2\"/></w:numPr></w:pPr>%3</w:p>")
+    return QStringLiteral(
+               "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"%1\"/><w:numId w:val=\"%2\"/></w:numPr></w:pPr>%3</w:p>")
         .arg(level)
         .arg(numId)
         .arg(wr(text));
@@ -55,13 +56,15 @@ QString wRow(const QStringList &cells)
 
 QString wTable(const QStringList &rows)
 {
-    return QStringLiteral("<w:tbl><w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/></w:tblPr><w:tblGrid><w:gridCol/></w:tblGrid>%1</w:tbl>")
+    return QStringLiteral("<w:tbl><w:tblPr><w:tblW w:w=\"0\" "
+                          "w:type=\"auto\"/></w:tblPr><w:tblGrid><w:gridCol/></w:tblGrid>%1</w:tbl>")
         .arg(rows.join(QString()));
 }
 
 QString wLevel(int level, const QString &format, const QString &text, int start = 1, const QString &extra = {})
 {
-    return QStringLiteral("<w:lvl w:ilvl=\"%1\"><w:start w:val=\"%2\"/><w:numFmt w:val=\"%3\"/><w:lvlText w:val=\"%4\"/>%5</w:lvl>")
+    return QStringLiteral("<w:lvl w:ilvl=\"%1\"><w:start w:val=\"%2\"/><w:numFmt w:val=\"%3\"/><w:lvlText "
+                          "w:val=\"%4\"/>%5</w:lvl>")
         .arg(level)
         .arg(start)
         .arg(format, text, extra);
@@ -74,7 +77,10 @@ QString wAbstract(int id, const QString &levels)
 
 QString wNum(int numId, int abstractId, const QString &overrides = {})
 {
-    return QStringLiteral("<w:num w:numId=\"%1\"><w:abstractNumId w:val=\"%2\"/>%3</w:num>").arg(numId).arg(abstractId).arg(overrides);
+    return QStringLiteral("<w:num w:numId=\"%1\"><w:abstractNumId w:val=\"%2\"/>%3</w:num>")
+        .arg(numId)
+        .arg(abstractId)
+        .arg(overrides);
 }
 
 // OpenDocument pieces.
@@ -104,7 +110,8 @@ QString oRow(const QStringList &cells)
 
 QString oTable(const QStringList &rows, int columns)
 {
-    return QStringLiteral("<table:table table:name=\"T\"><table:table-column table:number-columns-repeated=\"%1\"/>%2</table:table>")
+    return QStringLiteral("<table:table table:name=\"T\"><table:table-column "
+                          "table:number-columns-repeated=\"%1\"/>%2</table:table>")
         .arg(columns)
         .arg(rows.join(QString()));
 }
@@ -112,14 +119,16 @@ QString oTable(const QStringList &rows, int columns)
 // The alignment that says what follows the label; "listtab" unless given.
 QString oLabelFollowedBy(const QString &followedBy)
 {
-    return QStringLiteral("<style:list-level-properties text:list-level-position-and-space-mode=\"label-alignment\">"
-                          "<style:list-level-label-alignment text:label-followed-by=\"%1\"/></style:list-level-properties>")
+    return QStringLiteral(
+               "<style:list-level-properties text:list-level-position-and-space-mode=\"label-alignment\">"
+               "<style:list-level-label-alignment text:label-followed-by=\"%1\"/></style:list-level-properties>")
         .arg(followedBy);
 }
 
 QString oBulletLevel(int level, const QString &bullet)
 {
-    return QStringLiteral("<text:list-level-style-bullet text:level=\"%1\" text:bullet-char=\"%2\">%3</text:list-level-style-bullet>")
+    return QStringLiteral("<text:list-level-style-bullet text:level=\"%1\" "
+                          "text:bullet-char=\"%2\">%3</text:list-level-style-bullet>")
         .arg(level)
         .arg(bullet, oLabelFollowedBy(QStringLiteral("listtab")));
 }
@@ -127,8 +136,9 @@ QString oBulletLevel(int level, const QString &bullet)
 QString oNumberLevel(int level, const QString &format, const QString &suffix, const QString &extra = {},
                      const QString &followedBy = QStringLiteral("listtab"))
 {
-    return QStringLiteral("<text:list-level-style-number text:level=\"%1\" style:num-format=\"%2\" style:num-suffix=\"%3\" %4>%5"
-                          "</text:list-level-style-number>")
+    return QStringLiteral(
+               "<text:list-level-style-number text:level=\"%1\" style:num-format=\"%2\" style:num-suffix=\"%3\" %4>%5"
+               "</text:list-level-style-number>")
         .arg(level)
         .arg(format, suffix, extra, oLabelFollowedBy(followedBy));
 }
@@ -210,34 +220,37 @@ void TestOfficeDocument::wordDocument_data()
 
     QTest::newRow("paragraphs") << wpText(QStringLiteral("Первый абзац")) + wpText(QStringLiteral("Второй"))
                                 << QStringList{QStringLiteral("Первый абзац"), QStringLiteral("Второй")};
-    QTest::newRow("runs joined")
-        << wp(wr(QStringLiteral("Съешь ")) + QStringLiteral("<w:r><w:rPr><w:b/></w:rPr><w:t>же</w:t></w:r>") + wr(QStringLiteral(" ещё")))
-        << QStringList{QStringLiteral("Съешь же ещё")};
+    QTest::newRow("runs joined") << wp(wr(QStringLiteral("Съешь "))
+                                       + QStringLiteral("<w:r><w:rPr><w:b/></w:rPr><w:t>же</w:t></w:r>")
+                                       + wr(QStringLiteral(" ещё")))
+                                 << QStringList{QStringLiteral("Съешь же ещё")};
     QTest::newRow("text without xml:space loses its outer whitespace only")
         << wp(QStringLiteral("<w:r><w:t>  a  b  </w:t></w:r><w:r><w:t>c</w:t></w:r>"))
         << QStringList{QStringLiteral("a  bc")};
     QTest::newRow("entities and a split text")
         << wp(QStringLiteral("<w:r><w:t>a &amp; b &lt; c</w:t></w:r>")) << QStringList{QStringLiteral("a & b < c")};
-    QTest::newRow("tabs, not tab stops")
-        << wp(QStringLiteral("<w:pPr><w:tabs><w:tab w:val=\"left\" w:pos=\"720\"/></w:tabs></w:pPr>"
-                             "<w:r><w:t>a</w:t><w:tab/><w:t>b</w:t><w:tab/><w:tab/><w:t>c</w:t></w:r>"))
-        << QStringList{QStringLiteral("a\tb\t\tc")};
-    QTest::newRow("manual line breaks end the line")
-        << wp(QStringLiteral("<w:r><w:t>one</w:t><w:br/><w:t>two</w:t><w:br w:type=\"page\"/><w:t>three</w:t><w:cr/><w:t>four</w:t></w:r>"))
-        << QStringList{QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three"), QStringLiteral("four")};
+    QTest::newRow("tabs, not tab stops") << wp(
+        QStringLiteral("<w:pPr><w:tabs><w:tab w:val=\"left\" w:pos=\"720\"/></w:tabs></w:pPr>"
+                       "<w:r><w:t>a</w:t><w:tab/><w:t>b</w:t><w:tab/><w:tab/><w:t>c</w:t></w:r>"))
+                                         << QStringList{QStringLiteral("a\tb\t\tc")};
+    QTest::newRow("manual line breaks end the line") << wp(QStringLiteral(
+        "<w:r><w:t>one</w:t><w:br/><w:t>two</w:t><w:br w:type=\"page\"/><w:t>three</w:t><w:cr/><w:t>four</w:t></w:r>"))
+                                                     << QStringList{QStringLiteral("one"), QStringLiteral("two"),
+                                                                    QStringLiteral("three"), QStringLiteral("four")};
     QTest::newRow("empty paragraphs are empty lines")
         << wpText(QStringLiteral("a")) + wp(QString()) + QStringLiteral("<w:p/>") + wpText(QStringLiteral("b"))
         << QStringList{QStringLiteral("a"), QString(), QString(), QStringLiteral("b")};
-    QTest::newRow("hyphens")
-        << wp(QStringLiteral("<w:r><w:t>a</w:t><w:noBreakHyphen/><w:t>b</w:t><w:softHyphen/><w:t>c</w:t></w:r>"))
-        << QStringList{QStringLiteral("a\u2011bc")};
+    QTest::newRow("hyphens") << wp(
+        QStringLiteral("<w:r><w:t>a</w:t><w:noBreakHyphen/><w:t>b</w:t><w:softHyphen/><w:t>c</w:t></w:r>"))
+                             << QStringList{QStringLiteral("a\u2011bc")};
     QTest::newRow("table: a row is a line, spaces only between cells with text")
         << wpText(QStringLiteral("до"))
                + wTable({wRow({wpText(QStringLiteral("a")), wp(QString()), wpText(QStringLiteral("c"))}),
                          wRow({wp(QString()), wpText(QStringLiteral("d")), wp(QString())}),
                          wRow({wp(QString()), wp(QString())})})
                + wpText(QStringLiteral("после"))
-        << QStringList{QStringLiteral("до"), QStringLiteral("a c"), QStringLiteral("d"), QString(), QStringLiteral("после")};
+        << QStringList{QStringLiteral("до"), QStringLiteral("a c"), QStringLiteral("d"), QString(),
+                       QStringLiteral("после")};
     QTest::newRow("paragraphs and breaks of a cell stay in its row")
         << wTable({wRow({wpText(QStringLiteral("one")) + wpText(QStringLiteral("two")),
                          wp(QStringLiteral("<w:r><w:t>three</w:t><w:br/><w:t>four</w:t></w:r>"))})})
@@ -250,53 +263,60 @@ void TestOfficeDocument::wordDocument_data()
                    wRow({wpText(QStringLiteral("second")), wp(QString())})})
         << QStringList{QStringLiteral("outer n1 n2 n3 after"), QStringLiteral("second")};
     QTest::newRow("complex field: the result, not the instruction")
-        << wp(wr(QStringLiteral("Страница ")) + QStringLiteral("<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r>"
-                                                               "<w:r><w:instrText xml:space=\"preserve\"> PAGE </w:instrText></w:r>"
-                                                               "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>")
-              + wr(QStringLiteral("7")) + QStringLiteral("<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>") + wr(QStringLiteral(" из 9")))
+        << wp(wr(QStringLiteral("Страница "))
+              + QStringLiteral("<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r>"
+                               "<w:r><w:instrText xml:space=\"preserve\"> PAGE </w:instrText></w:r>"
+                               "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>")
+              + wr(QStringLiteral("7")) + QStringLiteral("<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>")
+              + wr(QStringLiteral(" из 9")))
         << QStringList{QStringLiteral("Страница 7 из 9")};
-    QTest::newRow("field inside a field's instruction shows nothing")
-        << wp(QStringLiteral("<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText>IF </w:instrText></w:r>"
-                             "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText>PAGE</w:instrText></w:r>"
-                             "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t>1</w:t></w:r>"
-                             "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r><w:r><w:instrText> = 1 \"yes\"</w:instrText></w:r>"
-                             "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t>yes</w:t></w:r>"
-                             "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>"))
-        << QStringList{QStringLiteral("yes")};
-    QTest::newRow("simple field and hyperlink")
-        << wp(QStringLiteral("<w:fldSimple w:instr=\" DATE \">%1</w:fldSimple>%2<w:hyperlink r:id=\"rId9\">%3</w:hyperlink>")
-                  .arg(wr(QStringLiteral("24.12.2026")), wr(QStringLiteral(", ")), wr(QStringLiteral("ссылка"))))
-        << QStringList{QStringLiteral("24.12.2026, ссылка")};
+    QTest::newRow("field inside a field's instruction shows nothing") << wp(QStringLiteral(
+        "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText>IF </w:instrText></w:r>"
+        "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText>PAGE</w:instrText></w:r>"
+        "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t>1</w:t></w:r>"
+        "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r><w:r><w:instrText> = 1 \"yes\"</w:instrText></w:r>"
+        "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t>yes</w:t></w:r>"
+        "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>")) << QStringList{QStringLiteral("yes")};
+    QTest::newRow("simple field and hyperlink") << wp(
+        QStringLiteral("<w:fldSimple w:instr=\" DATE \">%1</w:fldSimple>%2<w:hyperlink r:id=\"rId9\">%3</w:hyperlink>")
+            .arg(wr(QStringLiteral("24.12.2026")), wr(QStringLiteral(", ")), wr(QStringLiteral("ссылка"))))
+                                                << QStringList{QStringLiteral("24.12.2026, ссылка")};
     QTest::newRow("tracked changes: deletions left out, insertions kept")
-        << wp(wr(QStringLiteral("было ")) + QStringLiteral("<w:del w:id=\"1\" w:author=\"A\"><w:r><w:delText>удалено </w:delText></w:r></w:del>"
-                                                           "<w:ins w:id=\"2\" w:author=\"A\">%1</w:ins>"
-                                                           "<w:moveFrom w:id=\"3\"><w:r><w:t>отсюда</w:t></w:r></w:moveFrom>"
-                                                           "<w:moveTo w:id=\"4\">%2</w:moveTo>")
-                                                .arg(wr(QStringLiteral("вставлено")), wr(QStringLiteral(" сюда"))))
+        << wp(wr(QStringLiteral("было "))
+              + QStringLiteral("<w:del w:id=\"1\" w:author=\"A\"><w:r><w:delText>удалено </w:delText></w:r></w:del>"
+                               "<w:ins w:id=\"2\" w:author=\"A\">%1</w:ins>"
+                               "<w:moveFrom w:id=\"3\"><w:r><w:t>отсюда</w:t></w:r></w:moveFrom>"
+                               "<w:moveTo w:id=\"4\">%2</w:moveTo>")
+                    .arg(wr(QStringLiteral("вставлено")), wr(QStringLiteral(" сюда"))))
         << QStringList{QStringLiteral("было вставлено сюда")};
     QTest::newRow("deleted paragraph mark joins the paragraphs")
-        << QStringLiteral("<w:p><w:pPr><w:rPr><w:del w:id=\"5\" w:author=\"A\"/></w:rPr></w:pPr>%1</w:p>").arg(wr(QStringLiteral("раз ")))
+        << QStringLiteral("<w:p><w:pPr><w:rPr><w:del w:id=\"5\" w:author=\"A\"/></w:rPr></w:pPr>%1</w:p>")
+                   .arg(wr(QStringLiteral("раз ")))
                + wpText(QStringLiteral("два"))
         << QStringList{QStringLiteral("раз два")};
     QTest::newRow("old paragraph properties of a change give no label")
-        << QStringLiteral("<w:p><w:pPr><w:pPrChange w:id=\"6\"><w:pPr><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"1\"/>"
-                          "</w:numPr></w:pPr></w:pPrChange></w:pPr>%1</w:p>")
+        << QStringLiteral(
+               "<w:p><w:pPr><w:pPrChange w:id=\"6\"><w:pPr><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"1\"/>"
+               "</w:numPr></w:pPr></w:pPrChange></w:pPr>%1</w:p>")
                .arg(wr(QStringLiteral("текст")))
         << QStringList{QStringLiteral("текст")};
     QTest::newRow("footnote and comment left out")
-        << wp(wr(QStringLiteral("текст")) + QStringLiteral("<w:r><w:footnoteReference w:id=\"1\"/></w:r>"
-                                                           "<w:commentRangeStart w:id=\"0\"/>")
-              + wr(QStringLiteral(" дальше")) + QStringLiteral("<w:commentRangeEnd w:id=\"0\"/><w:r><w:commentReference w:id=\"0\"/></w:r>"))
+        << wp(wr(QStringLiteral("текст"))
+              + QStringLiteral("<w:r><w:footnoteReference w:id=\"1\"/></w:r>"
+                               "<w:commentRangeStart w:id=\"0\"/>")
+              + wr(QStringLiteral(" дальше"))
+              + QStringLiteral("<w:commentRangeEnd w:id=\"0\"/><w:r><w:commentReference w:id=\"0\"/></w:r>"))
         << QStringList{QStringLiteral("текст дальше")};
-    QTest::newRow("drawings, text boxes and alternate content left out")
-        << wp(wr(QStringLiteral("до")) + QStringLiteral("<w:r><w:drawing><w:txbxContent><w:p><w:r><w:t>в рамке</w:t></w:r></w:p>"
-                                                        "</w:txbxContent></w:drawing></w:r><w:r><mc:AlternateContent><mc:Choice Requires=\"wps\">"
-                                                        "<w:t>выбор</w:t></mc:Choice><mc:Fallback><w:pict><w:t>запас</w:t></w:pict>"
-                                                        "</mc:Fallback></mc:AlternateContent></w:r>")
-              + wr(QStringLiteral(" после")))
-        << QStringList{QStringLiteral("до после")};
+    QTest::newRow("drawings, text boxes and alternate content left out") << wp(
+        wr(QStringLiteral("до"))
+        + QStringLiteral("<w:r><w:drawing><w:txbxContent><w:p><w:r><w:t>в рамке</w:t></w:r></w:p>"
+                         "</w:txbxContent></w:drawing></w:r><w:r><mc:AlternateContent><mc:Choice Requires=\"wps\">"
+                         "<w:t>выбор</w:t></mc:Choice><mc:Fallback><w:pict><w:t>запас</w:t></w:pict>"
+                         "</mc:Fallback></mc:AlternateContent></w:r>")
+        + wr(QStringLiteral(" после"))) << QStringList{QStringLiteral("до после")};
     QTest::newRow("content control shows its content")
-        << QStringLiteral("<w:sdt><w:sdtPr><w:alias w:val=\"Заголовок\"/><w:text/></w:sdtPr><w:sdtContent>%1</w:sdtContent></w:sdt>")
+        << QStringLiteral("<w:sdt><w:sdtPr><w:alias "
+                          "w:val=\"Заголовок\"/><w:text/></w:sdtPr><w:sdtContent>%1</w:sdtContent></w:sdt>")
                .arg(wpText(QStringLiteral("внутри")))
         << QStringList{QStringLiteral("внутри")};
     QTest::newRow("cyrillic") << wpText(Pangram) << QStringList{Pangram};
@@ -325,7 +345,7 @@ void TestOfficeDocument::wordLists_data()
     const QString bullets = wAbstract(0, wLevel(0, QStringLiteral("bullet"), symbolBullet())
                                              + wLevel(1, QStringLiteral("bullet"), QStringLiteral("o"))
                                              + wLevel(2, QStringLiteral("bullet"), QStringLiteral("•")))
-        + wNum(1, 0);
+                            + wNum(1, 0);
     QTest::newRow("bulleted list: Symbol's bullet is a bullet")
         << bullets << QString()
         << wListItem(1, 0, QStringLiteral("первый")) + wListItem(1, 1, QStringLiteral("вложенный"))
@@ -335,31 +355,37 @@ void TestOfficeDocument::wordLists_data()
 
     const QString numbered = wAbstract(1, wLevel(0, QStringLiteral("decimal"), QStringLiteral("%1."))
                                               + wLevel(1, QStringLiteral("lowerLetter"), QStringLiteral("%2)")))
-        + wNum(2, 1);
+                             + wNum(2, 1);
     QTest::newRow("numbered list: levels count on and restart below")
         << numbered << QString()
-        << wListItem(2, 0, QStringLiteral("раз")) + wListItem(2, 0, QStringLiteral("два")) + wListItem(2, 1, QStringLiteral("а"))
-               + wListItem(2, 1, QStringLiteral("б")) + wListItem(2, 0, QStringLiteral("три")) + wListItem(2, 1, QStringLiteral("снова"))
-        << QStringList{QStringLiteral("1.\tраз"), QStringLiteral("2.\tдва"), QStringLiteral("a)\tа"), QStringLiteral("b)\tб"),
-                       QStringLiteral("3.\tтри"), QStringLiteral("a)\tснова")};
+        << wListItem(2, 0, QStringLiteral("раз")) + wListItem(2, 0, QStringLiteral("два"))
+               + wListItem(2, 1, QStringLiteral("а")) + wListItem(2, 1, QStringLiteral("б"))
+               + wListItem(2, 0, QStringLiteral("три")) + wListItem(2, 1, QStringLiteral("снова"))
+        << QStringList{QStringLiteral("1.\tраз"), QStringLiteral("2.\tдва"), QStringLiteral("a)\tа"),
+                       QStringLiteral("b)\tб"),   QStringLiteral("3.\tтри"), QStringLiteral("a)\tснова")};
     QTest::newRow("numbers of the levels above")
         << wAbstract(3, wLevel(0, QStringLiteral("decimal"), QStringLiteral("%1."))
                             + wLevel(1, QStringLiteral("decimal"), QStringLiteral("%1.%2.")))
                + wNum(4, 3)
         << QString()
-        << wListItem(4, 0, QStringLiteral("глава")) + wListItem(4, 1, QStringLiteral("часть")) + wListItem(4, 1, QStringLiteral("ещё"))
+        << wListItem(4, 0, QStringLiteral("глава")) + wListItem(4, 1, QStringLiteral("часть"))
+               + wListItem(4, 1, QStringLiteral("ещё"))
         << QStringList{QStringLiteral("1.\tглава"), QStringLiteral("1.1.\tчасть"), QStringLiteral("1.2.\tещё")};
     QTest::newRow("label followed by a space or by nothing")
-        << wAbstract(5, wLevel(0, QStringLiteral("decimal"), QStringLiteral("%1."), 1, QStringLiteral("<w:suff w:val=\"space\"/>"))
-                            + wLevel(1, QStringLiteral("decimal"), QStringLiteral("(%2)"), 1, QStringLiteral("<w:suff w:val=\"nothing\"/>")))
+        << wAbstract(5, wLevel(0, QStringLiteral("decimal"), QStringLiteral("%1."), 1,
+                               QStringLiteral("<w:suff w:val=\"space\"/>"))
+                            + wLevel(1, QStringLiteral("decimal"), QStringLiteral("(%2)"), 1,
+                                     QStringLiteral("<w:suff w:val=\"nothing\"/>")))
                + wNum(6, 5)
         << QString() << wListItem(6, 0, QStringLiteral("x")) + wListItem(6, 1, QStringLiteral("y"))
         << QStringList{QStringLiteral("1. x"), QStringLiteral("(1)y")};
     QTest::newRow("start value, and a list that overrides it")
-        << wAbstract(7, wLevel(0, QStringLiteral("decimal"), QStringLiteral("%1."), 5))
-               + wNum(8, 7) + wNum(9, 7, QStringLiteral("<w:lvlOverride w:ilvl=\"0\"><w:startOverride w:val=\"10\"/></w:lvlOverride>"))
+        << wAbstract(7, wLevel(0, QStringLiteral("decimal"), QStringLiteral("%1."), 5)) + wNum(8, 7)
+               + wNum(9, 7,
+                      QStringLiteral("<w:lvlOverride w:ilvl=\"0\"><w:startOverride w:val=\"10\"/></w:lvlOverride>"))
         << QString()
-        << wListItem(8, 0, QStringLiteral("a")) + wListItem(8, 0, QStringLiteral("b")) + wListItem(9, 0, QStringLiteral("c"))
+        << wListItem(8, 0, QStringLiteral("a")) + wListItem(8, 0, QStringLiteral("b"))
+               + wListItem(9, 0, QStringLiteral("c"))
         << QStringList{QStringLiteral("5.\ta"), QStringLiteral("6.\tb"), QStringLiteral("10.\tc")};
     QTest::newRow("roman numbers and letters past z")
         << wAbstract(10, wLevel(0, QStringLiteral("upperRoman"), QStringLiteral("%1."), 4)
@@ -367,9 +393,10 @@ void TestOfficeDocument::wordLists_data()
                              + wLevel(2, QStringLiteral("upperLetter"), QStringLiteral("%3."), 27))
                + wNum(11, 10)
         << QString()
-        << wListItem(11, 0, QStringLiteral("a")) + wListItem(11, 1, QStringLiteral("b")) + wListItem(11, 1, QStringLiteral("c"))
-               + wListItem(11, 2, QStringLiteral("d"))
-        << QStringList{QStringLiteral("IV.\ta"), QStringLiteral("ix)\tb"), QStringLiteral("x)\tc"), QStringLiteral("AA.\td")};
+        << wListItem(11, 0, QStringLiteral("a")) + wListItem(11, 1, QStringLiteral("b"))
+               + wListItem(11, 1, QStringLiteral("c")) + wListItem(11, 2, QStringLiteral("d"))
+        << QStringList{QStringLiteral("IV.\ta"), QStringLiteral("ix)\tb"), QStringLiteral("x)\tc"),
+                       QStringLiteral("AA.\td")};
     QTest::newRow("start value beyond Word's largest counts on from its largest")
         << wAbstract(14, wLevel(0, QStringLiteral("decimal"), QStringLiteral("%1."), 2147483647)) + wNum(15, 14)
         << QString() << wListItem(15, 0, QStringLiteral("a")) + wListItem(15, 0, QStringLiteral("b"))
@@ -390,21 +417,25 @@ void TestOfficeDocument::wordLists_data()
         << QStringList{QStringLiteral("№").repeated(64) + QStringLiteral("\ta")};
     QTest::newRow("list of a paragraph style, through the style it is based on")
         << bullets
-        << QStringLiteral("<w:style w:type=\"paragraph\" w:styleId=\"ListBullet\"><w:pPr><w:numPr><w:numId w:val=\"1\"/></w:numPr></w:pPr></w:style>"
-                          "<w:style w:type=\"paragraph\" w:styleId=\"Mine\"><w:basedOn w:val=\"ListBullet\"/></w:style>")
+        << QStringLiteral(
+               "<w:style w:type=\"paragraph\" w:styleId=\"ListBullet\"><w:pPr><w:numPr><w:numId "
+               "w:val=\"1\"/></w:numPr></w:pPr></w:style>"
+               "<w:style w:type=\"paragraph\" w:styleId=\"Mine\"><w:basedOn w:val=\"ListBullet\"/></w:style>")
         << QStringLiteral("<w:p><w:pPr><w:pStyle w:val=\"Mine\"/></w:pPr>%1</w:p>").arg(wr(QStringLiteral("пункт")))
         << QStringList{QStringLiteral("•\tпункт")};
     QTest::newRow("numbering 0 and unknown lists give no label")
-        << numbered << QString() << wListItem(0, 0, QStringLiteral("ноль")) + wListItem(99, 0, QStringLiteral("нет такого"))
+        << numbered << QString()
+        << wListItem(0, 0, QStringLiteral("ноль")) + wListItem(99, 0, QStringLiteral("нет такого"))
         << QStringList{QStringLiteral("ноль"), QStringLiteral("нет такого")};
     QTest::newRow("newer number format with an older fallback")
-        << wAbstract(12, QStringLiteral("<w:lvl w:ilvl=\"0\"><w:start w:val=\"1\"/><mc:AlternateContent><mc:Choice Requires=\"w14\">"
-                                        "<w:numFmt w:val=\"custom\" w:format=\"001, 002, 003, ...\"/></mc:Choice><mc:Fallback>"
-                                        "<w:numFmt w:val=\"decimalZero\"/></mc:Fallback></mc:AlternateContent>"
-                                        "<w:lvlText w:val=\"%1.\"/></w:lvl>"))
+        << wAbstract(12,
+                     QStringLiteral(
+                         "<w:lvl w:ilvl=\"0\"><w:start w:val=\"1\"/><mc:AlternateContent><mc:Choice Requires=\"w14\">"
+                         "<w:numFmt w:val=\"custom\" w:format=\"001, 002, 003, ...\"/></mc:Choice><mc:Fallback>"
+                         "<w:numFmt w:val=\"decimalZero\"/></mc:Fallback></mc:AlternateContent>"
+                         "<w:lvlText w:val=\"%1.\"/></w:lvl>"))
                + wNum(13, 12)
-        << QString() << wListItem(13, 0, QStringLiteral("a"))
-        << QStringList{QStringLiteral("01.\ta")};
+        << QString() << wListItem(13, 0, QStringLiteral("a")) << QStringList{QStringLiteral("01.\ta")};
 }
 
 void TestOfficeDocument::wordLists()
@@ -428,18 +459,18 @@ void TestOfficeDocument::openDocument_data()
     QTest::newRow("paragraphs and headings")
         << QStringLiteral("<text:h text:outline-level=\"1\">Заголовок</text:h>") + op(QStringLiteral("Абзац"))
         << QString() << QStringList{QStringLiteral("Заголовок"), QStringLiteral("Абзац")};
-    QTest::newRow("spans joined")
-        << op(QStringLiteral("Съешь <text:span text:style-name=\"T1\">же</text:span> ещё")) << QString()
-        << QStringList{QStringLiteral("Съешь же ещё")};
+    QTest::newRow("spans joined") << op(QStringLiteral("Съешь <text:span text:style-name=\"T1\">же</text:span> ещё"))
+                                  << QString() << QStringList{QStringLiteral("Съешь же ещё")};
     QTest::newRow("whitespace collapses, none at the paragraph's ends")
-        << op(QStringLiteral("  a \t  b\n c <text:span> d</text:span>  ")) << QString() << QStringList{QStringLiteral("a b c d")};
-    QTest::newRow("counted spaces")
-        << op(QStringLiteral("<text:s/>a<text:s text:c=\"3\"/>b <text:s/>c<text:s text:c=\"2\"/>")) << QString()
-        << QStringList{QStringLiteral(" a   b  c  ")};
+        << op(QStringLiteral("  a \t  b\n c <text:span> d</text:span>  ")) << QString()
+        << QStringList{QStringLiteral("a b c d")};
+    QTest::newRow("counted spaces") << op(
+        QStringLiteral("<text:s/>a<text:s text:c=\"3\"/>b <text:s/>c<text:s text:c=\"2\"/>"))
+                                    << QString() << QStringList{QStringLiteral(" a   b  c  ")};
     QTest::newRow("tabs") << op(QStringLiteral("a<text:tab/>b<text:tab/><text:tab/>c")) << QString()
                           << QStringList{QStringLiteral("a\tb\t\tc")};
-    QTest::newRow("line break ends the line")
-        << op(QStringLiteral("one<text:line-break/>two")) << QString() << QStringList{QStringLiteral("one"), QStringLiteral("two")};
+    QTest::newRow("line break ends the line") << op(QStringLiteral("one<text:line-break/>two")) << QString()
+                                              << QStringList{QStringLiteral("one"), QStringLiteral("two")};
     QTest::newRow("empty paragraphs are empty lines")
         << op(QStringLiteral("a")) + op(QString()) + QStringLiteral("<text:p/>") + op(QStringLiteral("b")) << QString()
         << QStringList{QStringLiteral("a"), QString(), QString(), QStringLiteral("b")};
@@ -451,61 +482,70 @@ void TestOfficeDocument::openDocument_data()
                         3)
                + op(QStringLiteral("после"))
         << QString()
-        << QStringList{QStringLiteral("до"), QStringLiteral("a c"), QStringLiteral("d"), QString(), QStringLiteral("после")};
+        << QStringList{QStringLiteral("до"), QStringLiteral("a c"), QStringLiteral("d"), QString(),
+                       QStringLiteral("после")};
     QTest::newRow("header rows, covered cells and breaks in a cell")
         << QStringLiteral("<table:table><table:table-columns><table:table-column/></table:table-columns>"
                           "<table:table-header-rows>%1</table:table-header-rows>%2</table:table>")
                .arg(oRow({op(QStringLiteral("Имя")), op(QStringLiteral("Город"))}),
-                    QStringLiteral("<table:table-row><table:table-cell table:number-columns-spanned=\"2\">%1</table:table-cell>"
-                                   "<table:covered-table-cell/></table:table-row>")
+                    QStringLiteral(
+                        "<table:table-row><table:table-cell table:number-columns-spanned=\"2\">%1</table:table-cell>"
+                        "<table:covered-table-cell/></table:table-row>")
                         .arg(op(QStringLiteral("один<text:line-break/>два"))))
         << QString() << QStringList{QStringLiteral("Имя Город"), QStringLiteral("один два")};
-    QTest::newRow("nested table flattened into its row")
-        << oTable({oRow({op(QStringLiteral("outer")),
-                         oTable({oRow({op(QStringLiteral("n1")), op(QStringLiteral("n2"))}), oRow({op(QStringLiteral("n3")), op(QString())})}, 2)
-                             + op(QStringLiteral("after"))}),
-                   oRow({op(QStringLiteral("second")), op(QString())})},
-                  2)
-        << QString() << QStringList{QStringLiteral("outer n1 n2 n3 after"), QStringLiteral("second")};
+    QTest::newRow("nested table flattened into its row") << oTable(
+        {oRow({op(QStringLiteral("outer")), oTable({oRow({op(QStringLiteral("n1")), op(QStringLiteral("n2"))}),
+                                                    oRow({op(QStringLiteral("n3")), op(QString())})},
+                                                   2)
+                                                + op(QStringLiteral("after"))}),
+         oRow({op(QStringLiteral("second")), op(QString())})},
+        2) << QString() << QStringList{QStringLiteral("outer n1 n2 n3 after"), QStringLiteral("second")};
     QTest::newRow("fields show their result")
-        << op(QStringLiteral("Страница <text:page-number text:select-page=\"current\">7</text:page-number> из "
-                             "<text:page-count>9</text:page-count>, <text:date style:data-style-name=\"N1\" "
-                             "text:date-value=\"2026-12-24\">24.12.2026</text:date>, <text:a xlink:href=\"http://example.com\" "
-                             "xmlns:xlink=\"http://www.w3.org/1999/xlink\">ссылка</text:a>"))
+        << op(QStringLiteral(
+               "Страница <text:page-number text:select-page=\"current\">7</text:page-number> из "
+               "<text:page-count>9</text:page-count>, <text:date style:data-style-name=\"N1\" "
+               "text:date-value=\"2026-12-24\">24.12.2026</text:date>, <text:a xlink:href=\"http://example.com\" "
+               "xmlns:xlink=\"http://www.w3.org/1999/xlink\">ссылка</text:a>"))
         << QString() << QStringList{QStringLiteral("Страница 7 из 9, 24.12.2026, ссылка")};
     QTest::newRow("tracked changes: deletions left out, insertions kept")
-        << QStringLiteral("<text:tracked-changes><text:changed-region text:id=\"ct1\"><text:deletion><office:change-info>"
-                          "<dc:creator xmlns:dc=\"http://purl.org/dc/elements/1.1/\">A</dc:creator></office:change-info>"
-                          "<text:p>удалено</text:p></text:deletion></text:changed-region><text:changed-region text:id=\"ct2\">"
-                          "<text:insertion><office:change-info/></text:insertion></text:changed-region></text:tracked-changes>")
-               + op(QStringLiteral("было <text:change text:change-id=\"ct1\"/><text:change-start text:change-id=\"ct2\"/>вставлено"
-                                   "<text:change-end text:change-id=\"ct2\"/> сюда"))
+        << QStringLiteral(
+               "<text:tracked-changes><text:changed-region text:id=\"ct1\"><text:deletion><office:change-info>"
+               "<dc:creator xmlns:dc=\"http://purl.org/dc/elements/1.1/\">A</dc:creator></office:change-info>"
+               "<text:p>удалено</text:p></text:deletion></text:changed-region><text:changed-region text:id=\"ct2\">"
+               "<text:insertion><office:change-info/></text:insertion></text:changed-region></text:tracked-changes>")
+               + op(QStringLiteral(
+                   "было <text:change text:change-id=\"ct1\"/><text:change-start text:change-id=\"ct2\"/>вставлено"
+                   "<text:change-end text:change-id=\"ct2\"/> сюда"))
         << QString() << QStringList{QStringLiteral("было вставлено сюда")};
-    QTest::newRow("footnote and comment left out")
-        << op(QStringLiteral("текст<text:note text:id=\"ftn1\" text:note-class=\"footnote\"><text:note-citation>1</text:note-citation>"
-                             "<text:note-body><text:p>сноска</text:p></text:note-body></text:note> дальше"
-                             "<office:annotation><text:p>замечание</text:p></office:annotation>"))
-        << QString() << QStringList{QStringLiteral("текст дальше")};
-    QTest::newRow("frames and text boxes left out")
-        << op(QStringLiteral("до<draw:frame draw:name=\"F\"><draw:text-box><text:p>в рамке</text:p></draw:text-box></draw:frame> после"))
-        << QString() << QStringList{QStringLiteral("до после")};
+    QTest::newRow("footnote and comment left out") << op(QStringLiteral(
+        "текст<text:note text:id=\"ftn1\" text:note-class=\"footnote\"><text:note-citation>1</text:note-citation>"
+        "<text:note-body><text:p>сноска</text:p></text:note-body></text:note> дальше"
+        "<office:annotation><text:p>замечание</text:p></office:annotation>"))
+                                                   << QString() << QStringList{QStringLiteral("текст дальше")};
+    QTest::newRow("frames and text boxes left out") << op(QStringLiteral(
+        "до<draw:frame draw:name=\"F\"><draw:text-box><text:p>в рамке</text:p></draw:text-box></draw:frame> после"))
+                                                    << QString() << QStringList{QStringLiteral("до после")};
     QTest::newRow("sections and a table of contents show their paragraphs, not their template")
-        << QStringLiteral("<text:table-of-content text:name=\"TOC\"><text:table-of-content-source><text:index-title-template>"
-                          "Содержание</text:index-title-template></text:table-of-content-source><text:index-body>"
-                          "<text:index-title><text:p>Содержание</text:p></text:index-title><text:p>Глава<text:tab/>1</text:p>"
-                          "</text:index-body></text:table-of-content><text:section text:name=\"S\">%1</text:section>")
+        << QStringLiteral(
+               "<text:table-of-content text:name=\"TOC\"><text:table-of-content-source><text:index-title-template>"
+               "Содержание</text:index-title-template></text:table-of-content-source><text:index-body>"
+               "<text:index-title><text:p>Содержание</text:p></text:index-title><text:p>Глава<text:tab/>1</text:p>"
+               "</text:index-body></text:table-of-content><text:section text:name=\"S\">%1</text:section>")
                .arg(op(QStringLiteral("в разделе")))
-        << QString() << QStringList{QStringLiteral("Содержание"), QStringLiteral("Глава\t1"), QStringLiteral("в разделе")};
+        << QString()
+        << QStringList{QStringLiteral("Содержание"), QStringLiteral("Глава\t1"), QStringLiteral("в разделе")};
     QTest::newRow("headers and footers left out")
         << op(QStringLiteral("тело"))
-        << QStringLiteral("<office:master-styles><style:master-page style:name=\"Standard\"><style:header><text:p>колонтитул</text:p>"
-                          "</style:header><style:footer><text:p>внизу</text:p></style:footer></style:master-page></office:master-styles>")
+        << QStringLiteral("<office:master-styles><style:master-page "
+                          "style:name=\"Standard\"><style:header><text:p>колонтитул</text:p>"
+                          "</style:header><style:footer><text:p>внизу</text:p></style:footer></style:master-page></"
+                          "office:master-styles>")
         << QStringList{QStringLiteral("тело")};
     QTest::newRow("cyrillic") << op(Pangram) << QString() << QStringList{Pangram};
     QTest::newRow("empty document: one empty paragraph") << QStringLiteral("<text:p/>") << QString() << QStringList();
     QTest::newRow("empty document: no paragraph")
-        << QStringLiteral("<text:sequence-decls><text:sequence-decl text:name=\"Table\"/></text:sequence-decls>") << QString()
-        << QStringList();
+        << QStringLiteral("<text:sequence-decls><text:sequence-decl text:name=\"Table\"/></text:sequence-decls>")
+        << QString() << QStringList();
 }
 
 void TestOfficeDocument::openDocument()
@@ -526,52 +566,68 @@ void TestOfficeDocument::openDocumentLists_data()
     QTest::addColumn<QString>("body");
     QTest::addColumn<QStringList>("lines");
 
-    const QString bullets = oListStyle(QStringLiteral("L1"), oBulletLevel(1, QStringLiteral("•")) + oBulletLevel(2, QStringLiteral("◦"))
+    const QString bullets = oListStyle(QStringLiteral("L1"), oBulletLevel(1, QStringLiteral("•"))
+                                                                 + oBulletLevel(2, QStringLiteral("◦"))
                                                                  + oBulletLevel(3, QString(QChar(0xe00c))));
     QTest::newRow("bulleted list, nested")
         << bullets << QString()
         << oList(QStringLiteral("L1"),
                  oItem(op(QStringLiteral("первый")))
-                     + oItem(op(QStringLiteral("второй")) + oList({}, oItem(op(QStringLiteral("вложенный")))
-                                                                          + oItem(oList({}, oItem(op(QStringLiteral("третий уровень"))))))))
+                     + oItem(op(QStringLiteral("второй"))
+                             + oList({}, oItem(op(QStringLiteral("вложенный")))
+                                             + oItem(oList({}, oItem(op(QStringLiteral("третий уровень"))))))))
                + op(QStringLiteral("после"))
         << QStringList{QStringLiteral("•\tпервый"), QStringLiteral("•\tвторой"), QStringLiteral("◦\tвложенный"),
                        QStringLiteral("•\tтретий уровень"), QStringLiteral("после")};
 
-    const QString numbered = oListStyle(QStringLiteral("L2"), oNumberLevel(1, QStringLiteral("1"), QStringLiteral("."))
-                                                                  + oNumberLevel(2, QStringLiteral("a"), QStringLiteral(")")));
+    const QString numbered = oListStyle(QStringLiteral("L2"),
+                                        oNumberLevel(1, QStringLiteral("1"), QStringLiteral("."))
+                                            + oNumberLevel(2, QStringLiteral("a"), QStringLiteral(")")));
     QTest::newRow("numbered list: levels count on and restart below")
         << numbered << QString()
         << oList(QStringLiteral("L2"),
-                 oItem(op(QStringLiteral("раз"))) + oItem(op(QStringLiteral("два")) + oList({}, oItem(op(QStringLiteral("а"))) + oItem(op(QStringLiteral("б")))))
+                 oItem(op(QStringLiteral("раз")))
+                     + oItem(op(QStringLiteral("два"))
+                             + oList({}, oItem(op(QStringLiteral("а"))) + oItem(op(QStringLiteral("б")))))
                      + oItem(op(QStringLiteral("три")) + oList({}, oItem(op(QStringLiteral("снова"))))))
-        << QStringList{QStringLiteral("1.\tраз"), QStringLiteral("2.\tдва"), QStringLiteral("a)\tа"), QStringLiteral("b)\tб"),
-                       QStringLiteral("3.\tтри"), QStringLiteral("a)\tснова")};
+        << QStringList{QStringLiteral("1.\tраз"), QStringLiteral("2.\tдва"), QStringLiteral("a)\tа"),
+                       QStringLiteral("b)\tб"),   QStringLiteral("3.\tтри"), QStringLiteral("a)\tснова")};
     QTest::newRow("only an item's first paragraph is labelled")
         << numbered << QString()
-        << oList(QStringLiteral("L2"), oItem(op(QStringLiteral("первый")) + op(QStringLiteral("продолжение"))) + oItem(op(QStringLiteral("второй"))))
+        << oList(QStringLiteral("L2"), oItem(op(QStringLiteral("первый")) + op(QStringLiteral("продолжение")))
+                                           + oItem(op(QStringLiteral("второй"))))
         << QStringList{QStringLiteral("1.\tпервый"), QStringLiteral("продолжение"), QStringLiteral("2.\tвторой")};
     QTest::newRow("numbers of the levels above, prefix and suffix")
-        << oListStyle(QStringLiteral("L3"), oNumberLevel(1, QStringLiteral("I"), QStringLiteral("."))
-                                                + oNumberLevel(2, QStringLiteral("1"), QStringLiteral(")"),
-                                                               QStringLiteral("text:display-levels=\"2\" style:num-prefix=\"(\"")))
+        << oListStyle(QStringLiteral("L3"),
+                      oNumberLevel(1, QStringLiteral("I"), QStringLiteral("."))
+                          + oNumberLevel(2, QStringLiteral("1"), QStringLiteral(")"),
+                                         QStringLiteral("text:display-levels=\"2\" style:num-prefix=\"(\"")))
         << QString()
-        << oList(QStringLiteral("L3"), oItem(op(QStringLiteral("глава")) + oList({}, oItem(op(QStringLiteral("часть"))) + oItem(op(QStringLiteral("ещё"))))))
+        << oList(QStringLiteral("L3"),
+                 oItem(op(QStringLiteral("глава"))
+                       + oList({}, oItem(op(QStringLiteral("часть"))) + oItem(op(QStringLiteral("ещё"))))))
         << QStringList{QStringLiteral("I.\tглава"), QStringLiteral("(I.1)\tчасть"), QStringLiteral("(I.2)\tещё")};
     QTest::newRow("label followed by a space or by nothing")
-        << oListStyle(QStringLiteral("L4"), oNumberLevel(1, QStringLiteral("1"), QStringLiteral("."), {}, QStringLiteral("space"))
-                                                + oNumberLevel(2, QStringLiteral("1"), QStringLiteral(")"), {}, QStringLiteral("nothing")))
-        << QString() << oList(QStringLiteral("L4"), oItem(op(QStringLiteral("x")) + oList({}, oItem(op(QStringLiteral("y"))))))
+        << oListStyle(QStringLiteral("L4"),
+                      oNumberLevel(1, QStringLiteral("1"), QStringLiteral("."), {}, QStringLiteral("space"))
+                          + oNumberLevel(2, QStringLiteral("1"), QStringLiteral(")"), {}, QStringLiteral("nothing")))
+        << QString()
+        << oList(QStringLiteral("L4"), oItem(op(QStringLiteral("x")) + oList({}, oItem(op(QStringLiteral("y"))))))
         << QStringList{QStringLiteral("1. x"), QStringLiteral("1)y")};
     QTest::newRow("start values, continued and restarted lists")
-        << oListStyle(QStringLiteral("L5"), oNumberLevel(1, QStringLiteral("1"), QStringLiteral("."), QStringLiteral("text:start-value=\"5\"")))
+        << oListStyle(QStringLiteral("L5"), oNumberLevel(1, QStringLiteral("1"), QStringLiteral("."),
+                                                         QStringLiteral("text:start-value=\"5\"")))
         << QString()
-        << oList(QStringLiteral("L5"), oItem(op(QStringLiteral("a"))) + oItem(op(QStringLiteral("b")))) + op(QStringLiteral("между"))
-               + oList(QStringLiteral("L5"), oItem(op(QStringLiteral("c"))), QStringLiteral(" text:continue-numbering=\"true\""))
+        << oList(QStringLiteral("L5"), oItem(op(QStringLiteral("a"))) + oItem(op(QStringLiteral("b"))))
+               + op(QStringLiteral("между"))
+               + oList(QStringLiteral("L5"), oItem(op(QStringLiteral("c"))),
+                       QStringLiteral(" text:continue-numbering=\"true\""))
                + oList(QStringLiteral("L5"), oItem(op(QStringLiteral("d"))))
-               + oList(QStringLiteral("L5"), QStringLiteral("<text:list-item text:start-value=\"20\">%1</text:list-item>").arg(op(QStringLiteral("e"))))
-        << QStringList{QStringLiteral("5.\ta"), QStringLiteral("6.\tb"), QStringLiteral("между"), QStringLiteral("7.\tc"),
-                       QStringLiteral("5.\td"), QStringLiteral("20.\te")};
+               + oList(QStringLiteral("L5"),
+                       QStringLiteral("<text:list-item text:start-value=\"20\">%1</text:list-item>")
+                           .arg(op(QStringLiteral("e"))))
+        << QStringList{QStringLiteral("5.\ta"), QStringLiteral("6.\tb"), QStringLiteral("между"),
+                       QStringLiteral("7.\tc"), QStringLiteral("5.\td"), QStringLiteral("20.\te")};
     QTest::newRow("start values beyond the largest count on from the largest")
         << oListStyle(QStringLiteral("L6"), oNumberLevel(1, QStringLiteral("1"), QStringLiteral("."),
                                                          QStringLiteral("text:start-value=\"99999999\"")))
@@ -598,8 +654,9 @@ void TestOfficeDocument::openDocumentLists_data()
         << QStringList{QStringLiteral("•\tпункт")};
     QTest::newRow("list header has no label")
         << numbered << QString()
-        << oList(QStringLiteral("L2"), QStringLiteral("<text:list-header>%1</text:list-header>").arg(op(QStringLiteral("шапка")))
-                                          + oItem(op(QStringLiteral("первый"))))
+        << oList(QStringLiteral("L2"),
+                 QStringLiteral("<text:list-header>%1</text:list-header>").arg(op(QStringLiteral("шапка")))
+                     + oItem(op(QStringLiteral("первый"))))
         << QStringList{QStringLiteral("шапка"), QStringLiteral("1.\tпервый")};
     QTest::newRow("list style from styles.xml")
         << QString() << QStringLiteral("<office:styles>%1</office:styles>").arg(numbered)
@@ -624,9 +681,11 @@ void TestOfficeDocument::openDocumentLists()
 
 void TestOfficeDocument::flatOpenDocument()
 {
-    const QString numbered = oListStyle(QStringLiteral("L1"), oNumberLevel(1, QStringLiteral("1"), QStringLiteral(".")));
+    const QString numbered = oListStyle(QStringLiteral("L1"),
+                                        oNumberLevel(1, QStringLiteral("1"), QStringLiteral(".")));
     const QByteArray document = testdocs::flatOpenDocumentText(
-        op(Pangram) + oList(QStringLiteral("L1"), oItem(op(QStringLiteral("раз"))) + oItem(op(QStringLiteral("два")))), numbered);
+        op(Pangram) + oList(QStringLiteral("L1"), oItem(op(QStringLiteral("раз"))) + oItem(op(QStringLiteral("два")))),
+        numbered);
 
     const exercise::ReadResult result = exercise::read(document);
     QVERIFY2(result.ok(), qPrintable(result.error));
@@ -641,17 +700,19 @@ void TestOfficeDocument::recognisedByContent_data()
     const QStringList lines{QStringLiteral("Привет"), QStringLiteral("мир")};
     QTest::newRow("docx") << testdocs::wordDocument(wpText(lines[0]) + wpText(lines[1])) << lines;
     // A .docm is the same package with macros beside the document.
-    QTest::newRow("docm")
-        << testdocs::zipArchive({{QStringLiteral("[Content_Types].xml"), "<Types/>"},
-                                 {QStringLiteral("word/document.xml"), testdocs::wordXml(wpText(lines[0]) + wpText(lines[1]))},
-                                 {QStringLiteral("word/vbaProject.bin"), QByteArray(100, '\x01')}})
-        << lines;
+    QTest::newRow("docm") << testdocs::zipArchive(
+        {{QStringLiteral("[Content_Types].xml"), "<Types/>"},
+         {QStringLiteral("word/document.xml"), testdocs::wordXml(wpText(lines[0]) + wpText(lines[1]))},
+         {QStringLiteral("word/vbaProject.bin"), QByteArray(100, '\x01')}})
+                          << lines;
     QTest::newRow("odt") << testdocs::openDocumentText(op(lines[0]) + op(lines[1])) << lines;
     QTest::newRow("fodt") << testdocs::flatOpenDocumentText(op(lines[0]) + op(lines[1])) << lines;
     QTest::newRow("fodt with a byte order mark")
         << "\xef\xbb\xbf" + testdocs::flatOpenDocumentText(op(lines[0]) + op(lines[1])) << lines;
     QTest::newRow("fodt without a declaration, after whitespace")
-        << "\r\n  " + testdocs::flatOpenDocumentText(op(lines[0]) + op(lines[1])).mid(testdocs::flatOpenDocumentText({}).indexOf('<', 1))
+        << "\r\n  "
+               + testdocs::flatOpenDocumentText(op(lines[0]) + op(lines[1]))
+                     .mid(testdocs::flatOpenDocumentText({}).indexOf('<', 1))
         << lines;
     QTest::newRow("other XML stays plain text")
         << QByteArray("<?xml version=\"1.0\"?>\r\n<root>x</root>")
@@ -659,8 +720,9 @@ void TestOfficeDocument::recognisedByContent_data()
     QTest::newRow("a spreadsheet's flat file stays plain text")
         << QByteArray("<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
                       "office:mimetype=\"application/vnd.oasis.opendocument.spreadsheet\"/>")
-        << QStringList{QStringLiteral("<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-                                      "office:mimetype=\"application/vnd.oasis.opendocument.spreadsheet\"/>")};
+        << QStringList{
+               QStringLiteral("<office:document xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                              "office:mimetype=\"application/vnd.oasis.opendocument.spreadsheet\"/>")};
     QTest::newRow("PK without a zip signature stays plain text")
         << QByteArray("PK is a text\r\n") << QStringList{QStringLiteral("PK is a text")};
     QTest::newRow("RTF stays RTF") << exercise::toRtf(lines) << lines;
@@ -712,55 +774,59 @@ void TestOfficeDocument::badDocument_data()
         << testdocs::zipArchive({{QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.text", true},
                                  {QStringLiteral("styles.xml"), testdocs::openDocumentStylesXml({})}})
         << missing;
-    QTest::newRow("OpenDocument spreadsheet")
-        << testdocs::zipArchive({{QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.spreadsheet", true},
-                                 {QStringLiteral("content.xml"), testdocs::openDocumentContentXml(op(QStringLiteral("x")))}})
-        << missing;
+    QTest::newRow("OpenDocument spreadsheet") << testdocs::zipArchive(
+        {{QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.spreadsheet", true},
+         {QStringLiteral("content.xml"), testdocs::openDocumentContentXml(op(QStringLiteral("x")))}})
+                                              << missing;
     QTest::newRow("any other zip archive")
         << testdocs::zipArchive({{QStringLiteral("notes.txt"), "just text"}}) << missing;
     QTest::newRow("document.xml whose root is no document")
-        << testdocs::zipArchive({{QStringLiteral("word/document.xml"), "<?xml version=\"1.0\"?><html><p>x</p></html>"}}) << missing;
-    QTest::newRow("content.xml without a text body")
-        << testdocs::zipArchive({{QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.text", true},
-                                 {QStringLiteral("content.xml"), "<?xml version=\"1.0\"?><office:document-content "
-                                                                 "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\"/>"}})
+        << testdocs::zipArchive({{QStringLiteral("word/document.xml"), "<?xml version=\"1.0\"?><html><p>x</p></html>"}})
         << missing;
+    QTest::newRow("content.xml without a text body") << testdocs::zipArchive(
+        {{QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.text", true},
+         {QStringLiteral("content.xml"), "<?xml version=\"1.0\"?><office:document-content "
+                                         "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\"/>"}})
+                                                     << missing;
     QTest::newRow("docx with an unclosed element")
-        << testdocs::zipArchive({{QStringLiteral("word/document.xml"), testdocs::wordXml(wpText(QStringLiteral("a"))).replace("</w:body>", "")}})
+        << testdocs::zipArchive({{QStringLiteral("word/document.xml"),
+                                  testdocs::wordXml(wpText(QStringLiteral("a"))).replace("</w:body>", "")}})
         << broken;
     QTest::newRow("docx whose document is no XML")
-        << testdocs::zipArchive({{QStringLiteral("word/document.xml"), QByteArray("\x00\x01\x02 binary", 10)}}) << broken;
+        << testdocs::zipArchive({{QStringLiteral("word/document.xml"), QByteArray("\x00\x01\x02 binary", 10)}})
+        << broken;
     QTest::newRow("docx with broken numbering")
         << testdocs::zipArchive({{QStringLiteral("word/document.xml"), testdocs::wordXml(wpText(QStringLiteral("a")))},
                                  {QStringLiteral("word/numbering.xml"), "<w:numbering><w:num"}})
         << broken;
-    QTest::newRow("odt with mismatched elements")
-        << testdocs::zipArchive({{QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.text", true},
-                                 {QStringLiteral("content.xml"), testdocs::openDocumentContentXml(op(QStringLiteral("a"))).replace("</text:p>", "</text:h>")}})
-        << broken;
+    QTest::newRow("odt with mismatched elements") << testdocs::zipArchive(
+        {{QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.text", true},
+         {QStringLiteral("content.xml"),
+          testdocs::openDocumentContentXml(op(QStringLiteral("a"))).replace("</text:p>", "</text:h>")}})
+                                                  << broken;
     const QByteArray fodt = testdocs::flatOpenDocumentText(op(Pangram));
     QTest::newRow("fodt cut short") << fodt.left(fodt.size() - 40) << broken;
-    QTest::newRow("entities that expand a billion times")
-        << testdocs::zipArchive({{QStringLiteral("word/document.xml"),
-                                  "<?xml version=\"1.0\"?><!DOCTYPE w:document [<!ENTITY a \"aaaaaaaaaa\">"
-                                  "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">"
-                                  "<!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\"><!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\">]>"
-                                  "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
-                                  "<w:body><w:p><w:r><w:t>&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;</w:t></w:r></w:p></w:body></w:document>"}})
-        << broken;
-    QTest::newRow("docx with encrypted entries")
-        << testdocs::zipArchive({{QStringLiteral("[Content_Types].xml"), "<Types/>"},
-                                 {QStringLiteral("word/document.xml"), testdocs::wordXml(wpText(QStringLiteral("тайна"))), false, true}})
-        << encrypted;
-    QTest::newRow("odt saved with a password")
-        << testdocs::zipArchive({{QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.text", true},
-                                 {QStringLiteral("META-INF/manifest.xml"),
-                                  "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\">"
-                                  "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\">"
-                                  "<manifest:encryption-data manifest:checksum-type=\"SHA1/1K\"/></manifest:file-entry>"
-                                  "</manifest:manifest>"},
-                                 {QStringLiteral("content.xml"), QByteArray(200, '\x9c'), true}})
-        << encrypted;
+    QTest::newRow("entities that expand a billion times") << testdocs::zipArchive(
+        {{QStringLiteral("word/document.xml"),
+          "<?xml version=\"1.0\"?><!DOCTYPE w:document [<!ENTITY a \"aaaaaaaaaa\">"
+          "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">"
+          "<!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\"><!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\">]>"
+          "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"
+          "<w:body><w:p><w:r><w:t>&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;</w:t></w:r></w:p></w:body></w:document>"}})
+                                                          << broken;
+    QTest::newRow("docx with encrypted entries") << testdocs::zipArchive(
+        {{QStringLiteral("[Content_Types].xml"), "<Types/>"},
+         {QStringLiteral("word/document.xml"), testdocs::wordXml(wpText(QStringLiteral("тайна"))), false, true}})
+                                                 << encrypted;
+    QTest::newRow("odt saved with a password") << testdocs::zipArchive(
+        {{QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.text", true},
+         {QStringLiteral("META-INF/manifest.xml"),
+          "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\">"
+          "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\">"
+          "<manifest:encryption-data manifest:checksum-type=\"SHA1/1K\"/></manifest:file-entry>"
+          "</manifest:manifest>"},
+         {QStringLiteral("content.xml"), QByteArray(200, '\x9c'), true}})
+                                               << encrypted;
     QByteArray compoundFile("\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1", 8);
     compoundFile += QByteArray(504, '\0');
     const QString streamName = QStringLiteral("EncryptedPackage");
@@ -769,9 +835,10 @@ void TestOfficeDocument::badDocument_data()
     QTest::newRow("Word document saved with a password") << compoundFile << encrypted;
 
     // Eight megabytes of empty paragraphs deflate to a few kilobytes.
-    QTest::newRow("zip bomb: inflates far more than any document")
-        << testdocs::zipArchive({{QStringLiteral("word/document.xml"), testdocs::wordXml(QString(8 * 1024 * 1024 / 6, QChar(u'x')).replace(u'x', QStringLiteral("<w:p/>")))}})
-        << tooLarge;
+    QTest::newRow("zip bomb: inflates far more than any document") << testdocs::zipArchive(
+        {{QStringLiteral("word/document.xml"),
+          testdocs::wordXml(QString(8 * 1024 * 1024 / 6, QChar(u'x')).replace(u'x', QStringLiteral("<w:p/>")))}})
+                                                                   << tooLarge;
     QTest::newRow("counted spaces far beyond the document's size")
         << testdocs::openDocumentText(op(QStringLiteral("<text:s text:c=\"1000\"/>").repeated(2000))) << tooLarge;
     QTest::newRow("text part larger than 64 MiB, by its directory")

@@ -1,8 +1,8 @@
+#include "Add.h"
 #include "Application.h"
+#include "Beep.h"
 #include "ExerciseFile.h"
 #include "Main.h"
-#include "Add.h"
-#include "Beep.h"
 #include "Messages.h"
 #include "TestDocuments.h"
 #include "TestSupport.h"
@@ -11,9 +11,9 @@
 #include <QAccessible>
 #include <QClipboard>
 #include <QDialog>
+#include <QDir>
 #include <QLabel>
 #include <QSignalSpy>
-#include <QDir>
 #include <QtTest>
 
 #include <memory>
@@ -22,7 +22,10 @@ namespace {
 
 const QString Praise = QStringLiteral("Молодец, ты не сделал ни одной ошибки");
 
-QString currentLine(int n) { return QStringLiteral("Вы сейчас печатаете %1 строчку").arg(n); }
+QString currentLine(int n)
+{
+    return QStringLiteral("Вы сейчас печатаете %1 строчку").arg(n);
+}
 
 } // namespace
 
@@ -82,12 +85,17 @@ private slots:
 
 private:
     void typeLine(const QString &text);
-
 };
 
-void TstPractice::init() { setUpWindowTest(); }
+void TstPractice::init()
+{
+    setUpWindowTest();
+}
 
-void TstPractice::cleanup() { tearDownWindowTest(); }
+void TstPractice::cleanup()
+{
+    tearDownWindowTest();
+}
 
 void TstPractice::typeLine(const QString &text)
 {
@@ -109,10 +117,22 @@ void TstPractice::wrongKeyIsAnnouncedCountedAndWipesTheInput_data()
     QTest::addColumn<QString>("typedBefore");
     QTest::addColumn<QString>("wrong");
     QTest::addColumn<QString>("message");
-    QTest::newRow("letter for letter") << "мама" << "ма" << "п" << "Ошибка вы нажали букву п вместо м";
-    QTest::newRow("letter for space") << "да нет" << "да" << "н" << "Ошибка вы нажали букву н вместо пробела";
-    QTest::newRow("space for letter") << "да нет" << "" << " " << "Ошибка вы нажали клавишу пробел вместо д";
-    QTest::newRow("latin for cyrillic") << "сок" << "" << "c" << "Ошибка вы нажали букву c вместо с";
+    QTest::newRow("letter for letter") << "мама"
+                                       << "ма"
+                                       << "п"
+                                       << "Ошибка вы нажали букву п вместо м";
+    QTest::newRow("letter for space") << "да нет"
+                                      << "да"
+                                      << "н"
+                                      << "Ошибка вы нажали букву н вместо пробела";
+    QTest::newRow("space for letter") << "да нет"
+                                      << ""
+                                      << " "
+                                      << "Ошибка вы нажали клавишу пробел вместо д";
+    QTest::newRow("latin for cyrillic") << "сок"
+                                        << ""
+                                        << "c"
+                                        << "Ошибка вы нажали букву c вместо с";
 }
 
 void TstPractice::wrongKeyIsAnnouncedCountedAndWipesTheInput()
@@ -161,7 +181,8 @@ void TstPractice::controlCharacterIsAnError()
     TfmMain &window = openWindow({QStringLiteral("ок")});
     typeLine(QStringLiteral("о"));
     QTest::keyClick(window.edInput, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QCOMPARE(m_answers->texts(), QStringList{QStringLiteral("Ошибка вы нажали букву ") + character + QStringLiteral(" вместо к")});
+    QCOMPARE(m_answers->texts(),
+             QStringList{QStringLiteral("Ошибка вы нажали букву ") + character + QStringLiteral(" вместо к")});
     QCOMPARE(window.stErrors->text(), QStringLiteral("1"));
     QCOMPARE(window.reResult->Lines.Count(), 0);
     QCOMPARE(window.FErrorMade, !changesInput);
@@ -384,7 +405,8 @@ void TstPractice::screenReaderReadsTheErrorCount()
     QVERIFY(errors);
     QVERIFY2(errors->text(QAccessible::Name).contains(QLatin1Char('1')), qPrintable(errors->text(QAccessible::Name)));
     window.setErrorCount(17);
-    QVERIFY2(errors->text(QAccessible::Name).contains(QStringLiteral("17")), qPrintable(errors->text(QAccessible::Name)));
+    QVERIFY2(errors->text(QAccessible::Name).contains(QStringLiteral("17")),
+             qPrintable(errors->text(QAccessible::Name)));
 }
 
 void TstPractice::practiceEventsFollowAPass()
@@ -392,14 +414,16 @@ void TstPractice::practiceEventsFollowAPass()
     TfmMain &window = openWindow({QStringLiteral("аб"), QStringLiteral("в")});
     QStringList events;
     connect(&window, &TfmMain::keyChecked, this, [&](QChar expected, QChar typed, bool correct) {
-        events << QStringLiteral("key %1 %2 %3").arg(expected, typed, correct ? QStringLiteral("right") : QStringLiteral("wrong"));
+        events << QStringLiteral("key %1 %2 %3")
+                      .arg(expected, typed, correct ? QStringLiteral("right") : QStringLiteral("wrong"));
     });
-    connect(&window, &TfmMain::lineFinished, this, [&](const QString &line) { events << QStringLiteral("line ") + line; });
-    connect(&window, &TfmMain::passCompleted, this, [&](int errors) { events << QStringLiteral("pass %1").arg(errors); });
+    connect(&window, &TfmMain::lineFinished, this,
+            [&](const QString &line) { events << QStringLiteral("line ") + line; });
+    connect(&window, &TfmMain::passCompleted, this,
+            [&](int errors) { events << QStringLiteral("pass %1").arg(errors); });
     QString position;
-    connect(&window, &TfmMain::positionChanged, this, [&](const QString &line, int typed) {
-        position = QStringLiteral("%1 %2").arg(line).arg(typed);
-    });
+    connect(&window, &TfmMain::positionChanged, this,
+            [&](const QString &line, int typed) { position = QStringLiteral("%1 %2").arg(line).arg(typed); });
 
     typeLine(QStringLiteral("ах"));
     QCOMPARE(position, QStringLiteral("аб 0"));
@@ -417,7 +441,8 @@ void TstPractice::commandsAnnounceTheExerciseAndThePass()
     QCOMPARE(exercise::save(file, {QStringLiteral("новая")}), QString());
     TfmMain &window = openWindow({QStringLiteral("аб")});
     QStringList events;
-    connect(&window, &TfmMain::exerciseReplaced, this, [&](const QString &source) { events << QStringLiteral("exercise ") + source; });
+    connect(&window, &TfmMain::exerciseReplaced, this,
+            [&](const QString &source) { events << QStringLiteral("exercise ") + source; });
     connect(&window, &TfmMain::passRestarted, this, [&] { events << QStringLiteral("restart"); });
 
     window.bbNew->click();
@@ -434,16 +459,13 @@ void TstPractice::controlsSitWhereTheWindowPutsThem_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("geometry");
     const QList<std::pair<const char *, QRect>> controls{
-        {"reErz", {8, 8, 689, 169}},         {"edInput", {8, 208, 689, 28}},
-        {"reResult", {8, 328, 689, 137}},    {"bbAdd", {8, 264, 81, 25}},
-        {"bbEdit", {8, 296, 81, 25}},        {"bbLoadFromFile", {272, 264, 81, 25}},
-        {"bbDelete", {96, 264, 81, 25}},     {"bbDeleteAll", {96, 296, 81, 25}},
-        {"bbColor", {184, 296, 81, 25}},     {"stErrors", {648, 288, 17, 33}},
-        {"StaticText1", {624, 264, 64, 24}}, {"bbAbout", {272, 296, 81, 25}},
-        {"cbBeep", {360, 264, 49, 17}},      {"bbNew", {184, 264, 81, 25}},
-        {"cbHint", {360, 288, 81, 17}},      {"bbClose", {544, 256, 75, 25}},
-        {"rgLangueages", {440, 248, 97, 73}}, {"rbRus", {448, 264, 81, 17}},
-        {"rbEng", {448, 288, 81, 17}},       {"bbStatistics", {544, 296, 75, 25}},
+        {"reErz", {8, 8, 689, 169}},      {"edInput", {8, 208, 689, 28}},       {"reResult", {8, 328, 689, 137}},
+        {"bbAdd", {8, 264, 81, 25}},      {"bbEdit", {8, 296, 81, 25}},         {"bbLoadFromFile", {272, 264, 81, 25}},
+        {"bbDelete", {96, 264, 81, 25}},  {"bbDeleteAll", {96, 296, 81, 25}},   {"bbColor", {184, 296, 81, 25}},
+        {"stErrors", {648, 288, 17, 33}}, {"StaticText1", {624, 264, 64, 24}},  {"bbAbout", {272, 296, 81, 25}},
+        {"cbBeep", {360, 264, 49, 17}},   {"bbNew", {184, 264, 81, 25}},        {"cbHint", {360, 288, 81, 17}},
+        {"bbClose", {544, 256, 75, 25}},  {"rgLangueages", {440, 248, 97, 73}}, {"rbRus", {448, 264, 81, 17}},
+        {"rbEng", {448, 288, 81, 17}},    {"bbStatistics", {544, 296, 75, 25}},
     };
     for (const auto &[name, geometry] : controls)
         QTest::newRow(name) << QString::fromLatin1(name) << geometry;
@@ -535,9 +557,9 @@ void TstPractice::startUpReadsTheCurrentExercise_data()
     const QStringList lines{QStringLiteral("Привет, мир"), QStringLiteral("{скобки} и \\"), QStringLiteral("ёлка")};
     QTest::newRow("no file") << QByteArray() << QStringList();
     QTest::newRow("our RTF") << exercise::toRtf(lines) << lines;
-    QTest::newRow("plain Windows-1251, CR LF")
-        << QByteArray("\xcf\xf0\xe8\xe2\xe5\xf2, \xec\xe8\xf0\r\n{\xf1\xea\xee\xe1\xea\xe8} \xe8 \\\r\n\xb8\xeb\xea\xe0\r\n")
-        << lines;
+    QTest::newRow("plain Windows-1251, CR LF") << QByteArray(
+        "\xcf\xf0\xe8\xe2\xe5\xf2, \xec\xe8\xf0\r\n{\xf1\xea\xee\xe1\xea\xe8} \xe8 \\\r\n\xb8\xeb\xea\xe0\r\n")
+                                               << lines;
     QTest::newRow("plain UTF-8, LF") << lines.join(QLatin1Char('\n')).toUtf8() << lines;
 }
 
@@ -559,7 +581,8 @@ void TstPractice::startUpWithUnreadableExerciseStillSetsLabels()
 {
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("courent.txt")));
     TfmMain &window = openWindow();
-    QCOMPARE(m_answers->texts(), QStringList{QStringLiteral("Cannot open file ") + m_dir->filePath(QStringLiteral("courent.txt"))});
+    QCOMPARE(m_answers->texts(),
+             QStringList{QStringLiteral("Cannot open file ") + m_dir->filePath(QStringLiteral("courent.txt"))});
     QCOMPARE(window.reErz->Lines.Count(), 0);
     QCOMPARE(window.lbLinesCount->text(), QStringLiteral("Всего 0 строк"));
     QCOMPARE(window.lbCurrentLine->text(), QString());
@@ -590,7 +613,15 @@ void TstPractice::unreadExerciseIsNotOverwritten()
 }
 
 // What the user does after a current exercise failed to load at start-up.
-enum class AfterFailedLoad { StrayKeyAndBackspace, Restart, CancelledLoad, Load, DeleteAll, EditorAddsALine, EditorCancelled };
+enum class AfterFailedLoad {
+    StrayKeyAndBackspace,
+    Restart,
+    CancelledLoad,
+    Load,
+    DeleteAll,
+    EditorAddsALine,
+    EditorCancelled
+};
 Q_DECLARE_METATYPE(AfterFailedLoad)
 
 void TstPractice::unreadExerciseIsKeptUntilReplaced_data()
@@ -670,11 +701,11 @@ void TstPractice::unreadDocumentIsNotOverwritten_data()
     const QString body = QStringLiteral("<w:p><w:r><w:t>текст урока</w:t></w:r></w:p>");
     const QByteArray docx = testdocs::wordDocument(body);
     QTest::newRow("damaged docx") << docx.left(docx.size() - 30);
-    QTest::newRow("encrypted docx")
-        << testdocs::zipArchive({{QStringLiteral("word/document.xml"), testdocs::wordXml(body), false, true}});
-    QTest::newRow("odt with broken XML")
-        << testdocs::zipArchive({{QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.text", true},
-                                 {QStringLiteral("content.xml"), testdocs::openDocumentContentXml(QStringLiteral("<text:p>a"))}});
+    QTest::newRow("encrypted docx") << testdocs::zipArchive(
+        {{QStringLiteral("word/document.xml"), testdocs::wordXml(body), false, true}});
+    QTest::newRow("odt with broken XML") << testdocs::zipArchive(
+        {{QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.text", true},
+         {QStringLiteral("content.xml"), testdocs::openDocumentContentXml(QStringLiteral("<text:p>a"))}});
 }
 
 // A word processor document that cannot be read starts an empty exercise and stays as it was.
@@ -684,7 +715,8 @@ void TstPractice::unreadDocumentIsNotOverwritten()
     m_dir->writeFile(QStringLiteral("courent.txt"), document);
 
     TfmMain &window = openWindow();
-    QCOMPARE(m_answers->takeTexts(), QStringList{QStringLiteral("Cannot open file ") + m_dir->filePath(QStringLiteral("courent.txt"))});
+    QCOMPARE(m_answers->takeTexts(),
+             QStringList{QStringLiteral("Cannot open file ") + m_dir->filePath(QStringLiteral("courent.txt"))});
     QCOMPARE(window.reErz->Lines.Count(), 0);
     QCOMPARE(window.lbLinesCount->text(), QStringLiteral("Всего 0 строк"));
     QVERIFY(window.close());

@@ -14,8 +14,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <memory>
 #include <sys/stat.h>
+
+#include <memory>
 
 namespace {
 
@@ -86,8 +87,14 @@ private slots:
 
 private:
     QString programPath() const { return m_root->filePath(QStringLiteral("program")) + QLatin1Char('/'); }
-    QString dataPath() const { return m_root->filePath(QStringLiteral("home/.local/share/paltsekhod")) + QLatin1Char('/'); }
-    QString blockedDataPath() const { return m_root->filePath(QStringLiteral("blocker/paltsekhod")) + QLatin1Char('/'); }
+    QString dataPath() const
+    {
+        return m_root->filePath(QStringLiteral("home/.local/share/paltsekhod")) + QLatin1Char('/');
+    }
+    QString blockedDataPath() const
+    {
+        return m_root->filePath(QStringLiteral("blocker/paltsekhod")) + QLatin1Char('/');
+    }
     programfolder::WritableCheck check(bool programWritable, bool dataWritable = true) const;
     TfmMain &startReadOnly();
 
@@ -145,7 +152,8 @@ void TstProgramFolder::folderIsChosen_data()
     QTest::addColumn<bool>("dataFolderAfter");
 
     QTest::newRow("writable program folder") << true << DataFolder::Missing << false << false << false;
-    QTest::newRow("writable, user folder from an earlier install") << true << DataFolder::Existing << false << false << true;
+    QTest::newRow("writable, user folder from an earlier install")
+        << true << DataFolder::Existing << false << false << true;
     QTest::newRow("read-only, first start") << false << DataFolder::Missing << true << false << true;
     QTest::newRow("read-only, later start") << false << DataFolder::Existing << true << false << true;
     QTest::newRow("read-only, user folder not creatable") << false << DataFolder::NotCreatable << true << true << false;
@@ -200,9 +208,8 @@ void TstProgramFolder::firstStartGetsTheStarterFiles()
     const programfolder::Choice choice = programfolder::choose(programPath(), dataPath(), readOnly);
     QCOMPARE(programfolder::makeReady(choice, programPath(), readOnly), QString());
 
-    QCOMPARE(filesUnder(dataPath()),
-             (QStringList{QStringLiteral("courent.txt"), QStringLiteral("exercises/ru-1.txt"),
-                          QStringLiteral("exercises/ru-2.txt")}));
+    QCOMPARE(filesUnder(dataPath()), (QStringList{QStringLiteral("courent.txt"), QStringLiteral("exercises/ru-1.txt"),
+                                                  QStringLiteral("exercises/ru-2.txt")}));
     QCOMPARE(readAll(dataPath() + QStringLiteral("exercises/ru-1.txt")), HomeRow);
     QCOMPARE(readAll(dataPath() + QStringLiteral("exercises/ru-2.txt")), TopRow);
     QCOMPARE(readAll(dataPath() + QStringLiteral("courent.txt")), StarterCurrent);
@@ -215,7 +222,8 @@ void TstProgramFolder::firstStartSkipsANamedPipe()
     const programfolder::WritableCheck readOnly = check(false);
     const programfolder::Choice choice = programfolder::choose(programPath(), dataPath(), readOnly);
     QCOMPARE(programfolder::makeReady(choice, programPath(), readOnly), QString());
-    QCOMPARE(filesUnder(dataPath()), (QStringList{QStringLiteral("exercises/ru-1.txt"), QStringLiteral("exercises/ru-2.txt")}));
+    QCOMPARE(filesUnder(dataPath()),
+             (QStringList{QStringLiteral("exercises/ru-1.txt"), QStringLiteral("exercises/ru-2.txt")}));
 }
 
 void TstProgramFolder::userFilesAreNeverReplaced_data()
@@ -225,14 +233,18 @@ void TstProgramFolder::userFilesAreNeverReplaced_data()
 
     // A user who deleted a starter exercise does not get it back on the next start.
     QTest::newRow("later start, a starter deleted")
-        << QStringList{QStringLiteral("exercises/ru-2.txt"), QStringLiteral("courent.txt"), QStringLiteral("Settings.ini")}
-        << QStringList{QStringLiteral("Settings.ini"), QStringLiteral("courent.txt"), QStringLiteral("exercises/ru-2.txt")};
+        << QStringList{QStringLiteral("exercises/ru-2.txt"), QStringLiteral("courent.txt"),
+                       QStringLiteral("Settings.ini")}
+        << QStringList{QStringLiteral("Settings.ini"), QStringLiteral("courent.txt"),
+                       QStringLiteral("exercises/ru-2.txt")};
     QTest::newRow("own courent.txt before the first start")
         << QStringList{QStringLiteral("courent.txt")}
-        << QStringList{QStringLiteral("courent.txt"), QStringLiteral("exercises/ru-1.txt"), QStringLiteral("exercises/ru-2.txt")};
-    QTest::newRow("statistics kept")
-        << QStringList{QStringLiteral("statistics.sqlite"), QStringLiteral("exercises/mine.txt")}
-        << QStringList{QStringLiteral("exercises/mine.txt"), QStringLiteral("statistics.sqlite")};
+        << QStringList{QStringLiteral("courent.txt"), QStringLiteral("exercises/ru-1.txt"),
+                       QStringLiteral("exercises/ru-2.txt")};
+    QTest::newRow("statistics kept") << QStringList{QStringLiteral("statistics.sqlite"),
+                                                    QStringLiteral("exercises/mine.txt")}
+                                     << QStringList{QStringLiteral("exercises/mine.txt"),
+                                                    QStringLiteral("statistics.sqlite")};
 }
 
 void TstProgramFolder::userFilesAreNeverReplaced()
@@ -244,8 +256,9 @@ void TstProgramFolder::userFilesAreNeverReplaced()
         writeAll(dataPath() + name, own);
 
     const programfolder::WritableCheck readOnly = check(false);
-    QCOMPARE(programfolder::makeReady(programfolder::choose(programPath(), dataPath(), readOnly), programPath(), readOnly),
-             QString());
+    QCOMPARE(
+        programfolder::makeReady(programfolder::choose(programPath(), dataPath(), readOnly), programPath(), readOnly),
+        QString());
     QCOMPARE(filesUnder(dataPath()), expectedFiles);
     for (const QString &name : userFiles)
         QCOMPARE(readAll(dataPath() + name), own);
@@ -313,7 +326,8 @@ void TstProgramFolder::dialogsStartInTheUserExercises()
 void TstProgramFolder::unusableUserFolderIsReportedAndPracticeRuns()
 {
     const programfolder::WritableCheck readOnly = check(false);
-    m_window = createMainWindow(programfolder::choose(programPath(), blockedDataPath(), readOnly), programPath(), readOnly);
+    m_window = createMainWindow(programfolder::choose(programPath(), blockedDataPath(), readOnly), programPath(),
+                                readOnly);
     TfmMain &window = *m_window;
     window.show();
 

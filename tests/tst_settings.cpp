@@ -3,14 +3,14 @@
 #include "KeyboardLayout.h"
 #include "Main.h"
 #include "TestSupport.h"
-#include "WindowFixture.h"
 #include "ToolTips.h"
+#include "WindowFixture.h"
 
 #include <QColorDialog>
 #include <QDir>
+#include <QFileInfo>
 #include <QHelpEvent>
 #include <QToolTip>
-#include <QFileInfo>
 #include <QtTest>
 
 #include <memory>
@@ -19,7 +19,10 @@ namespace {
 
 const QString SettingsFile = QStringLiteral("Settings.ini");
 
-QByteArray generalSection(const QByteArray &general) { return "[General]\r\n" + general; }
+QByteArray generalSection(const QByteArray &general)
+{
+    return "[General]\r\n" + general;
+}
 
 } // namespace
 
@@ -48,7 +51,6 @@ private slots:
     void unreadableSettingsAreNeverOverwritten();
 
 private:
-
 };
 
 void TstSettings::init()
@@ -57,7 +59,10 @@ void TstSettings::init()
     widgets::setToolTipsEnabled(true);
 }
 
-void TstSettings::cleanup() { tearDownWindowTest(); }
+void TstSettings::cleanup()
+{
+    tearDownWindowTest();
+}
 
 void TstSettings::firstRunUsesDefaultsAndWritesThem()
 {
@@ -70,7 +75,8 @@ void TstSettings::firstRunUsesDefaultsAndWritesThem()
     QCOMPARE(keyboard::active(), keyboard::Layout::Russian);
     QCOMPARE(window.formColor(), settings::colorvalue::ButtonFace);
     QVERIFY(window.close());
-    QCOMPARE(m_dir->readFile(SettingsFile), generalSection("FormColor=-2147483633\r\nBeep=1\r\nHint=1\r\nLanguage=Rus\r\n"));
+    QCOMPARE(m_dir->readFile(SettingsFile),
+             generalSection("FormColor=-2147483633\r\nBeep=1\r\nHint=1\r\nLanguage=Rus\r\n"));
 }
 
 void TstSettings::otherContentSurvivesAClose()
@@ -104,7 +110,8 @@ void TstSettings::formColorIsRead()
     QCOMPARE(window.palette().color(QPalette::Window), color);
     QCOMPARE(window.stErrors->palette().color(QPalette::Window), color);
     QCOMPARE(window.cbBeep->palette().color(QPalette::Window), color);
-    QVERIFY(window.reErz->palette().color(QPalette::Base) != color || color == QApplication::palette().color(QPalette::Base));
+    QVERIFY(window.reErz->palette().color(QPalette::Base) != color
+            || color == QApplication::palette().color(QPalette::Base));
 }
 
 void TstSettings::switchesAreRead_data()
@@ -137,7 +144,8 @@ void TstSettings::unknownLanguageSelectsNothingAndIsKept()
     QVERIFY(!window.rbEng->isChecked());
     QCOMPARE(keyboard::active(), keyboard::Layout::Desktop);
     QVERIFY(window.close());
-    QCOMPARE(m_dir->readFile(SettingsFile), generalSection("Language=rus\r\nFormColor=-2147483633\r\nBeep=1\r\nHint=1\r\n"));
+    QCOMPARE(m_dir->readFile(SettingsFile),
+             generalSection("Language=rus\r\nFormColor=-2147483633\r\nBeep=1\r\nHint=1\r\n"));
 }
 
 void TstSettings::colourDialogChangesTheWindowAndIsRemembered()
@@ -177,7 +185,8 @@ void TstSettings::preferencesComeBackOnTheNextStart()
     window.cbBeep->click();
     window.cbHint->click();
     QVERIFY(window.close());
-    QCOMPARE(m_dir->readFile(SettingsFile), generalSection("FormColor=15255626\r\nBeep=0\r\nHint=0\r\nLanguage=Eng\r\n"));
+    QCOMPARE(m_dir->readFile(SettingsFile),
+             generalSection("FormColor=15255626\r\nBeep=0\r\nHint=0\r\nLanguage=Eng\r\n"));
 
     keyboard::setActive(keyboard::Layout::Desktop);
     TfmMain &again = openWindow();

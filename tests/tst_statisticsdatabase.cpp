@@ -67,7 +67,8 @@ LineRecord line(std::initializer_list<std::tuple<char16_t, char16_t, int>> count
 class RawConnection
 {
 public:
-    explicit RawConnection(const QString &path) : m_name(QStringLiteral("raw-%1").arg(++s_count))
+    explicit RawConnection(const QString &path)
+        : m_name(QStringLiteral("raw-%1").arg(++s_count))
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         db.setDatabaseName(path);
@@ -139,15 +140,17 @@ bool runQuietly(const QString &program, const QStringList &arguments)
 class ReadOnlyFolder
 {
 public:
-    explicit ReadOnlyFolder(const QString &folder) : m_folder(folder)
+    explicit ReadOnlyFolder(const QString &folder)
+        : m_folder(folder)
     {
         if (geteuid() != 0) {
             m_ok = QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
             return;
         }
         const QMap<QString, QByteArray> files = contents();
-        m_mounted = runQuietly(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                                         QStringLiteral("size=1m"), QStringLiteral("tmpfs"), folder});
+        m_mounted = runQuietly(QStringLiteral("mount"),
+                               {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                QStringLiteral("size=1m"), QStringLiteral("tmpfs"), folder});
         if (!m_mounted)
             return;
         for (auto it = files.cbegin(); it != files.cend(); ++it) {
@@ -355,8 +358,11 @@ void TstStatisticsDatabase::keyTimesComeBack()
     QVERIFY(database.open(path(), ShortBusyTimeoutMs));
     const History history = database.readHistory();
     // The same bucket of two lines is added up.
-    const KeyTimes expected = {{time(0, u'ж', 30), 3}, {time(0, u'ж', 90), 1}, {time(u'а', u'ж', 30), 1},
-                               {time(u'ж', u'ж', 30), 1}, {time(u'а', u'ж', 90), 1}};
+    const KeyTimes expected = {{time(0, u'ж', 30), 3},
+                               {time(0, u'ж', 90), 1},
+                               {time(u'а', u'ж', 30), 1},
+                               {time(u'ж', u'ж', 30), 1},
+                               {time(u'а', u'ж', 90), 1}};
     QCOMPARE(history.keyTimes(), expected);
     // Three times of 300 ms and one of 900: the median is 300.
     QCOMPARE(history.speed(QChar(u'ж')).medianMs, 300);

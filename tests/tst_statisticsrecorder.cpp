@@ -162,8 +162,8 @@ void TstStatisticsRecorder::keySpeeds_data()
     // b 200 ms after a and 300 ms after c; the line's first key has no key before it.
     QTest::newRow("times from the previous key")
         << Events{key(0, u'a'), key(200, u'b'), key(500, u'c'), key(800, u'b'), lineEnd(800, "abcb")}
-        << Speeds{{{}, u'a', 0, 0}, {{}, u'b', 2, 250}, {{}, u'c', 1, 300}, {u'a', u'b', 1, 200},
-                  {u'c', u'b', 1, 300}, {u'b', u'c', 1, 300}};
+        << Speeds{{{}, u'a', 0, 0},     {{}, u'b', 2, 250},   {{}, u'c', 1, 300},
+                  {u'a', u'b', 1, 200}, {u'c', u'b', 1, 300}, {u'b', u'c', 1, 300}};
     // The wrong key gets no time; the right one that follows counts from it.
     QTest::newRow("wrong key has no time")
         << Events{key(0, u'a'), key(400, u'b', u'x'), key(700, u'b'), lineEnd(700, "ab")}
@@ -181,10 +181,9 @@ void TstStatisticsRecorder::keySpeeds_data()
         << Events{key(0, u'a'), key(127, u'b'), lineEnd(127, "ab")} << Speeds{{{}, u'b', 1, 120}};
     QTest::newRow("clock set back gives no time")
         << Events{key(1000, u'a'), key(500, u'b'), lineEnd(500, "ab")} << Speeds{{{}, u'b', 0, 0}};
-    QTest::newRow("times of two lines together")
-        << Events{key(0, u'a'), key(200, u'b'), lineEnd(200, "ab"), key(5000, u'a'), key(5400, u'b'),
-                  lineEnd(5400, "ab")}
-        << Speeds{{{}, u'a', 0, 0}, {{}, u'b', 2, 300}};
+    QTest::newRow("times of two lines together") << Events{key(0, u'a'),    key(200, u'b'),  lineEnd(200, "ab"),
+                                                           key(5000, u'a'), key(5400, u'b'), lineEnd(5400, "ab")}
+                                                 << Speeds{{{}, u'a', 0, 0}, {{}, u'b', 2, 300}};
     // c follows a box, not b: it has no time and no pair; the keys after it have theirs.
     QTest::newRow("the key after an interruption has no time")
         << Events{key(0, u'a'),    key(200, u'b'),  interruption(300),     key(2000, u'c'),
@@ -255,11 +254,11 @@ void TstStatisticsRecorder::lineFigures_data()
     QTest::addColumn<KeyCounts>("keyCounts");
 
     // Five correct keys 0.2 s apart: 0.8 s from the first to the last; 5 / 0.8 s = 375 a minute.
-    QTest::newRow("steady keys") << Events{key(1000, u'а'), key(1200, u'б'), key(1400, u'в'), key(1600, u'г'),
-                                           key(1800, u'д'), lineEnd(1800, QStringLiteral("абвгд"))}
-                                 << qint64(800) << 5 << 5 << 375.0 << 100.0
-                                 << counts({{u'а', u'а', 1}, {u'б', u'б', 1}, {u'в', u'в', 1}, {u'г', u'г', 1},
-                                            {u'д', u'д', 1}});
+    QTest::newRow("steady keys")
+        << Events{key(1000, u'а'), key(1200, u'б'), key(1400, u'в'),
+                  key(1600, u'г'), key(1800, u'д'), lineEnd(1800, QStringLiteral("абвгд"))}
+        << qint64(800) << 5 << 5 << 375.0 << 100.0
+        << counts({{u'а', u'а', 1}, {u'б', u'б', 1}, {u'в', u'в', 1}, {u'г', u'г', 1}, {u'д', u'д', 1}});
     // The 10 s pause counts 5 s: 1 + 5 + 1 = 7 s; 4 keys in 7 s.
     QTest::newRow("long pause counts five seconds")
         << Events{key(0, u'a'), key(1000, u'b'), key(11000, u'c'), key(12000, u'd'), lineEnd(12000, "abcd")}
@@ -276,18 +275,19 @@ void TstStatisticsRecorder::lineFigures_data()
         << Events{key(0, u'a'), key(500, u'b', u'x'), key(1000, u'b'), key(1500, u'c'), lineEnd(1500, "abc")}
         << qint64(1500) << 4 << 3 << 120.0 << 75.0
         << counts({{u'a', u'a', 1}, {u'b', u'x', 1}, {u'b', u'b', 1}, {u'c', u'c', 1}});
-    QTest::newRow("the same miss twice")
-        << Events{key(0, u'ы', u'і'), key(1000, u'ы', u'і'), key(2000, u'ы'), lineEnd(2000, QStringLiteral("ы"))}
-        << qint64(2000) << 3 << 1 << 30.0 << 100.0 / 3 << counts({{u'ы', u'і', 2}, {u'ы', u'ы', 1}});
+    QTest::newRow("the same miss twice") << Events{key(0, u'ы', u'і'), key(1000, u'ы', u'і'), key(2000, u'ы'),
+                                                   lineEnd(2000, QStringLiteral("ы"))}
+                                         << qint64(2000) << 3 << 1 << 30.0 << 100.0 / 3
+                                         << counts({{u'ы', u'і', 2}, {u'ы', u'ы', 1}});
     QTest::newRow("one key has no time") << Events{key(700, u'a'), lineEnd(700, "a")} << qint64(0) << 1 << 1 << 0.0
                                          << 100.0 << counts({{u'a', u'a', 1}});
     QTest::newRow("clock set back adds nothing")
-        << Events{key(10000, u'a'), key(11000, u'b'), key(10500, u'c'), lineEnd(10500, "abc")} << qint64(1000) << 3
-        << 3 << 180.0 << 100.0 << counts({{u'a', u'a', 1}, {u'b', u'b', 1}, {u'c', u'c', 1}});
+        << Events{key(10000, u'a'), key(11000, u'b'), key(10500, u'c'), lineEnd(10500, "abc")} << qint64(1000) << 3 << 3
+        << 180.0 << 100.0 << counts({{u'a', u'a', 1}, {u'b', u'b', 1}, {u'c', u'c', 1}});
     // The line's time starts at its own first key, not at the end of the line before.
     QTest::newRow("second line starts at its first key")
-        << Events{key(0, u'a'), key(100, u'b'), lineEnd(100, "ab"), key(3000, u'c'), key(3600, u'd'),
-                  lineEnd(3600, "cd")}
+        << Events{key(0, u'a'),    key(100, u'b'),  lineEnd(100, "ab"),
+                  key(3000, u'c'), key(3600, u'd'), lineEnd(3600, "cd")}
         << qint64(600) << 2 << 2 << 200.0 << 100.0 << counts({{u'c', u'c', 1}, {u'd', u'd', 1}});
 }
 
@@ -333,26 +333,25 @@ void TstStatisticsRecorder::passFigures_data()
     QTest::addColumn<int>("errors");
 
     // The pause between the lines is part of the pass: 0.1 + 2.9 + 0.1 s.
-    QTest::newRow("two lines")
-        << Events{key(0, u'a'), key(100, u'b'), lineEnd(100, "ab"), key(3000, u'c'), key(3100, u'd'),
-                  lineEnd(3100, "cd"), passEnd(3100, 0)}
-        << 2 << 2 << 4 << qint64(3100) << 4 << 4 << 0;
+    QTest::newRow("two lines") << Events{key(0, u'a'),    key(100, u'b'),      lineEnd(100, "ab"), key(3000, u'c'),
+                                         key(3100, u'd'), lineEnd(3100, "cd"), passEnd(3100, 0)}
+                               << 2 << 2 << 4 << qint64(3100) << 4 << 4 << 0;
     QTest::newRow("long pause between lines counts five seconds")
-        << Events{key(0, u'a'), key(100, u'b'), lineEnd(100, "ab"), key(60100, u'c'), key(60200, u'd'),
-                  lineEnd(60200, "cd"), passEnd(60200, 0)}
+        << Events{key(0, u'a'),     key(100, u'b'),       lineEnd(100, "ab"), key(60100, u'c'),
+                  key(60200, u'd'), lineEnd(60200, "cd"), passEnd(60200, 0)}
         << 2 << 2 << 4 << qint64(5200) << 4 << 4 << 0;
     QTest::newRow("wrong keys and the practice's error count")
-        << Events{key(0, u'a', u's'), key(400, u'a'), key(800, u'b'), lineEnd(800, "ab"), passEnd(800, 1)}
-        << 1 << 1 << 2 << qint64(800) << 3 << 2 << 1;
+        << Events{key(0, u'a', u's'), key(400, u'a'), key(800, u'b'), lineEnd(800, "ab"), passEnd(800, 1)} << 1 << 1
+        << 2 << qint64(800) << 3 << 2 << 1;
     // What was typed before the restart is not part of the pass; its finished line was
     // recorded all the same.
     QTest::newRow("restart drops the pass so far")
-        << Events{key(0, u'a'), key(100, u'b'), lineEnd(100, "ab"), restart(200), key(1000, u'a'), key(1300, u'b'),
-                  key(1600, u'c'), lineEnd(1600, "abc"), passEnd(1600, 0)}
+        << Events{key(0, u'a'),    key(100, u'b'),  lineEnd(100, "ab"),   restart(200),    key(1000, u'a'),
+                  key(1300, u'b'), key(1600, u'c'), lineEnd(1600, "abc"), passEnd(1600, 0)}
         << 2 << 1 << 3 << qint64(600) << 3 << 3 << 0;
     QTest::newRow("restart drops an unfinished line")
-        << Events{key(0, u'x', u'y'), key(100, u'x'), restart(200), key(1000, u'a'), key(1300, u'b'),
-                  lineEnd(1300, "ab"), passEnd(1300, 0)}
+        << Events{key(0, u'x', u'y'), key(100, u'x'),      restart(200),    key(1000, u'a'),
+                  key(1300, u'b'),    lineEnd(1300, "ab"), passEnd(1300, 0)}
         << 1 << 1 << 2 << qint64(300) << 2 << 2 << 0;
 }
 
@@ -409,8 +408,13 @@ void TstStatisticsRecorder::weakKeysByErrorRate()
 {
     History history;
     // а: 1 miss in 2 (50 %); б: 2 in 8 (25 %); в: 1 in 4 (25 %, fewer errors than б); г never missed.
-    history.addKeyCounts(counts({{u'а', u'а', 1}, {u'а', u'ф', 1}, {u'б', u'б', 6}, {u'б', u'ю', 2}, {u'в', u'в', 3},
-                                 {u'в', u'ы', 1}, {u'г', u'г', 9}}));
+    history.addKeyCounts(counts({{u'а', u'а', 1},
+                                 {u'а', u'ф', 1},
+                                 {u'б', u'б', 6},
+                                 {u'б', u'ю', 2},
+                                 {u'в', u'в', 3},
+                                 {u'в', u'ы', 1},
+                                 {u'г', u'г', 9}}));
     history.addKeyCounts(counts({{u'б', u'ь', 1}, {u'б', u'б', 1}}));
 
     const QVector<KeyTally> weak = history.weakKeys(10);

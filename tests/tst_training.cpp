@@ -44,67 +44,68 @@ namespace {
 
 // What the program's layouts type, written out key row by key row.
 const QString RussianLower = QStringLiteral("ёйцукенгшщзхъфывапролджэячсмитьбю");
-const QString RussianCharacters = RussianLower + RussianLower.toUpper() + QStringLiteral("1234567890-=!\"№;%:?*()_+\\/., ");
+const QString RussianCharacters = RussianLower + RussianLower.toUpper()
+                                  + QStringLiteral("1234567890-=!\"№;%:?*()_+\\/., ");
 const QString EnglishLower = QStringLiteral("qwertyuiopasdfghjklzxcvbnm");
 const QString EnglishCharacters = EnglishLower + EnglishLower.toUpper()
-    + QStringLiteral("`1234567890-=[];'\\,./~!@#$%^&*()_+{}:\"|<>? ");
+                                  + QStringLiteral("`1234567890-=[];'\\,./~!@#$%^&*()_+{}:\"|<>? ");
 
 const QString SystemFolder = QStringLiteral("/usr/share/hunspell");
 
 // A small Russian dictionary: ordinary words, some with "ж" and "щ", and entries that are no
 // lower-case words of the layout (a name, a hyphenated word, Latin letters).
 const QStringList RussianWords = {
-    QStringLiteral("дом/AB"), QStringLiteral("кот"), QStringLiteral("мама/I"), QStringLiteral("окно"),
-    QStringLiteral("река/U"), QStringLiteral("лес"), QStringLiteral("поле"), QStringLiteral("город"),
-    QStringLiteral("вода"), QStringLiteral("небо"), QStringLiteral("книга/W"), QStringLiteral("стол"),
-    QStringLiteral("рука"), QStringLiteral("нога"), QStringLiteral("голова"), QStringLiteral("дорога"),
-    QStringLiteral("солнце"), QStringLiteral("ветер"), QStringLiteral("снег"), QStringLiteral("дерево"),
-    QStringLiteral("трава"), QStringLiteral("цветок"), QStringLiteral("птица"), QStringLiteral("рыба"),
-    QStringLiteral("молоко"), QStringLiteral("хлеб"), QStringLiteral("сыр"), QStringLiteral("чай"),
-    QStringLiteral("сахар"), QStringLiteral("утро"), QStringLiteral("вечер"), QStringLiteral("ночь"),
-    QStringLiteral("день"), QStringLiteral("неделя"), QStringLiteral("месяц"), QStringLiteral("год"),
-    QStringLiteral("время"), QStringLiteral("работа"), QStringLiteral("школа"), QStringLiteral("учитель"),
-    QStringLiteral("ученик"), QStringLiteral("тетрадь"), QStringLiteral("ручка"), QStringLiteral("карандаш"),
-    QStringLiteral("бумага"), QStringLiteral("письмо"), QStringLiteral("слово"), QStringLiteral("буква"),
-    QStringLiteral("строка"), QStringLiteral("число"), QStringLiteral("друг"), QStringLiteral("брат"),
-    QStringLiteral("сестра"), QStringLiteral("отец"), QStringLiteral("сын"), QStringLiteral("дочь"),
-    QStringLiteral("семья"), QStringLiteral("улица"), QStringLiteral("площадь"), QStringLiteral("мост"),
-    QStringLiteral("парк"), QStringLiteral("сад"), QStringLiteral("огород"), QStringLiteral("картошка"),
-    QStringLiteral("яблоко"), QStringLiteral("груша"), QStringLiteral("вишня"), QStringLiteral("ягода"),
-    QStringLiteral("гриб"), QStringLiteral("берег"), QStringLiteral("море"), QStringLiteral("остров"),
-    QStringLiteral("гора"), QStringLiteral("камень"), QStringLiteral("песок"), QStringLiteral("глина"),
-    QStringLiteral("ёлка"), QStringLiteral("белка"), QStringLiteral("волк"), QStringLiteral("лиса"),
-    QStringLiteral("заяц"), QStringLiteral("медведь"), QStringLiteral("собака"), QStringLiteral("корова"),
-    QStringLiteral("лошадь"), QStringLiteral("курица"), QStringLiteral("утка"), QStringLiteral("гусь"),
-    QStringLiteral("жук/A"), QStringLiteral("жаба"), QStringLiteral("ежик"), QStringLiteral("лужа"),
-    QStringLiteral("нож"), QStringLiteral("кожа"), QStringLiteral("жизнь"), QStringLiteral("жара"),
-    QStringLiteral("этаж"), QStringLiteral("пожар"), QStringLiteral("ножницы"), QStringLiteral("жёлудь"),
-    QStringLiteral("фонарь"), QStringLiteral("шарф"), QStringLiteral("флаг"), QStringLiteral("кофта"),
-    QStringLiteral("щука"), QStringLiteral("щит"), QStringLiteral("роща"), QStringLiteral("чаща"),
-    QStringLiteral("овощи"), QStringLiteral("щенок"), QStringLiteral("плащ"), QStringLiteral("ящик"),
-    QStringLiteral("Москва/I"), QStringLiteral("из-за"), QStringLiteral("email"), QStringLiteral("Ира"),
+    QStringLiteral("дом/AB"),   QStringLiteral("кот"),     QStringLiteral("мама/I"),  QStringLiteral("окно"),
+    QStringLiteral("река/U"),   QStringLiteral("лес"),     QStringLiteral("поле"),    QStringLiteral("город"),
+    QStringLiteral("вода"),     QStringLiteral("небо"),    QStringLiteral("книга/W"), QStringLiteral("стол"),
+    QStringLiteral("рука"),     QStringLiteral("нога"),    QStringLiteral("голова"),  QStringLiteral("дорога"),
+    QStringLiteral("солнце"),   QStringLiteral("ветер"),   QStringLiteral("снег"),    QStringLiteral("дерево"),
+    QStringLiteral("трава"),    QStringLiteral("цветок"),  QStringLiteral("птица"),   QStringLiteral("рыба"),
+    QStringLiteral("молоко"),   QStringLiteral("хлеб"),    QStringLiteral("сыр"),     QStringLiteral("чай"),
+    QStringLiteral("сахар"),    QStringLiteral("утро"),    QStringLiteral("вечер"),   QStringLiteral("ночь"),
+    QStringLiteral("день"),     QStringLiteral("неделя"),  QStringLiteral("месяц"),   QStringLiteral("год"),
+    QStringLiteral("время"),    QStringLiteral("работа"),  QStringLiteral("школа"),   QStringLiteral("учитель"),
+    QStringLiteral("ученик"),   QStringLiteral("тетрадь"), QStringLiteral("ручка"),   QStringLiteral("карандаш"),
+    QStringLiteral("бумага"),   QStringLiteral("письмо"),  QStringLiteral("слово"),   QStringLiteral("буква"),
+    QStringLiteral("строка"),   QStringLiteral("число"),   QStringLiteral("друг"),    QStringLiteral("брат"),
+    QStringLiteral("сестра"),   QStringLiteral("отец"),    QStringLiteral("сын"),     QStringLiteral("дочь"),
+    QStringLiteral("семья"),    QStringLiteral("улица"),   QStringLiteral("площадь"), QStringLiteral("мост"),
+    QStringLiteral("парк"),     QStringLiteral("сад"),     QStringLiteral("огород"),  QStringLiteral("картошка"),
+    QStringLiteral("яблоко"),   QStringLiteral("груша"),   QStringLiteral("вишня"),   QStringLiteral("ягода"),
+    QStringLiteral("гриб"),     QStringLiteral("берег"),   QStringLiteral("море"),    QStringLiteral("остров"),
+    QStringLiteral("гора"),     QStringLiteral("камень"),  QStringLiteral("песок"),   QStringLiteral("глина"),
+    QStringLiteral("ёлка"),     QStringLiteral("белка"),   QStringLiteral("волк"),    QStringLiteral("лиса"),
+    QStringLiteral("заяц"),     QStringLiteral("медведь"), QStringLiteral("собака"),  QStringLiteral("корова"),
+    QStringLiteral("лошадь"),   QStringLiteral("курица"),  QStringLiteral("утка"),    QStringLiteral("гусь"),
+    QStringLiteral("жук/A"),    QStringLiteral("жаба"),    QStringLiteral("ежик"),    QStringLiteral("лужа"),
+    QStringLiteral("нож"),      QStringLiteral("кожа"),    QStringLiteral("жизнь"),   QStringLiteral("жара"),
+    QStringLiteral("этаж"),     QStringLiteral("пожар"),   QStringLiteral("ножницы"), QStringLiteral("жёлудь"),
+    QStringLiteral("фонарь"),   QStringLiteral("шарф"),    QStringLiteral("флаг"),    QStringLiteral("кофта"),
+    QStringLiteral("щука"),     QStringLiteral("щит"),     QStringLiteral("роща"),    QStringLiteral("чаща"),
+    QStringLiteral("овощи"),    QStringLiteral("щенок"),   QStringLiteral("плащ"),    QStringLiteral("ящик"),
+    QStringLiteral("Москва/I"), QStringLiteral("из-за"),   QStringLiteral("email"),   QStringLiteral("Ира"),
 };
 
 const QStringList EnglishWords = {
-    QStringLiteral("house/SM"), QStringLiteral("cat"), QStringLiteral("mother"), QStringLiteral("window"),
-    QStringLiteral("river"), QStringLiteral("forest"), QStringLiteral("field"), QStringLiteral("town"),
-    QStringLiteral("water"), QStringLiteral("sky"), QStringLiteral("book/S"), QStringLiteral("table"),
-    QStringLiteral("hand"), QStringLiteral("foot"), QStringLiteral("head"), QStringLiteral("road"),
-    QStringLiteral("sun"), QStringLiteral("wind"), QStringLiteral("snow"), QStringLiteral("tree"),
-    QStringLiteral("grass"), QStringLiteral("flower"), QStringLiteral("bird"), QStringLiteral("fish"),
-    QStringLiteral("milk"), QStringLiteral("bread"), QStringLiteral("cheese"), QStringLiteral("tea"),
-    QStringLiteral("sugar"), QStringLiteral("morning"), QStringLiteral("evening"), QStringLiteral("night"),
-    QStringLiteral("day"), QStringLiteral("week"), QStringLiteral("month"), QStringLiteral("year"),
-    QStringLiteral("time"), QStringLiteral("work"), QStringLiteral("school"), QStringLiteral("teacher"),
-    QStringLiteral("pupil"), QStringLiteral("paper"), QStringLiteral("pen"), QStringLiteral("pencil"),
-    QStringLiteral("letter"), QStringLiteral("word"), QStringLiteral("line"), QStringLiteral("number"),
-    QStringLiteral("friend"), QStringLiteral("brother"), QStringLiteral("sister"), QStringLiteral("father"),
-    QStringLiteral("son"), QStringLiteral("daughter"), QStringLiteral("family"), QStringLiteral("street"),
-    QStringLiteral("square"), QStringLiteral("bridge"), QStringLiteral("garden"), QStringLiteral("apple"),
-    QStringLiteral("queen"), QStringLiteral("quick"), QStringLiteral("quiet"), QStringLiteral("quote"),
-    QStringLiteral("zoo"), QStringLiteral("zero"), QStringLiteral("lazy"), QStringLiteral("maze"),
-    QStringLiteral("puzzle"), QStringLiteral("quiz"), QStringLiteral("frozen"), QStringLiteral("size"),
-    QStringLiteral("London/M"), QStringLiteral("isn't"), QStringLiteral("café"), QStringLiteral("e-mail"),
+    QStringLiteral("house/SM"), QStringLiteral("cat"),      QStringLiteral("mother"),  QStringLiteral("window"),
+    QStringLiteral("river"),    QStringLiteral("forest"),   QStringLiteral("field"),   QStringLiteral("town"),
+    QStringLiteral("water"),    QStringLiteral("sky"),      QStringLiteral("book/S"),  QStringLiteral("table"),
+    QStringLiteral("hand"),     QStringLiteral("foot"),     QStringLiteral("head"),    QStringLiteral("road"),
+    QStringLiteral("sun"),      QStringLiteral("wind"),     QStringLiteral("snow"),    QStringLiteral("tree"),
+    QStringLiteral("grass"),    QStringLiteral("flower"),   QStringLiteral("bird"),    QStringLiteral("fish"),
+    QStringLiteral("milk"),     QStringLiteral("bread"),    QStringLiteral("cheese"),  QStringLiteral("tea"),
+    QStringLiteral("sugar"),    QStringLiteral("morning"),  QStringLiteral("evening"), QStringLiteral("night"),
+    QStringLiteral("day"),      QStringLiteral("week"),     QStringLiteral("month"),   QStringLiteral("year"),
+    QStringLiteral("time"),     QStringLiteral("work"),     QStringLiteral("school"),  QStringLiteral("teacher"),
+    QStringLiteral("pupil"),    QStringLiteral("paper"),    QStringLiteral("pen"),     QStringLiteral("pencil"),
+    QStringLiteral("letter"),   QStringLiteral("word"),     QStringLiteral("line"),    QStringLiteral("number"),
+    QStringLiteral("friend"),   QStringLiteral("brother"),  QStringLiteral("sister"),  QStringLiteral("father"),
+    QStringLiteral("son"),      QStringLiteral("daughter"), QStringLiteral("family"),  QStringLiteral("street"),
+    QStringLiteral("square"),   QStringLiteral("bridge"),   QStringLiteral("garden"),  QStringLiteral("apple"),
+    QStringLiteral("queen"),    QStringLiteral("quick"),    QStringLiteral("quiet"),   QStringLiteral("quote"),
+    QStringLiteral("zoo"),      QStringLiteral("zero"),     QStringLiteral("lazy"),    QStringLiteral("maze"),
+    QStringLiteral("puzzle"),   QStringLiteral("quiz"),     QStringLiteral("frozen"),  QStringLiteral("size"),
+    QStringLiteral("London/M"), QStringLiteral("isn't"),    QStringLiteral("café"),    QStringLiteral("e-mail"),
 };
 
 QString stem(const QString &entry)
@@ -135,7 +136,8 @@ QStringList keptWords(const QStringList &entries, const QString &letters)
 // The words of Debian's dictionary, read here in the plainest way; nothing when it is absent.
 std::optional<QStringList> systemWords(Layout layout)
 {
-    QFile file(SystemFolder + (layout == Layout::Russian ? QStringLiteral("/ru_RU.dic") : QStringLiteral("/en_US.dic")));
+    QFile file(SystemFolder
+               + (layout == Layout::Russian ? QStringLiteral("/ru_RU.dic") : QStringLiteral("/en_US.dic")));
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     QStringList entries = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
@@ -303,7 +305,8 @@ void verifyShape(const QStringList &lines, const QString &layoutCharacters)
         QVERIFY2(!line.startsWith(QLatin1Char(' ')) && !line.endsWith(QLatin1Char(' ')), qPrintable(line));
         QVERIFY2(!line.contains(QStringLiteral("  ")), qPrintable(line));
         for (const QChar character : line)
-            QVERIFY2(layoutCharacters.contains(character), qPrintable(QStringLiteral("%1 in: %2").arg(character).arg(line)));
+            QVERIFY2(layoutCharacters.contains(character),
+                     qPrintable(QStringLiteral("%1 in: %2").arg(character).arg(line)));
     }
 }
 
@@ -313,7 +316,8 @@ void verifyOnlyWeakExtras(const QStringList &lines, const QString &lower, const 
     for (const QString &line : lines) {
         for (const QChar character : line) {
             if (character != QLatin1Char(' ') && !lower.contains(character))
-                QVERIFY2(weakKeys.contains(character), qPrintable(QStringLiteral("%1 in: %2").arg(character).arg(line)));
+                QVERIFY2(weakKeys.contains(character),
+                         qPrintable(QStringLiteral("%1 in: %2").arg(character).arg(line)));
         }
     }
 }
@@ -541,8 +545,8 @@ void TstTraining::readsDictionary_data()
     QTest::addColumn<Layout>("layout");
     QTest::newRow("UTF-8") << QByteArray("UTF-8") << QByteArray("UTF-8") << Layout::Russian;
     QTest::newRow("KOI8-R by its SET line") << QByteArray("KOI8-R") << QByteArray("KOI8-R") << Layout::Russian;
-    QTest::newRow("Windows-1251 by Hunspell's name") << QByteArray("microsoft-cp1251") << QByteArray("windows-1251")
-                                                     << Layout::Russian;
+    QTest::newRow("Windows-1251 by Hunspell's name")
+        << QByteArray("microsoft-cp1251") << QByteArray("windows-1251") << Layout::Russian;
     QTest::newRow("ISO8859-1, English") << QByteArray("ISO8859-1") << QByteArray("ISO-8859-1") << Layout::UsEnglish;
 }
 
@@ -624,7 +628,8 @@ void TstTraining::fallsBackToTrigrams()
     QFETCH(QByteArray, dic);
     QFETCH(InPlace, inPlace);
     QFETCH(QString, problem);
-    const QString stemPath = m_folder->path() + (layout == Layout::Russian ? QStringLiteral("/ru_RU") : QStringLiteral("/en_US"));
+    const QString stemPath = m_folder->path()
+                             + (layout == Layout::Russian ? QStringLiteral("/ru_RU") : QStringLiteral("/en_US"));
     if (!aff.isEmpty())
         writeFile(stemPath + QStringLiteral(".aff"), aff);
     if (!dic.isEmpty())
@@ -684,23 +689,22 @@ void TstTraining::weakKeysComeUp_data()
     QTest::addColumn<QString>("weakKeys");
     QTest::addColumn<QString>("name");
 
-    QTest::newRow("ж щ missed, small dictionary")
-        << Layout::Russian << Dictionary::Small << missedZhShch() << QStringLiteral("жщ") << QStringLiteral("Тренировка: ж щ");
-    QTest::newRow("ж щ missed, system dictionary")
-        << Layout::Russian << Dictionary::System << missedZhShch() << QStringLiteral("жщ")
-        << QStringLiteral("Тренировка: ж щ");
-    QTest::newRow("ж щ missed, no dictionary")
-        << Layout::Russian << Dictionary::None << missedZhShch() << QStringLiteral("жщ") << QStringLiteral("Тренировка: ж щ");
+    QTest::newRow("ж щ missed, small dictionary") << Layout::Russian << Dictionary::Small << missedZhShch()
+                                                  << QStringLiteral("жщ") << QStringLiteral("Тренировка: ж щ");
+    QTest::newRow("ж щ missed, system dictionary") << Layout::Russian << Dictionary::System << missedZhShch()
+                                                   << QStringLiteral("жщ") << QStringLiteral("Тренировка: ж щ");
+    QTest::newRow("ж щ missed, no dictionary") << Layout::Russian << Dictionary::None << missedZhShch()
+                                               << QStringLiteral("жщ") << QStringLiteral("Тренировка: ж щ");
     QTest::newRow("ж щ missed, word table") << Layout::Russian << Dictionary::Frequency << missedZhShch()
                                             << QStringLiteral("жщ") << QStringLiteral("Тренировка: ж щ");
 
     auto slowQz = evenHistory(EnglishLower, 0.02, 200);
     slowQz[QLatin1Char('q')] = keyFigures(0.02, 700);
     slowQz[QLatin1Char('z')] = keyFigures(0.02, 700);
-    QTest::newRow("q z slow, small dictionary")
-        << Layout::UsEnglish << Dictionary::Small << slowQz << QStringLiteral("qz") << QStringLiteral("Тренировка: q z");
-    QTest::newRow("q z slow, system dictionary")
-        << Layout::UsEnglish << Dictionary::System << slowQz << QStringLiteral("qz") << QStringLiteral("Тренировка: q z");
+    QTest::newRow("q z slow, small dictionary") << Layout::UsEnglish << Dictionary::Small << slowQz
+                                                << QStringLiteral("qz") << QStringLiteral("Тренировка: q z");
+    QTest::newRow("q z slow, system dictionary") << Layout::UsEnglish << Dictionary::System << slowQz
+                                                 << QStringLiteral("qz") << QStringLiteral("Тренировка: q z");
     QTest::newRow("q z slow, word table") << Layout::UsEnglish << Dictionary::Frequency << slowQz
                                           << QStringLiteral("qz") << QStringLiteral("Тренировка: q z");
 
@@ -711,9 +715,10 @@ void TstTraining::weakKeysComeUp_data()
     marks[QLatin1Char('(')] = keyFigures(0.25);
     marks[QLatin1Char('-')] = keyFigures(0.2);
     QTest::newRow("a capital, a comma, a digit, a bracket, a hyphen")
-        << Layout::Russian << Dictionary::Small << marks << QStringLiteral("Ж,7(-") << QStringLiteral("Тренировка: Ж , 7 ( -");
-    QTest::newRow("the same, system dictionary")
-        << Layout::Russian << Dictionary::System << marks << QStringLiteral("Ж,7(-") << QStringLiteral("Тренировка: Ж , 7 ( -");
+        << Layout::Russian << Dictionary::Small << marks << QStringLiteral("Ж,7(-")
+        << QStringLiteral("Тренировка: Ж , 7 ( -");
+    QTest::newRow("the same, system dictionary") << Layout::Russian << Dictionary::System << marks
+                                                 << QStringLiteral("Ж,7(-") << QStringLiteral("Тренировка: Ж , 7 ( -");
     QTest::newRow("the same, word table") << Layout::Russian << Dictionary::Frequency << marks
                                           << QStringLiteral("Ж,7(-") << QStringLiteral("Тренировка: Ж , 7 ( -");
 
@@ -723,7 +728,8 @@ void TstTraining::weakKeysComeUp_data()
     english[QLatin1Char('0')] = keyFigures(0.4);
     english[QLatin1Char('/')] = keyFigures(0.4);
     QTest::newRow("English capital, semicolon, zero, slash")
-        << Layout::UsEnglish << Dictionary::Small << english << QStringLiteral("/0;Q") << QStringLiteral("Тренировка: / 0 ; Q");
+        << Layout::UsEnglish << Dictionary::Small << english << QStringLiteral("/0;Q")
+        << QStringLiteral("Тренировка: / 0 ; Q");
 }
 
 void TstTraining::weakKeysComeUp()
@@ -762,8 +768,9 @@ void TstTraining::weakKeysComeUp()
         const double generated = shareOf(key, text);
         const double base = shareOf(key, baseText);
         QVERIFY2(generated > 0, qPrintable(QStringLiteral("%1 never comes up").arg(key)));
-        QVERIFY2(generated >= 3 * base,
-                 qPrintable(QStringLiteral("%1: %2 in the lines, %3 in the dictionary").arg(key).arg(generated).arg(base)));
+        QVERIFY2(
+            generated >= 3 * base,
+            qPrintable(QStringLiteral("%1: %2 in the lines, %3 in the dictionary").arg(key).arg(generated).arg(base)));
     }
 }
 
@@ -776,8 +783,7 @@ void TstTraining::warmUp_data()
     QTest::newRow("no history, system dictionary") << Layout::Russian << Dictionary::System << Figures();
     QTest::newRow("even history, system dictionary")
         << Layout::Russian << Dictionary::System << evenHistory(RussianLower, 0.03, 300);
-    QTest::newRow("no history, English system dictionary")
-        << Layout::UsEnglish << Dictionary::System << Figures();
+    QTest::newRow("no history, English system dictionary") << Layout::UsEnglish << Dictionary::System << Figures();
 }
 
 void TstTraining::warmUp()
@@ -806,11 +812,15 @@ void TstTraining::warmUp()
         const double generated = shareOf(letter, text);
         const double base = shareOf(letter, baseText);
         if (base >= 0.05)
-            QVERIFY2(generated >= base / 2 && generated <= base * 2,
-                     qPrintable(QStringLiteral("%1: %2 in the lines, %3 in the dictionary").arg(letter).arg(generated).arg(base)));
+            QVERIFY2(
+                generated >= base / 2 && generated <= base * 2,
+                qPrintable(
+                    QStringLiteral("%1: %2 in the lines, %3 in the dictionary").arg(letter).arg(generated).arg(base)));
         if (base >= 0.01)
-            QVERIFY2(generated < base * 3,
-                     qPrintable(QStringLiteral("%1: %2 in the lines, %3 in the dictionary").arg(letter).arg(generated).arg(base)));
+            QVERIFY2(
+                generated < base * 3,
+                qPrintable(
+                    QStringLiteral("%1: %2 in the lines, %3 in the dictionary").arg(letter).arg(generated).arg(base)));
     }
 }
 
@@ -820,14 +830,14 @@ void TstTraining::pinnedKeyDominates_data()
     QTest::addColumn<Dictionary>("dictionary");
     QTest::addColumn<Figures>("figures");
     QTest::addColumn<QChar>("pinned");
-    QTest::newRow("к pinned over a history of ж щ") << Layout::Russian << Dictionary::Small << missedZhShch() << QChar(u'к');
-    QTest::newRow("ж pinned, no history") << Layout::Russian << Dictionary::Small << Figures()
-                                          << QChar(u'ж');
-    QTest::newRow("ы pinned, system dictionary") << Layout::Russian << Dictionary::System << missedZhShch() << QChar(u'ы');
+    QTest::newRow("к pinned over a history of ж щ")
+        << Layout::Russian << Dictionary::Small << missedZhShch() << QChar(u'к');
+    QTest::newRow("ж pinned, no history") << Layout::Russian << Dictionary::Small << Figures() << QChar(u'ж');
+    QTest::newRow("ы pinned, system dictionary")
+        << Layout::Russian << Dictionary::System << missedZhShch() << QChar(u'ы');
     QTest::newRow("ы pinned, word table") << Layout::Russian << Dictionary::Frequency << missedZhShch() << QChar(u'ы');
     QTest::newRow("comma pinned") << Layout::Russian << Dictionary::Small << missedZhShch() << QChar(u',');
-    QTest::newRow("x pinned, no dictionary") << Layout::UsEnglish << Dictionary::None << Figures()
-                                             << QChar(u'x');
+    QTest::newRow("x pinned, no dictionary") << Layout::UsEnglish << Dictionary::None << Figures() << QChar(u'x');
 }
 
 void TstTraining::pinnedKeyDominates()
@@ -856,9 +866,11 @@ void TstTraining::pinnedKeyDominates()
     const double pinnedShare = shareOf(pinned, text);
     for (const QChar character : text) {
         if (character != pinned && character != QLatin1Char(' '))
-            QVERIFY2(shareOf(character, text) < pinnedShare,
-                     qPrintable(QStringLiteral("%1 (%2) over %3 (%4)")
-                                    .arg(character).arg(shareOf(character, text)).arg(pinned).arg(pinnedShare)));
+            QVERIFY2(shareOf(character, text) < pinnedShare, qPrintable(QStringLiteral("%1 (%2) over %3 (%4)")
+                                                                            .arg(character)
+                                                                            .arg(shareOf(character, text))
+                                                                            .arg(pinned)
+                                                                            .arg(pinnedShare)));
     }
 }
 
@@ -934,10 +946,10 @@ void TstTraining::trigramTable_data()
     QTest::newRow("one word") << dom << QStringList{QStringLiteral("дом")};
     QTest::newRow("comments, junk and bad counts left out")
         << QByteArray("# a comment\n__к\tmany\nxyz\nабвг\t3\n__л\t0\n" + dom) << QStringList{QStringLiteral("дом")};
-    QTest::newRow("a count past 32 bits left out") << QByteArray("__к\t99999999999\n" + dom)
-                                                   << QStringList{QStringLiteral("дом")};
-    QTest::newRow("a count past 64 bits left out") << QByteArray(dom + "__к\t18446744073709551615\n")
-                                                   << QStringList{QStringLiteral("дом")};
+    QTest::newRow("a count past 32 bits left out")
+        << QByteArray("__к\t99999999999\n" + dom) << QStringList{QStringLiteral("дом")};
+    QTest::newRow("a count past 64 bits left out")
+        << QByteArray(dom + "__к\t18446744073709551615\n") << QStringList{QStringLiteral("дом")};
     QTest::newRow("a dead end makes no word") << QByteArray("__к\t5\n") << QStringList();
     QTest::newRow("two words") << QByteArray(dom + "__с\t2\n_са\t2\nсад\t2\nад_\t2\n")
                                << QStringList{QStringLiteral("дом"), QStringLiteral("сад")};

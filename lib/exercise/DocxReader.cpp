@@ -1,4 +1,5 @@
 #include "DocxReader.h"
+
 #include "LineBuilder.h"
 #include "ListLabels.h"
 #include "OfficeXml.h"
@@ -35,7 +36,8 @@ QStringView value(const QXmlStreamReader &xml)
     return attribute(xml, xml.namespaceUri(), u"val");
 }
 
-struct Level {
+struct Level
+{
     bool defined = false;
     NumberStyle style = NumberStyle::Decimal;
     bool bullet = false;
@@ -44,18 +46,21 @@ struct Level {
     QString suffix = QStringLiteral("\t");
 };
 
-struct Numbering {
+struct Numbering
+{
     int abstractId = -1;
     std::array<int, Levels> startOverride;
     Numbering() { startOverride.fill(-1); }
 };
 
-struct Counters {
+struct Counters
+{
     std::array<int, Levels> values{};
     std::array<bool, Levels> started{};
 };
 
-struct ParagraphStyle {
+struct ParagraphStyle
+{
     QString basedOn;
     int numberingId = -1;
     int level = -1;
@@ -212,7 +217,8 @@ QString WordLists::readStyles(const QByteArray &data)
         const QStringView ns = xml.namespaceUri();
         const QStringView name = xml.name();
         if (name == u"style") {
-            styleId = attribute(xml, ns, u"type") == u"paragraph" ? attribute(xml, ns, u"styleId").toString() : QString();
+            styleId = attribute(xml, ns, u"type") == u"paragraph" ? attribute(xml, ns, u"styleId").toString()
+                                                                  : QString();
             if (!styleId.isEmpty())
                 m_styles[styleId];
         } else if (styleId.isEmpty()) {
@@ -295,7 +301,7 @@ QString WordLists::label(int numberingId, int level)
             if (!shownFormat || ++references > MaxLevelReferences)
                 continue;
             const int valueShown = counters.started[std::size_t(shown)] ? counters.values[std::size_t(shown)]
-                                                                         : startOf(shown);
+                                                                        : startOf(shown);
             if (!appendToLabel(text, formatNumber(valueShown, shownFormat->style, LetterRun::Repeated)))
                 break;
         } else if (!appendToLabel(text, QStringView(&c, 1))) {
@@ -318,9 +324,9 @@ enum class Tag : quint8 {
 const QSet<QStringView> &skippedElements()
 {
     static const QSet<QStringView> names = {
-        u"del", u"moveFrom", u"delText", u"instrText", u"delInstrText", u"rPr", u"tblPr", u"tblGrid",
-        u"trPr", u"tcPr", u"tblPrEx", u"sectPr", u"sdtPr", u"sdtEndPr", u"drawing", u"pict", u"object",
-        u"fldData", u"ffData", u"background", u"customXmlPr", u"smartTagPr", u"txbxContent", u"sym",
+        u"del",    u"moveFrom", u"delText", u"instrText",  u"delInstrText", u"rPr",        u"tblPr",       u"tblGrid",
+        u"trPr",   u"tcPr",     u"tblPrEx", u"sectPr",     u"sdtPr",        u"sdtEndPr",   u"drawing",     u"pict",
+        u"object", u"fldData",  u"ffData",  u"background", u"customXmlPr",  u"smartTagPr", u"txbxContent", u"sym",
     };
     return names;
 }
@@ -333,8 +339,7 @@ public:
         , m_xml(m_part.reader())
         , m_lines(LineBuilder::limitFor(document.size()))
         , m_lists(lists)
-    {
-    }
+    {}
 
     ReadResult run();
 

@@ -4,8 +4,7 @@ namespace exercise {
 
 LineBuilder::LineBuilder(qsizetype maxCharacters)
     : m_maxCharacters(maxCharacters)
-{
-}
+{}
 
 qsizetype LineBuilder::limitFor(qsizetype xmlBytes)
 {

@@ -34,13 +34,24 @@ QString roman(int value, bool upper)
 {
     if (value <= 0 || value > MaxRoman)
         return QString::number(value);
-    struct Step {
+    struct Step
+    {
         int value;
         const char *text;
     };
-    static constexpr std::array<Step, 13> Steps = {{{1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"},
-                                                    {100, "c"}, {90, "xc"}, {50, "l"}, {40, "xl"},
-                                                    {10, "x"}, {9, "ix"}, {5, "v"}, {4, "iv"}, {1, "i"}}};
+    static constexpr std::array<Step, 13> Steps = {{{1000, "m"},
+                                                    {900, "cm"},
+                                                    {500, "d"},
+                                                    {400, "cd"},
+                                                    {100, "c"},
+                                                    {90, "xc"},
+                                                    {50, "l"},
+                                                    {40, "xl"},
+                                                    {10, "x"},
+                                                    {9, "ix"},
+                                                    {5, "v"},
+                                                    {4, "iv"},
+                                                    {1, "i"}}};
     QString text;
     for (const Step &step : Steps) {
         for (; value >= step.value; value -= step.value)

@@ -1,4 +1,5 @@
 #include "OdtReader.h"
+
 #include "LineBuilder.h"
 #include "ListLabels.h"
 #include "OfficeXml.h"
@@ -27,7 +28,8 @@ constexpr int MaxCountedSpaces = 1000;
 // The flat file's root element is looked for this far.
 constexpr qsizetype RootSearchSize = 64 * 1024;
 
-struct LevelStyle {
+struct LevelStyle
+{
     bool defined = false;
     bool bullet = false;
     NumberStyle style = NumberStyle::Decimal;
@@ -42,7 +44,8 @@ struct LevelStyle {
 
 using ListStyle = std::array<LevelStyle, Levels>;
 
-struct Counters {
+struct Counters
+{
     std::array<int, Levels> values{};
     std::array<bool, Levels> started{};
 };
@@ -73,25 +76,27 @@ QString followedByText(QStringView value)
 
 enum class Tag : quint8 { Container, Paragraph, List, ListItem, Table, Row, ListStyle, LevelStyle, Body };
 
-struct OpenList {
+struct OpenList
+{
     QString style;
 };
 
-struct OpenItem {
+struct OpenItem
+{
     bool labelPending = false;
 };
 
 bool isSkippedText(QStringView name)
 {
     return name == u"note" || name == u"tracked-changes" || name == u"ruby-text" || name == u"number"
-        || name == u"sequence-decls" || name == u"variable-decls" || name == u"user-field-decls"
-        || name == u"dde-connection-decls" || name == u"index-title-template" || name.endsWith(u"-source");
+           || name == u"sequence-decls" || name == u"variable-decls" || name == u"user-field-decls"
+           || name == u"dde-connection-decls" || name == u"index-title-template" || name.endsWith(u"-source");
 }
 
 bool isSkippedOffice(QStringView name)
 {
     return name == u"meta" || name == u"settings" || name == u"scripts" || name == u"font-face-decls"
-        || name == u"master-styles" || name == u"annotation" || name == u"forms" || name == u"event-listeners";
+           || name == u"master-styles" || name == u"annotation" || name == u"forms" || name == u"event-listeners";
 }
 
 bool isOdfNamespace(QStringView ns)
@@ -104,8 +109,7 @@ class OpenDocumentReader
 public:
     explicit OpenDocumentReader(qsizetype xmlBytes)
         : m_lines(LineBuilder::limitFor(xmlBytes))
-    {
-    }
+    {}
 
     // Styles and, where there is one, the body: both parts go through here.
     QString readPart(const QByteArray &data);
@@ -189,7 +193,7 @@ void OpenDocumentReader::startElement()
     const bool inBody = m_bodyDepth > 0;
     // In the body, drawings, frames, forms and the like hold no paragraph text of their own.
     const bool foreignInBody = inBody && isOdfNamespace(ns) && ns != OfficeNamespace && ns != TextNamespace
-        && ns != TableNamespace && ns != StyleNamespace;
+                               && ns != TableNamespace && ns != StyleNamespace;
     if ((ns == OfficeNamespace && isSkippedOffice(name)) || (ns == TextNamespace && isSkippedText(name))
         || (ns == TableNamespace && (name == u"table-columns" || name == u"table-column")) || foreignInBody) {
         m_skipDepth = 1;
@@ -363,7 +367,7 @@ void OpenDocumentReader::startList()
         m_items.back().labelPending = false;
     if (m_lists.empty()) {
         const bool continues = attribute(*m_xml, TextNamespace, u"continue-numbering") == u"true"
-            || !attribute(*m_xml, TextNamespace, u"continue-list").isEmpty();
+                               || !attribute(*m_xml, TextNamespace, u"continue-list").isEmpty();
         m_counters = continues ? m_countersByStyle.value(style) : Counters{};
     }
     m_lists.push_back({style});
@@ -482,7 +486,7 @@ bool isFlatOpenDocumentText(const QByteArray &data)
         const QXmlStreamReader::TokenType token = xml.readNext();
         if (token == QXmlStreamReader::StartElement) {
             return xml.namespaceUri() == OfficeNamespace && xml.name() == u"document"
-                && attribute(xml, OfficeNamespace, u"mimetype") == TextMimeType;
+                   && attribute(xml, OfficeNamespace, u"mimetype") == TextMimeType;
         }
         if (token == QXmlStreamReader::DTD)
             return false;

@@ -1,4 +1,5 @@
 #include "OfficeDocument.h"
+
 #include "DocxReader.h"
 #include "ExerciseFile.h"
 #include "OdtReader.h"

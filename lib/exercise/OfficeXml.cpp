@@ -35,8 +35,7 @@ constexpr qsizetype PieceSize = 64 * 1024;
 
 XmlPart::XmlPart(const QByteArray &data)
     : m_data(data)
-{
-}
+{}
 
 QXmlStreamReader::TokenType XmlPart::next()
 {

@@ -10,7 +10,8 @@ namespace {
 
 const QByteArray Utf8Bom("\xef\xbb\xbf");
 
-struct Utf8Check {
+struct Utf8Check
+{
     bool valid = true;
     bool multiByte = false;
 };

@@ -38,7 +38,8 @@ constexpr std::size_t MaxCodePages = 64;
 
 enum class Dest : quint8 { Text, FontTable, Skip };
 
-struct GroupState {
+struct GroupState
+{
     qint32 font = -1;
     qint16 unicodeSkip = 1;
     Dest dest = Dest::Text;
@@ -82,8 +83,8 @@ bool allPlain(const char *p)
 {
     quint64 word;
     std::memcpy(&word, p, sizeof word);
-    const quint64 special = (word & HighBits) | zeroBytes(word) | bytesEqual(word, '\\')
-        | bytesEqual(word, '{') | bytesEqual(word, '}') | bytesEqual(word, '\r') | bytesEqual(word, '\n');
+    const quint64 special = (word & HighBits) | zeroBytes(word) | bytesEqual(word, '\\') | bytesEqual(word, '{')
+                            | bytesEqual(word, '}') | bytesEqual(word, '\r') | bytesEqual(word, '\n');
     return !special;
 }
 
@@ -133,7 +134,8 @@ enum class Action : quint8 {
     Binary,
 };
 
-struct ControlWord {
+struct ControlWord
+{
     std::string_view name;
     Action action;
     char16_t character = 0;
@@ -141,18 +143,101 @@ struct ControlWord {
 
 // Destinations whose text is not part of the document's body.
 constexpr std::string_view SkippedDestinations[] = {
-    "annotation", "atnauthor", "atndate", "atnicn", "atnid", "atnparent", "atnref", "atntime",
-    "atrfend", "atrfstart", "author", "bkmkend", "bkmkstart", "buptim", "category",
-    "colorschememapping", "colortbl", "comment", "company", "creatim", "datafield", "datastore",
-    "defchp", "defpap", "do", "doccomm", "docvar", "falt", "fchars", "ffdeftext", "ffentrymcr",
-    "ffexitmcr", "ffformat", "ffhelptext", "ffl", "ffname", "ffstattext", "file", "filetbl",
-    "fldinst", "fontemb", "fontfile", "footer", "footerf", "footerl", "footerr", "footnote",
-    "formfield", "ftncn", "ftnsep", "ftnsepc", "generator", "header", "headerf", "headerl",
-    "headerr", "hlinkbase", "info", "keywords", "latentstyles", "lchars", "listoverridetable",
-    "listpicture", "listtable", "manager", "mmathPr", "nextfile", "nonesttables", "nonshppict",
-    "objdata", "object", "operator", "panose", "pgdsctbl", "pict", "pn", "printim", "private",
-    "revtbl", "revtim", "rsidtbl", "rxe", "shpinst", "stylesheet", "subject", "tc", "tcn",
-    "template", "themedata", "title", "txe", "userprops", "wgrffmtfilter", "xe", "xmlnstbl",
+    "annotation",
+    "atnauthor",
+    "atndate",
+    "atnicn",
+    "atnid",
+    "atnparent",
+    "atnref",
+    "atntime",
+    "atrfend",
+    "atrfstart",
+    "author",
+    "bkmkend",
+    "bkmkstart",
+    "buptim",
+    "category",
+    "colorschememapping",
+    "colortbl",
+    "comment",
+    "company",
+    "creatim",
+    "datafield",
+    "datastore",
+    "defchp",
+    "defpap",
+    "do",
+    "doccomm",
+    "docvar",
+    "falt",
+    "fchars",
+    "ffdeftext",
+    "ffentrymcr",
+    "ffexitmcr",
+    "ffformat",
+    "ffhelptext",
+    "ffl",
+    "ffname",
+    "ffstattext",
+    "file",
+    "filetbl",
+    "fldinst",
+    "fontemb",
+    "fontfile",
+    "footer",
+    "footerf",
+    "footerl",
+    "footerr",
+    "footnote",
+    "formfield",
+    "ftncn",
+    "ftnsep",
+    "ftnsepc",
+    "generator",
+    "header",
+    "headerf",
+    "headerl",
+    "headerr",
+    "hlinkbase",
+    "info",
+    "keywords",
+    "latentstyles",
+    "lchars",
+    "listoverridetable",
+    "listpicture",
+    "listtable",
+    "manager",
+    "mmathPr",
+    "nextfile",
+    "nonesttables",
+    "nonshppict",
+    "objdata",
+    "object",
+    "operator",
+    "panose",
+    "pgdsctbl",
+    "pict",
+    "pn",
+    "printim",
+    "private",
+    "revtbl",
+    "revtim",
+    "rsidtbl",
+    "rxe",
+    "shpinst",
+    "stylesheet",
+    "subject",
+    "tc",
+    "tcn",
+    "template",
+    "themedata",
+    "title",
+    "txe",
+    "userprops",
+    "wgrffmtfilter",
+    "xe",
+    "xmlnstbl",
     "xmlopen",
 };
 
@@ -252,43 +337,74 @@ const ControlWord *findControlWord(std::string_view name)
 int charsetCodePage(int charset)
 {
     switch (charset) {
-    case 0: return 1252;
-    case 2: return SymbolCodePage;
-    case 77: return MacCodePage;
-    case 128: return 932;
-    case 129: return 949;
-    case 134: return 936;
-    case 136: return 950;
-    case 161: return 1253;
-    case 162: return 1254;
-    case 163: return 1258;
-    case 177: return 1255;
-    case 178: return 1256;
-    case 186: return 1257;
-    case 204: return 1251;
-    case 222: return 874;
-    case 238: return 1250;
-    case 254: return PcCodePage;
-    case 255: return PcaCodePage;
-    default: return 0;
+    case 0:
+        return 1252;
+    case 2:
+        return SymbolCodePage;
+    case 77:
+        return MacCodePage;
+    case 128:
+        return 932;
+    case 129:
+        return 949;
+    case 134:
+        return 936;
+    case 136:
+        return 950;
+    case 161:
+        return 1253;
+    case 162:
+        return 1254;
+    case 163:
+        return 1258;
+    case 177:
+        return 1255;
+    case 178:
+        return 1256;
+    case 186:
+        return 1257;
+    case 204:
+        return 1251;
+    case 222:
+        return 874;
+    case 238:
+        return 1250;
+    case 254:
+        return PcCodePage;
+    case 255:
+        return PcaCodePage;
+    default:
+        return 0;
     }
 }
 
 QByteArray codePageName(int codePage)
 {
     switch (codePage) {
-    case 874: return "windows-874";
-    case 932: return "Shift_JIS";
-    case 936: return "GBK";
-    case 949: return "windows-949";
-    case 950: return "Big5";
-    case 10000: return "macintosh";
-    case 10007: return "x-mac-cyrillic";
-    case 20866: return "KOI8-R";
-    case 21866: return "KOI8-U";
-    case 54936: return "GB18030";
-    case 65001: return "UTF-8";
-    default: break;
+    case 874:
+        return "windows-874";
+    case 932:
+        return "Shift_JIS";
+    case 936:
+        return "GBK";
+    case 949:
+        return "windows-949";
+    case 950:
+        return "Big5";
+    case 10000:
+        return "macintosh";
+    case 10007:
+        return "x-mac-cyrillic";
+    case 20866:
+        return "KOI8-R";
+    case 21866:
+        return "KOI8-U";
+    case 54936:
+        return "GB18030";
+    case 65001:
+        return "UTF-8";
+    default:
+        break;
     }
     constexpr int Iso8859Base = 28590;
     if (codePage > Iso8859Base && codePage <= Iso8859Base + 16)
@@ -301,8 +417,21 @@ QByteArray codePageName(int codePage)
 bool isMultiByte(int codePage)
 {
     switch (codePage) {
-    case 932: case 936: case 949: case 950: case 1361: case 10001: case 10002: case 10003:
-    case 10008: case 20932: case 51932: case 51936: case 51949: case 54936: case 65001:
+    case 932:
+    case 936:
+    case 949:
+    case 950:
+    case 1361:
+    case 10001:
+    case 10002:
+    case 10003:
+    case 10008:
+    case 20932:
+    case 51932:
+    case 51936:
+    case 51949:
+    case 54936:
+    case 65001:
         return true;
     default:
         return false;
@@ -432,7 +561,8 @@ private:
     qsizetype m_capacity = 0;
 };
 
-struct FontCodePage {
+struct FontCodePage
+{
     int fromCharset = 0;
     int explicitPage = 0;
     int codePage() const { return explicitPage ? explicitPage : fromCharset; }
@@ -444,8 +574,7 @@ public:
     explicit RtfParser(const QByteArray &data)
         : m_p(data.constData())
         , m_end(data.constData() + data.size())
-    {
-    }
+    {}
 
     QStringList run();
 
@@ -789,9 +918,9 @@ void RtfParser::dispatch(const ControlWord &word, bool hasParameter, int paramet
     case Action::Pc:
     case Action::Pca:
         if (!m_ansiCodePageSet) {
-            m_documentCodePage = word.action == Action::Mac ? MacCodePage
-                               : word.action == Action::Pc  ? PcCodePage
-                                                            : PcaCodePage;
+            m_documentCodePage = word.action == Action::Mac  ? MacCodePage
+                                 : word.action == Action::Pc ? PcCodePage
+                                                             : PcaCodePage;
             m_codePage = nullptr;
         }
         break;

@@ -20,37 +20,37 @@ struct PaletteEntry
 // colour that plays the same part. Current stands for the palette's own current group.
 constexpr QPalette::ColorGroup Current = QPalette::Current;
 constexpr std::array<PaletteEntry, 31> SystemColors = {{
-    {Current, QPalette::Button},                   // scroll bar
-    {Current, QPalette::Window},                   // desktop
-    {Current, QPalette::Highlight},                // active caption
-    {QPalette::Inactive, QPalette::Highlight},     // inactive caption
-    {Current, QPalette::Window},                   // menu
-    {Current, QPalette::Base},                     // window (edit background)
-    {Current, QPalette::Shadow},                   // window frame
-    {Current, QPalette::WindowText},               // menu text
-    {Current, QPalette::Text},                     // window text
-    {Current, QPalette::HighlightedText},          // caption text
-    {Current, QPalette::Mid},                      // active border
-    {Current, QPalette::Mid},                      // inactive border
-    {Current, QPalette::Dark},                     // application workspace
-    {Current, QPalette::Highlight},                // highlight
-    {Current, QPalette::HighlightedText},          // highlight text
-    {Current, QPalette::Button},                   // button face
-    {Current, QPalette::Dark},                     // button shadow
-    {QPalette::Disabled, QPalette::Text},          // gray text
-    {Current, QPalette::ButtonText},               // button text
+    {Current, QPalette::Button},                     // scroll bar
+    {Current, QPalette::Window},                     // desktop
+    {Current, QPalette::Highlight},                  // active caption
+    {QPalette::Inactive, QPalette::Highlight},       // inactive caption
+    {Current, QPalette::Window},                     // menu
+    {Current, QPalette::Base},                       // window (edit background)
+    {Current, QPalette::Shadow},                     // window frame
+    {Current, QPalette::WindowText},                 // menu text
+    {Current, QPalette::Text},                       // window text
+    {Current, QPalette::HighlightedText},            // caption text
+    {Current, QPalette::Mid},                        // active border
+    {Current, QPalette::Mid},                        // inactive border
+    {Current, QPalette::Dark},                       // application workspace
+    {Current, QPalette::Highlight},                  // highlight
+    {Current, QPalette::HighlightedText},            // highlight text
+    {Current, QPalette::Button},                     // button face
+    {Current, QPalette::Dark},                       // button shadow
+    {QPalette::Disabled, QPalette::Text},            // gray text
+    {Current, QPalette::ButtonText},                 // button text
     {QPalette::Inactive, QPalette::HighlightedText}, // inactive caption text
-    {Current, QPalette::Light},                    // button highlight
-    {Current, QPalette::Shadow},                   // 3D dark shadow
-    {Current, QPalette::Midlight},                 // 3D light
-    {Current, QPalette::ToolTipText},              // info text
-    {Current, QPalette::ToolTipBase},              // info background
-    {Current, QPalette::Window},                   // not used by Windows
-    {Current, QPalette::Link},                     // hot light
-    {Current, QPalette::Highlight},                // gradient active caption
-    {QPalette::Inactive, QPalette::Highlight},     // gradient inactive caption
-    {Current, QPalette::Highlight},                // menu highlight
-    {Current, QPalette::Window},                   // menu bar
+    {Current, QPalette::Light},                      // button highlight
+    {Current, QPalette::Shadow},                     // 3D dark shadow
+    {Current, QPalette::Midlight},                   // 3D light
+    {Current, QPalette::ToolTipText},                // info text
+    {Current, QPalette::ToolTipBase},                // info background
+    {Current, QPalette::Window},                     // not used by Windows
+    {Current, QPalette::Link},                       // hot light
+    {Current, QPalette::Highlight},                  // gradient active caption
+    {QPalette::Inactive, QPalette::Highlight},       // gradient inactive caption
+    {Current, QPalette::Highlight},                  // menu highlight
+    {Current, QPalette::Window},                     // menu bar
 }};
 
 constexpr PaletteEntry UnknownSystemColor = {Current, QPalette::Window};

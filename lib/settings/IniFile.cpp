@@ -17,7 +17,10 @@ constexpr char KeyValueSeparator = '=';
 constexpr char QuoteChar = '"';
 constexpr quint64 MaxHex32 = std::numeric_limits<quint32>::max();
 
-bool isBlankChar(char c) { return c == ' ' || c == '\t'; }
+bool isBlankChar(char c)
+{
+    return c == ' ' || c == '\t';
+}
 
 QByteArray trimBlanks(const QByteArray &text)
 {
@@ -30,9 +33,15 @@ QByteArray trimBlanks(const QByteArray &text)
     return text.mid(begin, end - begin);
 }
 
-bool isBlankLine(const QByteArray &text) { return trimBlanks(text).isEmpty(); }
+bool isBlankLine(const QByteArray &text)
+{
+    return trimBlanks(text).isEmpty();
+}
 
-bool isComment(const QByteArray &trimmed) { return trimmed.startsWith(';') || trimmed.startsWith('#'); }
+bool isComment(const QByteArray &trimmed)
+{
+    return trimmed.startsWith(';') || trimmed.startsWith('#');
+}
 
 std::optional<QByteArray> sectionNameOf(const QByteArray &text)
 {
@@ -63,7 +72,8 @@ QByteArray valueOf(const QByteArray &text)
 // and parsedText() has removed that already.
 QString decodeUtf8(const QByteArray &bytes)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     return decoder.decode(bytes);
 }
 
@@ -72,14 +82,17 @@ bool sameName(const QByteArray &fileName, const QString &name)
     return decodeUtf8(fileName).compare(name.trimmed(), Qt::CaseInsensitive) == 0;
 }
 
-bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
 
 bool isAsciiHexDigit(QChar c)
 {
     return isAsciiDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
 }
 
-template<typename Predicate>
+template <typename Predicate>
 bool allOf(QStringView text, Predicate predicate)
 {
     return !text.isEmpty() && std::all_of(text.begin(), text.end(), predicate);

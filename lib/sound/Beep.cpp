@@ -27,6 +27,9 @@ void beep()
     beepSound().play();
 }
 
-int beepCount() { return g_beeps; }
+int beepCount()
+{
+    return g_beeps;
+}
 
 } // namespace sound

@@ -20,10 +20,13 @@ EventSound::EventSound(QObject *parent)
     , m_applicationId(QGuiApplication::desktopFileName().toUtf8())
 {
     // Queued to this object's thread, where the window system's bell may be rung.
-    connect(this, &EventSound::rung, this, [](bool bySoundServer) {
-        if (!bySoundServer)
-            QApplication::beep();
-    }, Qt::QueuedConnection);
+    connect(
+        this, &EventSound::rung, this,
+        [](bool bySoundServer) {
+            if (!bySoundServer)
+                QApplication::beep();
+        },
+        Qt::QueuedConnection);
     m_thread = std::thread([this] { ringWhenDue(); });
 }
 
@@ -95,8 +98,8 @@ bool EventSound::open()
         m_context = nullptr;
         return false;
     }
-    ca_context_change_props(m_context, CA_PROP_APPLICATION_NAME, m_applicationName.constData(),
-                            CA_PROP_APPLICATION_ID, m_applicationId.constData(), nullptr);
+    ca_context_change_props(m_context, CA_PROP_APPLICATION_NAME, m_applicationName.constData(), CA_PROP_APPLICATION_ID,
+                            m_applicationId.constData(), nullptr);
     if (ca_context_open(m_context) != CA_SUCCESS) {
         close();
         return false;

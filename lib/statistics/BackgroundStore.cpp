@@ -17,15 +17,16 @@ QString uniqueConnectionName()
 
 } // namespace
 
-BackgroundStore::BackgroundStore(QObject *parent) : QObject(parent), m_context(new QObject)
+BackgroundStore::BackgroundStore(QObject *parent)
+    : QObject(parent)
+    , m_context(new QObject)
 {
     m_thread.setObjectName(QStringLiteral("statistics writer"));
     m_context->moveToThread(&m_thread);
     m_thread.start();
     // The connection belongs to the thread that makes it.
     QMetaObject::invokeMethod(
-        m_context, [this] { m_database = std::make_unique<Database>(uniqueConnectionName()); },
-        Qt::QueuedConnection);
+        m_context, [this] { m_database = std::make_unique<Database>(uniqueConnectionName()); }, Qt::QueuedConnection);
 }
 
 BackgroundStore::~BackgroundStore()
@@ -118,7 +119,8 @@ void BackgroundStore::report(const DatabaseResult &result)
 
 void BackgroundStore::waitUntilIdle()
 {
-    QMetaObject::invokeMethod(m_context, [] {}, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_context, [] {}, Qt::BlockingQueuedConnection);
 }
 
 } // namespace statistics

@@ -27,7 +27,7 @@ QString otherLanguagePrefix(keyboard::Layout layout)
 } // namespace
 
 QVector<CourseStep> courseSteps(const QString &folder, keyboard::Layout layout, const QVector<PassRecord> &passes,
-                               const CourseTargets &targets)
+                                const CourseTargets &targets)
 {
     const QString other = otherLanguagePrefix(layout);
     QVector<CourseStep> path;

@@ -36,7 +36,7 @@ struct CourseStep
 // holds for each: a pass counts for the file of the same name. Files named for the other
 // layout's language ("en-…" while Russian is practised, "ru-…" while English is) are left out.
 QVector<CourseStep> courseSteps(const QString &folder, keyboard::Layout layout, const QVector<PassRecord> &passes,
-                               const CourseTargets &targets);
+                                const CourseTargets &targets);
 
 // The first step not met yet; -1 when every one is.
 int firstStepNotMet(const QVector<CourseStep> &path);

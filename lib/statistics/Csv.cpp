@@ -7,8 +7,8 @@ namespace statistics {
 
 namespace {
 
-const char *const Header[] = {"Дата", "Упражнение", "Строк", "Знаков", "Время, с", "Скорость, зн/мин", "Точность, %",
-                              "Ошибок"};
+const char *const Header[] = {"Дата",     "Упражнение",       "Строк",       "Знаков",
+                              "Время, с", "Скорость, зн/мин", "Точность, %", "Ошибок"};
 
 QString field(const QString &text)
 {
@@ -44,8 +44,7 @@ QByteArray passesToCsv(const QVector<PassRecord> &passes)
         appendRow(csv, {QDateTime::fromMSecsSinceEpoch(pass.finishedAt).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
                         field(exerciseTitle(pass.exercise)), QString::number(pass.lines),
                         QString::number(pass.characters), decimal(pass.figures.timeMs / 1000.0),
-                        decimal(pass.figures.speed()), decimal(pass.figures.accuracy()),
-                        QString::number(pass.errors)});
+                        decimal(pass.figures.speed()), decimal(pass.figures.accuracy()), QString::number(pass.errors)});
     }
     return csv;
 }

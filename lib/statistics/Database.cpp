@@ -133,11 +133,10 @@ std::optional<PassRecord> passFrom(const QSqlQuery &query)
     constexpr qint64 Int64Max = std::numeric_limits<qint64>::max();
     qint64 finishedAt, lines, characters, keys, correct, errors, timeMs;
     const QVariant exercise = query.value(1);
-    if (!toInt(query.value(0), 1, Int64Max, finishedAt) || exercise.isNull()
-        || exercise.typeId() != QMetaType::QString || !toInt(query.value(2), 0, IntMax, lines)
-        || !toInt(query.value(3), 0, IntMax, characters) || !toInt(query.value(4), 0, IntMax, keys)
-        || !toInt(query.value(5), 0, keys, correct) || !toInt(query.value(6), 0, IntMax, errors)
-        || !toInt(query.value(7), 0, Int64Max, timeMs))
+    if (!toInt(query.value(0), 1, Int64Max, finishedAt) || exercise.isNull() || exercise.typeId() != QMetaType::QString
+        || !toInt(query.value(2), 0, IntMax, lines) || !toInt(query.value(3), 0, IntMax, characters)
+        || !toInt(query.value(4), 0, IntMax, keys) || !toInt(query.value(5), 0, keys, correct)
+        || !toInt(query.value(6), 0, IntMax, errors) || !toInt(query.value(7), 0, Int64Max, timeMs))
         return std::nullopt;
     // Beyond what a person can type; a single key has no time.
     constexpr qint64 MsPerMinute = 60000;
@@ -169,7 +168,9 @@ std::optional<QChar> characterFrom(const QVariant &value)
 
 } // namespace
 
-Database::Database(const QString &connectionName) : m_connectionName(connectionName) {}
+Database::Database(const QString &connectionName)
+    : m_connectionName(connectionName)
+{}
 
 Database::~Database()
 {
@@ -384,8 +385,9 @@ DatabaseResult Database::recordLine(const LineRecord &line)
                 return false;
         }
         QSqlQuery time(m_db);
-        time.prepare(QStringLiteral("INSERT INTO key_times (previous, character, bucket, count) VALUES (?, ?, ?, ?)"
-                                    " ON CONFLICT (previous, character, bucket) DO UPDATE SET count = count + excluded.count"));
+        time.prepare(
+            QStringLiteral("INSERT INTO key_times (previous, character, bucket, count) VALUES (?, ?, ?, ?)"
+                           " ON CONFLICT (previous, character, bucket) DO UPDATE SET count = count + excluded.count"));
         for (auto it = line.keyTimes.cbegin(); it != line.keyTimes.cend(); ++it) {
             time.addBindValue(it.key().previous.isNull() ? QString(QLatin1String("")) : QString(it.key().previous));
             time.addBindValue(QString(it.key().character));

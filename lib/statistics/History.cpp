@@ -179,9 +179,9 @@ namespace {
 
 QVector<KeySpeed> slowest(QVector<KeySpeed> speeds, int limit, int minimumSamples)
 {
-    speeds.erase(std::remove_if(speeds.begin(), speeds.end(),
-                                [&](const KeySpeed &s) { return s.samples < minimumSamples; }),
-                 speeds.end());
+    speeds.erase(
+        std::remove_if(speeds.begin(), speeds.end(), [&](const KeySpeed &s) { return s.samples < minimumSamples; }),
+        speeds.end());
     std::stable_sort(speeds.begin(), speeds.end(),
                      [](const KeySpeed &a, const KeySpeed &b) { return a.medianMs > b.medianMs; });
     if (speeds.size() > limit)

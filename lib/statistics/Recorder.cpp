@@ -15,7 +15,9 @@ void Recorder::Stretch::addKey(qint64 now, bool correct)
         ++figures.correct;
 }
 
-Recorder::Recorder(Clock clock) : m_clock(std::move(clock)) {}
+Recorder::Recorder(Clock clock)
+    : m_clock(std::move(clock))
+{}
 
 void Recorder::keyChecked(QChar expected, QChar typed, bool correct)
 {

@@ -27,7 +27,7 @@ bool operator==(const Figures &a, const Figures &b)
 bool operator==(const PassRecord &a, const PassRecord &b)
 {
     return a.finishedAt == b.finishedAt && a.exercise == b.exercise && a.lines == b.lines
-        && a.characters == b.characters && a.errors == b.errors && a.figures == b.figures;
+           && a.characters == b.characters && a.errors == b.errors && a.figures == b.figures;
 }
 
 QString exerciseTitle(const QString &exercise)

@@ -49,8 +49,8 @@ struct KeyTimeKey
 };
 inline size_t qHash(const KeyTimeKey &key, size_t seed = 0)
 {
-    return ::qHash((quint64(key.previous.unicode()) << 48) | (quint64(key.character.unicode()) << 32) | quint32(key.bucket),
-                   seed);
+    return ::qHash(
+        (quint64(key.previous.unicode()) << 48) | (quint64(key.character.unicode()) << 32) | quint32(key.bucket), seed);
 }
 using KeyTimes = QHash<KeyTimeKey, int>;
 

@@ -42,7 +42,7 @@ FileBytes readFile(const QString &path)
 bool isEntryEnd(QChar character)
 {
     return character == QLatin1Char('/') || character == QLatin1Char('\t') || character == QLatin1Char(' ')
-        || character == QLatin1Char('\r');
+           || character == QLatin1Char('\r');
 }
 
 } // namespace
@@ -85,7 +85,8 @@ ReadResult parse(const QByteArray &dic, const QByteArray &aff, const LayoutChara
     const QByteArray encoding = encodingOf(aff);
     QStringDecoder decoder(encoding.constData());
     if (!decoder.isValid())
-        return {std::nullopt, QStringLiteral("Кодировка словаря %1 не поддерживается").arg(QString::fromLatin1(encoding))};
+        return {std::nullopt,
+                QStringLiteral("Кодировка словаря %1 не поддерживается").arg(QString::fromLatin1(encoding))};
     QString text = decoder.decode(dic);
     if (text.startsWith(QChar(QChar::ByteOrderMark)))
         text.remove(0, 1);

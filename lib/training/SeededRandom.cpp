@@ -4,8 +4,7 @@ namespace training {
 
 SeededRandom::SeededRandom(quint32 seed)
     : m_engine(seed)
-{
-}
+{}
 
 quint32 SeededRandom::below(quint32 bound)
 {

@@ -8,8 +8,7 @@ namespace training {
 Trainer::Trainer(const QString &dictionaryFolder, WordTables tables)
     : m_dictionaryFolder(dictionaryFolder.isEmpty() ? hunspell::systemFolder() : dictionaryFolder)
     , m_tables(tables)
-{
-}
+{}
 
 void Trainer::prepare(keyboard::Layout layout)
 {

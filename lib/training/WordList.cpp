@@ -8,8 +8,7 @@ namespace training {
 WordList::WordList(const LayoutCharacters &layout)
     : m_layout(layout)
     , m_letterCounts(layout.letters().size(), 0)
-{
-}
+{}
 
 bool WordList::add(QStringView word, quint32 count, quint32 rank)
 {

@@ -1,4 +1,5 @@
 #include "Guard.h"
+
 #include "Messages.h"
 #include "ProgramError.h"
 

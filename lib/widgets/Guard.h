@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+
 #include <functional>
 
 namespace widgets {
@@ -13,9 +14,8 @@ bool runHandler(const std::function<void()> &handler);
 template <typename Sender, typename Signal, typename Window>
 QMetaObject::Connection connectHandler(Sender *sender, Signal signal, Window *window, void (Window::*handler)())
 {
-    return QObject::connect(sender, signal, window, [window, handler] {
-        runHandler([window, handler] { (window->*handler)(); });
-    });
+    return QObject::connect(sender, signal, window,
+                            [window, handler] { runHandler([window, handler] { (window->*handler)(); }); });
 }
 
 } // namespace widgets

@@ -2,9 +2,9 @@
 
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QMenu>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPointer>
 
 #include <memory>

@@ -21,7 +21,7 @@ constexpr quint32 kX11Mod5Mask = 0x80;
 bool isTextEditor(const QObject *object)
 {
     return qobject_cast<const QLineEdit *>(object) || qobject_cast<const QPlainTextEdit *>(object)
-        || qobject_cast<const QTextEdit *>(object);
+           || qobject_cast<const QTextEdit *>(object);
 }
 
 bool isTextEntry(const QObject *receiver)
@@ -71,13 +71,14 @@ QChar programCharacter(const QKeyEvent &event)
     if (event.nativeScanCode() == 0 || hasOtherModifiers(event) || event.text().size() > 1)
         return {};
     const bool shift = event.modifiers() & Qt::ShiftModifier;
-    return keyboard::characterAt(keyboard::active(), event.nativeScanCode(), shift,
-                                 capsLockOn(event, shift));
+    return keyboard::characterAt(keyboard::active(), event.nativeScanCode(), shift, capsLockOn(event, shift));
 }
 
 } // namespace
 
-KeyboardLayoutFilter::KeyboardLayoutFilter(QObject *parent) : QObject(parent) {}
+KeyboardLayoutFilter::KeyboardLayoutFilter(QObject *parent)
+    : QObject(parent)
+{}
 
 bool KeyboardLayoutFilter::eventFilter(QObject *watched, QEvent *event)
 {
@@ -103,8 +104,8 @@ bool KeyboardLayoutFilter::translate(QObject *receiver, QKeyEvent *event)
         return false;
 
     QKeyEvent translated(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
-                         event->nativeVirtualKey(), event->nativeModifiers(), QString(character),
-                         event->isAutoRepeat(), event->count(), event->device());
+                         event->nativeVirtualKey(), event->nativeModifiers(), QString(character), event->isAutoRepeat(),
+                         event->count(), event->device());
     QKeyEvent *const outer = m_sending;
     m_sending = &translated;
     QCoreApplication::sendEvent(receiver, &translated);

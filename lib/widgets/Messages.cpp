@@ -15,11 +15,20 @@ int execBox(QMessageBox::Icon icon, const QString &text, QMessageBox::StandardBu
 
 } // namespace
 
-QString applicationTitle() { return QCoreApplication::applicationName(); }
+QString applicationTitle()
+{
+    return QCoreApplication::applicationName();
+}
 
-void showMessage(const QString &text) { execBox(QMessageBox::NoIcon, text, QMessageBox::Ok); }
+void showMessage(const QString &text)
+{
+    execBox(QMessageBox::NoIcon, text, QMessageBox::Ok);
+}
 
-void showError(const QString &text) { execBox(QMessageBox::Critical, text, QMessageBox::Ok); }
+void showError(const QString &text)
+{
+    execBox(QMessageBox::Critical, text, QMessageBox::Ok);
+}
 
 bool askYesNo(const QString &text)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+
 #include <stdexcept>
 
 namespace widgets {
@@ -10,7 +11,9 @@ class ProgramError : public std::runtime_error
 {
 public:
     explicit ProgramError(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
+        : std::runtime_error(message.toStdString())
+        , m_message(message)
+    {}
     const QString &message() const { return m_message; }
 
 private:

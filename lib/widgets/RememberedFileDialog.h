@@ -21,7 +21,9 @@ public:
         QString initialDirectory;
     };
 
-    explicit RememberedFileDialog(Setup setup) : m_setup(std::move(setup)) {}
+    explicit RememberedFileDialog(Setup setup)
+        : m_setup(std::move(setup))
+    {}
 
     // The file the user confirmed, or an empty string when they cancelled.
     QString choose(QWidget *parent);

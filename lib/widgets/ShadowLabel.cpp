@@ -6,8 +6,7 @@ namespace widgets {
 
 ShadowLabel::ShadowLabel(QWidget *parent)
     : QLabel(parent)
-{
-}
+{}
 
 void ShadowLabel::setCaption(const QString &caption)
 {

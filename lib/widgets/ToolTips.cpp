@@ -39,7 +39,10 @@ void setToolTipsEnabled(bool enabled)
     }
 }
 
-bool toolTipsEnabled() { return g_silencer == nullptr; }
+bool toolTipsEnabled()
+{
+    return g_silencer == nullptr;
+}
 
 void setToolTipColor(const QColor &background)
 {

@@ -29,9 +29,15 @@ const QByteArray Utf8Bom = "\xEF\xBB\xBF";
     std::abort();
 }
 
-bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
 
-bool isBlankByte(char c) { return c == ' ' || c == '\t'; }
+bool isBlankByte(char c)
+{
+    return c == ' ' || c == '\t';
+}
 
 QByteArray trimBlanks(QByteArray text)
 {
@@ -86,11 +92,12 @@ bool isUsableSection(const QString &name)
 bool isUsableKey(const QString &name)
 {
     const QString trimmed = name.trimmed();
-    return isUsableSection(name) && !name.contains(u'=') && !trimmed.startsWith(u';')
-        && !trimmed.startsWith(u'#') && !trimmed.startsWith(u'[');
+    return isUsableSection(name) && !name.contains(u'=') && !trimmed.startsWith(u';') && !trimmed.startsWith(u'#')
+           && !trimmed.startsWith(u'[');
 }
 
-struct Names {
+struct Names
+{
     QStringList sections;
     QStringList keys;
 };
@@ -193,8 +200,8 @@ void checkOnlyTheUpdateChanged(const QByteArray &before, const QByteArray &after
         // The old last line, now with a break: the same bytes first, and the same text when read.
         const QByteArray &old = removed.first();
         const bool wasUnterminatedLast = prefix == oldLines.size() - 1 && lineBreakOf(old).isEmpty();
-        if (!wasUnterminatedLast || added.isEmpty() || !added.first().startsWith(old)
-            || textOf(added.first()) != old || lineBreakOf(added.first()).isEmpty())
+        if (!wasUnterminatedLast || added.isEmpty() || !added.first().startsWith(old) || textOf(added.first()) != old
+            || lineBreakOf(added.first()).isEmpty())
             fail("adding a key changed a line other than giving the last one its break", section, key);
         added.removeFirst();
     }
@@ -227,7 +234,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const QStringList values = valuesFor(bytes);
     const QByteArray lineBreak = addedLineBreak(bytes);
-    struct Written {
+    struct Written
+    {
         QString section;
         QString key;
         QString value;

@@ -1,7 +1,7 @@
 #include "Application.h"
+#include "Beep.h"
 #include "EventSound.h"
 #include "Main.h"
-#include "Beep.h"
 #include "Messages.h"
 #include "TestSupport.h"
 
@@ -55,7 +55,8 @@ void TstSound::finishedLine()
 
     QList<bool> rung;
     const QObject listener;
-    connect(&sound::beepSound(), &sound::EventSound::rung, &listener, [&rung](bool bySoundServer) { rung.append(bySoundServer); });
+    connect(&sound::beepSound(), &sound::EventSound::rung, &listener,
+            [&rung](bool bySoundServer) { rung.append(bySoundServer); });
     const int before = sound::beepCount();
     typeText(window.edInput, exercise.join(QString()));
     QCOMPARE(answers.texts(), QStringList{QStringLiteral("Молодец, ты не сделал ни одной ошибки")});
