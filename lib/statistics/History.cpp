@@ -50,6 +50,23 @@ void History::addPresses(const QVector<KeyPress> &presses)
     }
 }
 
+void History::addLine(const LineRecord &line)
+{
+    addKeyCounts(line.keyCounts);
+    addKeyTimes(line.keyTimes);
+    addPresses(line.presses);
+}
+
+void History::addLater(const History &later)
+{
+    for (const PassRecord &pass : later.passes())
+        addPass(pass);
+    addKeyCounts(later.keyCounts());
+    addKeyTimes(later.keyTimes());
+    for (const QVector<KeyPress> &presses : later.recentPresses())
+        addPresses(presses);
+}
+
 void History::clear()
 {
     m_recent.clear();

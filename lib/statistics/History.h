@@ -42,6 +42,10 @@ public:
     void addKeyTimes(const KeyTimes &times);
     // Keeps the last RecentPresses presses of each character, older ones first.
     void addPresses(const QVector<KeyPress> &presses);
+    // A finished line's key counts, key times and presses.
+    void addLine(const LineRecord &line);
+    // Everything a history recorded after this one: its passes, counts, times and presses.
+    void addLater(const History &later);
     void clear();
 
     static constexpr int RecentPresses = 50;

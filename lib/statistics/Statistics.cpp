@@ -230,14 +230,9 @@ void Statistics::keyChecked(QChar expected, QChar typed, bool correct)
 void Statistics::lineFinished(const QString &line)
 {
     const LineRecord record = m_recorder.lineFinished(line);
-    m_history.addKeyCounts(record.keyCounts);
-    m_history.addKeyTimes(record.keyTimes);
-    m_history.addPresses(record.presses);
-    if (!m_opened) {
-        m_beforeOpen.addKeyCounts(record.keyCounts);
-        m_beforeOpen.addKeyTimes(record.keyTimes);
-        m_beforeOpen.addPresses(record.presses);
-    }
+    m_history.addLine(record);
+    if (!m_opened)
+        m_beforeOpen.addLine(record);
     write([record](BackgroundStore &store) { store.recordLine(record); });
     emit figuresChanged();
     emit keyCountsChanged();
@@ -327,12 +322,7 @@ void Statistics::databaseReady(const DatabaseResult &outcome, const History &sto
     m_recording = outcome.ok();
     if (m_recording) {
         History history = stored;
-        for (const PassRecord &pass : m_beforeOpen.passes())
-            history.addPass(pass);
-        history.addKeyCounts(m_beforeOpen.keyCounts());
-        history.addKeyTimes(m_beforeOpen.keyTimes());
-        for (const QVector<KeyPress> &presses : m_beforeOpen.recentPresses())
-            history.addPresses(presses);
+        history.addLater(m_beforeOpen);
         m_history = std::move(history);
         if (!m_exerciseKnown)
             m_recorder.setExercise(values.value(ExerciseValue));
