@@ -42,4 +42,5 @@ install_missing() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-build_jobs() { nproc 2>/dev/null || echo 2; }
+# PALTSEKHOD_JOBS caps the parallel jobs, for machines that build several trees at once.
+build_jobs() { echo "${PALTSEKHOD_JOBS:-$(nproc 2>/dev/null || echo 2)}"; }
