@@ -128,7 +128,8 @@ void TfmMain::FormCreate()
         setErrorCount(0);
         widgets::setToolTipColor(HintColor);
         m_openDialog.setInitialDirectory(m_programDirectory + QStringLiteral("exercises"));
-        if (QFileInfo::exists(currentExercisePath())) {
+        // A link that leads nowhere is tried as well, so that it is said.
+        if (QFileInfo::exists(currentExercisePath()) || QFileInfo(currentExercisePath()).isSymLink()) {
             m_keepUnreadExercise = true;
             reErz->Lines.LoadFromFile(currentExercisePath());
             m_keepUnreadExercise = false;

@@ -11,6 +11,7 @@
 #include "TrainingBenchmarks.h"
 #include "TypistSimulation.h"
 #include "WindowDriver.h"
+#include "WorstExercises.h"
 
 #include <benchmark/benchmark.h>
 
@@ -191,7 +192,15 @@ int main(int argc, char *argv[])
     if (argc > 2 && std::strcmp(argv[1], bench::MemoryProbeArgument) == 0) {
         if (std::strcmp(argv[2], bench::DictionaryMemoryMode) == 0)
             return bench::runDictionaryMemoryProbe();
+        if (std::strcmp(argv[2], bench::WorstExerciseMode) == 0)
+            return argc > 3 ? bench::runWorstExerciseProbe(argv[3]) : 1;
         return bench::runMemoryProbe(argv[2]);
+    }
+
+    // The worst exercise files alone: ./bench.sh --worst-exercises
+    if (argc == 2 && std::strcmp(argv[1], "--worst-exercises") == 0) {
+        bench::printWorstExercises(bench::measureWorstExercises());
+        return 0;
     }
 
     // The simulated typist alone, without the timings: ./bench.sh --simulated-typist
@@ -219,6 +228,7 @@ int main(int argc, char *argv[])
     printSummary(table, memory);
     printTrainingSummary(table, dictionaryMemory);
     bench::printTypistFigures(bench::simulateTypists());
+    bench::printWorstExercises(bench::measureWorstExercises());
     benchmark::Shutdown();
     return 0;
 }

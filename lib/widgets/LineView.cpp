@@ -3,6 +3,7 @@
 #include "ExerciseFile.h"
 #include "InputField.h"
 #include "LineLayout.h"
+#include "Messages.h"
 #include "ProgramError.h"
 
 #include <QCoreApplication>
@@ -248,6 +249,9 @@ void LineList::LoadFromFile(const QString &path)
             throw ProgramError(loaded.error);
         Assign(loaded.lines);
         loadedLines = loaded.lines.size();
+        // The exercise is in place; what it lacks of the file is said once.
+        if (!loaded.notice.isEmpty())
+            showMessage(loaded.notice);
     }
 #ifdef __GLIBC__
     // The C library keeps the file's bytes and lines for reuse; a large exercise gives them
