@@ -310,6 +310,11 @@ void TstBadInput::exerciseFile_data()
         << Delivery::Loaded << Obstacle::NamedPipe << QByteArray() << QStringLiteral("Cannot open file %1")
         << PreviousExercise;
     // Not taken for a missing file: the start-up says why it cannot read it.
+    // Loaded, and what was left out is said once.
+    QTest::newRow("control characters, loaded")
+        << Delivery::Loaded << Obstacle::None << QByteArray("\x04\xcf\xf0\xe8\r\nok\x1b")
+        << QStringLiteral("Упражнение сокращено: убраны знаки, которые нельзя напечатать (2).")
+        << QStringList{QStringLiteral("При"), QStringLiteral("ok")};
     QTest::newRow("a link to itself, at start-up")
         << Delivery::AtStartUp << Obstacle::LinkLoop << QByteArray()
         << QStringLiteral("Cannot open file %1\nСсылки на этот файл ведут по кругу.") << QStringList();
