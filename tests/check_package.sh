@@ -99,10 +99,10 @@ echo "Recommends: $(field Recommends)"
 for library in libqt6widgets6 libqt6gui6 libqt6core6 libqt6charts6 libqt6keychain1 libc6; do
     check "Depends names $library, found by dpkg-shlibdeps" grep -qE "(^|, )$library( |,|$)" <<<"$depends"
 done
-for package in qt6-qpa-plugins libqt6sql6-sqlite libqt6sql6-psql; do
+for package in qt6-qpa-plugins libqt6sql6-sqlite libqt6sql6-psql fonts-liberation; do
     check "Depends names $package" grep -qE "(^|, )$package( |,|$)" <<<"$depends"
 done
-for package in qt6-translations-l10n fonts-liberation sound-theme-freedesktop libcanberra-pulse gsettings-desktop-schemas hunspell-ru hunspell-en-us; do
+for package in qt6-translations-l10n sound-theme-freedesktop libcanberra-pulse gsettings-desktop-schemas hunspell-ru hunspell-en-us; do
     check "Recommends names $package" grep -qE "(^|, )$package( |,|$)" <<<"$(field Recommends)"
 done
 
