@@ -107,9 +107,13 @@ for package in qt6-translations-l10n sound-theme-freedesktop libcanberra-pulse g
 done
 
 echo "== The packaged program runs"
-# Started from the extracted tree, which this user can write to: it names that folder.
-help=$(QT_QPA_PLATFORM=offscreen "$root/usr/lib/paltsekhod/paltsekhod" --help 2>/dev/null || true)
-check "--help names the folder of the files" grep -qF "$root/usr/lib/paltsekhod/" <<<"$help"
+# Started from the extracted tree, which this user may write to (as root may write to /usr):
+# an install for every user, it names the user's data folder all the same.
+check "the marker of an install for every user" holds usr/lib/paltsekhod/shared-install
+mkdir -p "$work/home"
+help=$(env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_DATA_HOME HOME="$work/home" \
+    "$root/usr/lib/paltsekhod/paltsekhod" --help 2>/dev/null || true)
+check "--help names the user's data folder" grep -qF "$work/home/.local/share/paltsekhod/" <<<"$help"
 
 echo "== lintian"
 lintian_status=0
