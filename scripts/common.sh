@@ -19,6 +19,9 @@ SERVER_TEST_PACKAGES=(postgresql)
 # an X server of its own (Xvfb) and the X libraries that send keys (XTest) and see pixels drawn
 # (DAMAGE).
 BENCH_PACKAGES=(libbenchmark-dev xvfb libxcb1-dev libxcb-xtest0-dev libxcb-damage0-dev)
+# The faces the window tests are run with, each alone (scripts/font-matrix.sh); the tests' own
+# font is Liberation Sans, of fonts-liberation above.
+FONT_TEST_PACKAGES=(fonts-dejavu-core fonts-noto-core)
 # Packages the check of the Debian package needs (test.sh).
 PACKAGE_CHECK_PACKAGES=(lintian appstream desktop-file-utils)
 # Packages scripts/make-word-tables.sh needs to rebuild the training's word tables: Python and the
