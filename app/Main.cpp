@@ -86,6 +86,10 @@ TfmMain::TfmMain(const QString &programDirectory, QWidget *parent)
 
 TfmMain::~TfmMain()
 {
+    // The controls outlive the practice; whatever they do from here on is not the practice's.
+    edInput->disconnect(this);
+    reResult->disconnect(this);
+    reErz->disconnect(this);
     delete fmAdd;
     delete fmAbout;
     if (fmMain == this)
