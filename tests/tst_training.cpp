@@ -377,6 +377,8 @@ private slots:
     void layoutCharacters();
     void weakestKeys_data();
     void weakestKeys();
+    void weakFromTheEvidence_data();
+    void weakFromTheEvidence();
     void readsDictionary_data();
     void readsDictionary();
     void fallsBackToTrigrams_data();
@@ -527,7 +529,8 @@ void TstTraining::weakestKeys_data()
     auto capital = missedZhShch();
     capital[QChar(u'Ж')] = keyFigures(0.5);
     capital[QLatin1Char(',')] = keyFigures(0.3);
-    QTest::newRow("a capital and a comma among them") << capital << QStringLiteral("Ж,жщ");
+    // The capital's misses are its letter's.
+    QTest::newRow("a capital and a comma among them") << capital << QStringLiteral("ж,щ");
 }
 
 void TstTraining::weakestKeys()
@@ -536,6 +539,70 @@ void TstTraining::weakestKeys()
     QFETCH(QString, weakest);
     const auto layout = training::LayoutCharacters::of(Layout::Russian);
     QCOMPARE(keysOf(Weakness::fromFigures(figures).weakestKeys(*layout)), weakest);
+}
+
+// A key pressed this often, so many of them wrong, the right ones timed at ms each.
+KeyFigures pressed(int presses, int errors, int ms = 0)
+{
+    KeyFigures figures{presses, errors, {}};
+    if (ms > 0 && presses > errors)
+        figures.timesMs[ms] = presses - errors;
+    return figures;
+}
+
+void TstTraining::weakFromTheEvidence_data()
+{
+    QTest::addColumn<Layout>("layout");
+    QTest::addColumn<Figures>("figures");
+    QTest::addColumn<QString>("weakest");
+
+    Figures early{{QChar(u'ж'), pressed(18, 9)}, {QChar(u'а'), pressed(30, 0)}, {QChar(u'о'), pressed(30, 0)}};
+    QTest::newRow("9 of 18 while the others missed 0 of 60") << Layout::Russian << early << QStringLiteral("ж");
+
+    auto slips = evenHistory(RussianLower, 0.01);
+    slips[QChar(u'н')] = pressed(90, 2);
+    QTest::newRow("2 of 90 among keys missed 1 %") << Layout::Russian << slips << QString();
+
+    // y missed 12.8 %, b 11.4 %, the other letters 0.1 %; a few dozen rare marks never missed.
+    Figures english;
+    for (const QChar letter : EnglishLower)
+        english[letter] = pressed(1000, 1, 150);
+    english[QLatin1Char('y')] = pressed(1017, 130, 150);
+    english[QLatin1Char('b')] = pressed(813, 93, 150);
+    const QString marks = QStringLiteral("!\"#$%^&*()_+{}|:<>?~@`-=[];',./\\1234567890");
+    auto rare = english;
+    for (const QChar mark : marks)
+        rare[mark] = pressed(35, 0, 150);
+    QTest::newRow("many rare characters, short history") << Layout::UsEnglish << rare << QStringLiteral("yb");
+    for (const QChar mark : marks)
+        rare[mark] = pressed(400, 0, 150);
+    QTest::newRow("the same as their counts grow") << Layout::UsEnglish << rare << QStringLiteral("yb");
+
+    // Shift takes its time: the marks are as fast as the capitals, slower than the letters.
+    auto shifted = english;
+    for (const QChar capital : QStringLiteral("ABCDEFGHIJ"))
+        shifted[capital] = pressed(60, 0, 250);
+    for (const QChar mark : QStringLiteral("!\"#$^&("))
+        shifted[mark] = pressed(60, 0, 250);
+    QTest::newRow("Shift marks against Shift characters") << Layout::UsEnglish << shifted << QStringLiteral("yb");
+    shifted[QLatin1Char('&')] = pressed(60, 0, 500);
+    QTest::newRow("a Shift mark slower than them") << Layout::UsEnglish << shifted << QStringLiteral("yb&");
+
+    // A capital's errors are its letter's; its time is not held against the letter.
+    auto capitals = evenHistory(RussianLower, 0.01, 200);
+    capitals[QChar(u'Ж')] = pressed(40, 20, 400);
+    capitals[QChar(u'Ф')] = pressed(200, 0, 400);
+    QTest::newRow("a capital counts as its letter") << Layout::Russian << capitals << QStringLiteral("ж");
+}
+
+void TstTraining::weakFromTheEvidence()
+{
+    QFETCH(Layout, layout);
+    QFETCH(Figures, figures);
+    QFETCH(QString, weakest);
+    const auto characters = training::LayoutCharacters::of(layout);
+    const Weakness weakness = Weakness::fromFigures(figures, &*characters);
+    QCOMPARE(keysOf(weakness.weakestKeys(*characters)), weakest);
 }
 
 void TstTraining::readsDictionary_data()
@@ -714,13 +781,14 @@ void TstTraining::weakKeysComeUp_data()
     marks[QLatin1Char('7')] = keyFigures(0.3);
     marks[QLatin1Char('(')] = keyFigures(0.25);
     marks[QLatin1Char('-')] = keyFigures(0.2);
+    // A capital is practised as its letter: its misses are added to the letter's presses.
     QTest::newRow("a capital, a comma, a digit, a bracket, a hyphen")
-        << Layout::Russian << Dictionary::Small << marks << QStringLiteral("Ж,7(-")
-        << QStringLiteral("Тренировка: Ж , 7 ( -");
+        << Layout::Russian << Dictionary::Small << marks << QStringLiteral(",7(ж-")
+        << QStringLiteral("Тренировка: , 7 ( ж -");
     QTest::newRow("the same, system dictionary") << Layout::Russian << Dictionary::System << marks
-                                                 << QStringLiteral("Ж,7(-") << QStringLiteral("Тренировка: Ж , 7 ( -");
+                                                 << QStringLiteral(",7(ж-") << QStringLiteral("Тренировка: , 7 ( ж -");
     QTest::newRow("the same, word table") << Layout::Russian << Dictionary::Frequency << marks
-                                          << QStringLiteral("Ж,7(-") << QStringLiteral("Тренировка: Ж , 7 ( -");
+                                          << QStringLiteral(",7(ж-") << QStringLiteral("Тренировка: , 7 ( ж -");
 
     auto english = evenHistory(EnglishLower, 0.02);
     english[QLatin1Char('Q')] = keyFigures(0.4);
@@ -728,8 +796,8 @@ void TstTraining::weakKeysComeUp_data()
     english[QLatin1Char('0')] = keyFigures(0.4);
     english[QLatin1Char('/')] = keyFigures(0.4);
     QTest::newRow("English capital, semicolon, zero, slash")
-        << Layout::UsEnglish << Dictionary::Small << english << QStringLiteral("/0;Q")
-        << QStringLiteral("Тренировка: / 0 ; Q");
+        << Layout::UsEnglish << Dictionary::Small << english << QStringLiteral("/0;q")
+        << QStringLiteral("Тренировка: / 0 ; q");
 }
 
 void TstTraining::weakKeysComeUp()
@@ -1163,9 +1231,11 @@ void TstTraining::reasons_data()
     noise[QChar(u'н')].errors = 3;
     QTest::newRow("a few slips are no weakness") << noise << QStringList();
 
+    // No least number of presses: half of twenty missed is weakness among keys missed 1 %; ten
+    // slow times are not yet enough to call it slow.
     auto few = evenHistory(RussianLower, 0.01, 120);
     few[QChar(u'ф')] = {20, 10, {{900, 10}}};
-    QTest::newRow("too few presses for a verdict") << few << QStringList();
+    QTest::newRow("half of twenty presses missed") << few << QStringList{QStringLiteral("ф: 50 % ошибок")};
 }
 
 void TstTraining::reasons()
