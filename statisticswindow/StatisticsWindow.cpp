@@ -669,6 +669,10 @@ void StatisticsWindow::showTrainingNote()
     const QString source = FStatistics.trainingSource();
     if (!source.isEmpty())
         parts.append(source);
+    // Why the exercise is named after a key that is not weak.
+    const QString focus = FStatistics.trainingFocusNote();
+    if (!focus.isEmpty())
+        parts.append(QStringLiteral("Фокус: %1.").arg(focus));
     lbTraining->setText(parts.join(u' '));
 }
 

@@ -193,6 +193,7 @@ private slots:
     void weakKeysAreSaidBesideTraining();
     void typistHistoriesNameTheirWeakKeys_data();
     void typistHistoriesNameTheirWeakKeys();
+    void newLetterIsSaidSo();
     void masteryIsShownByKey();
 
 private:
@@ -1479,12 +1480,40 @@ void TstStatisticsWindow::typistHistoriesNameTheirWeakKeys()
         topOfTable += table->item(row, 0)->text();
     QCOMPARE(sortedKeys(topOfTable), missed);
 
+    // A slow key is not mastered beside its verdict.
+    auto *slowKeys = window->findChild<QTableWidget *>(QStringLiteral("tbSlowKeys"));
+    for (int row = 0; row < slowKeys->rowCount(); ++row) {
+        const QString key = slowKeys->item(row, 0)->text();
+        if (weak.contains(key) && !missed.contains(key))
+            QVERIFY2(slowKeys->item(row, 3)->text() != QStringLiteral("100 %"), qPrintable(key));
+    }
+
     QSignalSpy offered(&stats, &Statistics::exerciseOffered);
     QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("bbTraining")), Qt::LeftButton);
     QTRY_COMPARE(offered.count(), 1);
     const QString name = offered.first().at(1).toString();
     QVERIFY2(name.startsWith(QStringLiteral("Тренировка: ")), qPrintable(name));
     QCOMPARE(sortedKeys(name.mid(12).remove(u' ')), weak);
+}
+
+void TstStatisticsWindow::newLetterIsSaidSo()
+{
+    Statistics &stats = openStatistics();
+    stats.setTrainingSeed(5);
+    StatisticsWindow *window = showWindow(stats);
+    QVERIFY(window);
+    // Two letters typed evenly and well: nothing is weak, and both are mastered.
+    for (int i = 0; i < 60; ++i)
+        typeLine(stats, m_now, QStringLiteral("оаоа аоао"), 200);
+    QSignalSpy offered(&stats, &Statistics::exerciseOffered);
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("bbTraining")), Qt::LeftButton);
+    QTRY_COMPARE(offered.count(), 1);
+    // The next letter is one of the home row the typist has not typed yet, and said to be new.
+    const QChar focus = stats.trainingFocus();
+    QVERIFY2(QStringLiteral("фывпрлджэ").contains(focus), qPrintable(QString(focus)));
+    QCOMPARE(offered.first().at(1).toString(), QStringLiteral("Тренировка: ") + focus);
+    auto *note = window->findChild<QLabel *>(QStringLiteral("lbTraining"));
+    QVERIFY2(note->text().contains(QStringLiteral("новая буква: ") + focus), qPrintable(note->text()));
 }
 
 void TstStatisticsWindow::masteryIsShownByKey()

@@ -158,13 +158,15 @@ void Statistics::offerTraining(QChar pinnedKey)
     }
     const training::TrainingExercise exercise = training::generateLines(*words, judged, options);
     m_trainingReasons = exercise.reasons;
+    m_trainingFocusNote.clear();
     // A focus that is not weak is practised for its mastery, or as a letter new to the typist.
     if (options.focusKey && exercise.weakKeys.contains(focus) && judged.reasonFor(focus).isEmpty()) {
         const KeyMastery mastery = masteryOf(m_history, focus, m_targets, &judged);
-        m_trainingReasons.prepend(mastery.isKnown() ? QStringLiteral("%1: освоена на %2 %")
-                                                          .arg(focus)
-                                                          .arg(std::lround(100 * std::min(mastery.share(), 1.0)))
-                                                    : QStringLiteral("новая буква: %1").arg(focus));
+        m_trainingFocusNote = mastery.isKnown() ? QStringLiteral("%1: освоена на %2 %")
+                                                      .arg(focus)
+                                                      .arg(std::lround(100 * std::min(mastery.share(), 1.0)))
+                                                : QStringLiteral("новая буква: %1").arg(focus);
+        m_trainingReasons.prepend(m_trainingFocusNote);
     }
     setTrainingSource(sourceText(*words));
     emit exerciseOffered(exercise.lines, exercise.name);

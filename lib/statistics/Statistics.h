@@ -108,6 +108,9 @@ public:
     // that is not weak by how far it is mastered ("ф: освоена на 60 %"), or, with too few
     // recent presses to tell, as a new letter ("новая буква: б").
     QStringList trainingReasons() const { return m_trainingReasons; }
+    // Why the last training's focus is practised when it is not weak: "новая буква: б" or
+    // "ф: освоена на 60 %"; empty otherwise.
+    QString trainingFocusNote() const { return m_trainingFocusNote; }
     // The key the training stays on until it is mastered; null before the first training.
     QChar trainingFocus() const { return m_trainingFocus; }
     // Which keys of the practised layout the whole history shows weak: the one judgement the
@@ -221,6 +224,7 @@ private:
     std::optional<quint32> m_trainingSeed;
     QString m_trainingSource;
     QStringList m_trainingReasons;
+    QString m_trainingFocusNote;
     // The key the training stays on until it is mastered.
     QChar m_trainingFocus;
     BackgroundStore *m_store;
