@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSignalSpy>
 #include <QStringDecoder>
@@ -18,6 +19,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -413,6 +415,8 @@ private slots:
     void focusKeyLeads();
     void wordTable_data();
     void wordTable();
+    void wordTablesHoldNothingBlocked_data();
+    void wordTablesHoldNothingBlocked();
     void loaderReadsOffTheCallersThread();
 
 private:
@@ -1415,6 +1419,92 @@ void TstTraining::focusKeyLeads()
     options.focusKey = QChar(u'щ');
     const auto among = trainer.generate(Layout::Russian, Weakness::fromFigures(missedZhShch()), options);
     QCOMPARE(keysOf(among->weakKeys), QStringLiteral("щж"));
+}
+
+// The expressions of a block list beside the word tables; kept ones with their "!" removed.
+struct BlockList
+{
+    QList<QRegularExpression> blocked;
+    QList<QRegularExpression> kept;
+
+    bool blocks(const QString &word) const
+    {
+        const auto matches = [&](const QRegularExpression &expression) { return expression.match(word).hasMatch(); };
+        return std::any_of(blocked.cbegin(), blocked.cend(), matches)
+               && std::none_of(kept.cbegin(), kept.cend(), matches);
+    }
+};
+
+BlockList blockList(const QString &name)
+{
+    BlockList list;
+    QFile file(QStringLiteral(TRAINING_DATA_DIR "/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        return list;
+    for (QString line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const bool keep = line.startsWith(QLatin1Char('!'));
+        const QRegularExpression expression(QRegularExpression::anchoredPattern(keep ? line.mid(1) : line));
+        (keep ? list.kept : list.blocked).append(expression);
+    }
+    return list;
+}
+
+void TstTraining::wordTablesHoldNothingBlocked_data()
+{
+    QTest::addColumn<Layout>("layout");
+    QTest::addColumn<QString>("listName");
+    QTest::addColumn<QStringList>("blockedForms");
+    QTest::addColumn<QStringList>("ordinaryForms");
+    QTest::newRow("Russian")
+        << Layout::Russian << QStringLiteral("blocked-ru.txt")
+        << QStringList{QStringLiteral("убийца"),    QStringLiteral("пытки"),   QStringLiteral("изнасилование"),
+                       QStringLiteral("наркотики"), QStringLiteral("блядь"),   QStringLiteral("сука"),
+                       QStringLiteral("заебал"),    QStringLiteral("охуенно"), QStringLiteral("пиздец"),
+                       QStringLiteral("жопа"),      QStringLiteral("жид")}
+        << QStringList{QStringLiteral("жидкость"),  QStringLiteral("команда"),    QStringLiteral("плохую"),
+                       QStringLiteral("страховка"), QStringLiteral("мудрый"),     QStringLiteral("себя"),
+                       QStringLiteral("хлеб"),      QStringLiteral("оскорблять"), QStringLiteral("сразу"),
+                       QStringLiteral("принцесса"), QStringLiteral("попытка")};
+    QTest::newRow("English") << Layout::UsEnglish << QStringLiteral("blocked-en.txt")
+                             << QStringList{QStringLiteral("kill"),     QStringLiteral("rape"),
+                                            QStringLiteral("cocaine"),  QStringLiteral("fucking"),
+                                            QStringLiteral("bullshit"), QStringLiteral("nigger"),
+                                            QStringLiteral("faggot"),   QStringLiteral("porn")}
+                             << QStringList{QStringLiteral("assess"),    QStringLiteral("class"),
+                                            QStringLiteral("passion"),   QStringLiteral("cocktail"),
+                                            QStringLiteral("therapist"), QStringLiteral("shell"),
+                                            QStringLiteral("title"),     QStringLiteral("high")};
+}
+
+void TstTraining::wordTablesHoldNothingBlocked()
+{
+    QFETCH(Layout, layout);
+    QFETCH(QString, listName);
+    QFETCH(QStringList, blockedForms);
+    QFETCH(QStringList, ordinaryForms);
+    const BlockList list = blockList(listName);
+    QVERIFY2(list.blocked.size() > 10, qPrintable(listName));
+    for (const QRegularExpression &expression : list.blocked + list.kept)
+        QVERIFY2(expression.isValid(), qPrintable(expression.pattern()));
+    for (const QString &form : blockedForms)
+        QVERIFY2(list.blocks(form), qPrintable(form));
+    // Words the tables lack, but no list may take.
+    QVERIFY(!list.blocks(QStringLiteral("scunthorpe")));
+    QVERIFY(!list.blocks(QStringLiteral("скипидар")));
+
+    const QList<TableRow> rows = tableRows(layout);
+    QVERIFY(rows.size() > 30000);
+    QSet<QString> shipped;
+    for (const TableRow &row : rows) {
+        QVERIFY2(!list.blocks(row.word), qPrintable(QStringLiteral("\"%1\" is blocked").arg(row.word)));
+        shipped.insert(row.word);
+    }
+    // Ordinary words that merely hold a blocked root's letters are still there.
+    for (const QString &form : ordinaryForms)
+        QVERIFY2(shipped.contains(form), qPrintable(form));
 }
 
 void TstTraining::wordTable_data()
