@@ -3,6 +3,7 @@
 #include "DatabaseResult.h"
 #include "History.h"
 #include "Records.h"
+#include "SqliteConnection.h"
 
 #include <QHash>
 #include <QSqlDatabase>
@@ -40,8 +41,11 @@ public:
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
 
-    // Opens or creates the file, waiting up to busyTimeoutMs for another program's lock.
+    // Opens or creates the file, waiting up to busyTimeoutMs for another program's lock. A file
+    // holding triggers, views or tables the program does not make is refused, by their names.
     DatabaseResult open(const QString &path, int busyTimeoutMs);
+    // Once *stop is true, whatever runs gives up at once and fails. Set before open.
+    void setStopFlag(const std::atomic_bool *stop) { m_limits.stop = stop; }
     bool isOpen() const { return m_open; }
     void close();
     // The reason of the last failure.
@@ -74,6 +78,8 @@ private:
     bool recognise(int &version, bool &needsApplicationId);
     std::optional<qint64> pragma(const char *name);
     QString missingTablePart(int version);
+    // Triggers, views and tables that are not the program's, in the window's words.
+    QString foreignObjects();
     DatabaseResult result(bool ok) const;
     bool exec(QSqlQuery &query);
     bool exec(const QString &statement);
@@ -89,6 +95,7 @@ private:
     QString m_error;
     bool m_open = false;
     bool m_queueing = false;
+    SqliteConnection::Limits m_limits;
 };
 
 } // namespace statistics
