@@ -57,6 +57,7 @@ void BackgroundStore::open(const QString &path, int busyTimeoutMs, std::function
         if (result->outcome) {
             result->history = database.readHistory();
             result->values = database.readValues();
+            result->speedTests = database.readSpeedTests();
         }
         QMetaObject::invokeMethod(
             this, [result, done] { done(*result); }, Qt::QueuedConnection);
@@ -81,6 +82,18 @@ void BackgroundStore::recordPass(const PassRecord &pass)
         if (!database.isOpen())
             return;
         const DatabaseResult result = database.recordPass(pass);
+        report(result);
+        if (result.ok() && database.isQueueingForClass())
+            emit queuedForClass();
+    });
+}
+
+void BackgroundStore::recordSpeedTest(const speedtest::TestResult &test)
+{
+    post([this, test](Database &database) {
+        if (!database.isOpen())
+            return;
+        const DatabaseResult result = database.recordSpeedTest(test);
         report(result);
         if (result.ok() && database.isQueueingForClass())
             emit queuedForClass();

@@ -3,6 +3,7 @@
 #include "DatabaseResult.h"
 #include "History.h"
 #include "Records.h"
+#include "TestResult.h"
 
 #include <QHash>
 #include <QObject>
@@ -22,6 +23,7 @@ struct OpenResult
     DatabaseResult outcome = DatabaseResult::failed(QString());
     History history;
     QHash<QString, QString> values;
+    QVector<speedtest::TestResult> speedTests;
 };
 
 // The statistics file on a thread of its own, so that no key of the practice waits for the
@@ -39,6 +41,7 @@ public:
     void open(const QString &path, int busyTimeoutMs, std::function<void(const OpenResult &)> done);
     void recordLine(const LineRecord &line);
     void recordPass(const PassRecord &pass);
+    void recordSpeedTest(const speedtest::TestResult &test);
     void setValue(const QString &name, const QString &value);
     void clear();
     // Lines and passes recorded after this call also go to the outbox for the class's server.
@@ -50,7 +53,7 @@ public:
 signals:
     // A write failed; the text says why, with the path.
     void writeFailed(const QString &error);
-    // A line or a pass is in the outbox for the class's server.
+    // A line, a pass or a test is in the outbox for the class's server.
     void queuedForClass();
     // A write succeeded after one had failed: the file is being written again.
     void writesResumed();

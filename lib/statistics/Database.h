@@ -3,6 +3,7 @@
 #include "DatabaseResult.h"
 #include "History.h"
 #include "Records.h"
+#include "TestResult.h"
 
 #include <QHash>
 #include <QSqlDatabase>
@@ -26,7 +27,7 @@ namespace statistics {
 class Database
 {
 public:
-    static constexpr int SchemaVersion = 4;
+    static constexpr int SchemaVersion = 5;
     // "PALT", in the header of every statistics file the program makes.
     static constexpr qint32 ApplicationId = 0x50414c54;
     // Rows beyond what a person can type are skipped: faster than this many correct keys a
@@ -49,7 +50,7 @@ public:
     // -1 when it cannot be read.
     int schemaVersion();
 
-    // While on, every recorded line and pass is also put in the outbox for the class's server,
+    // While on, every recorded line, pass and speed test is also put in the outbox for the class's server,
     // in the same transaction, with a UUID made here.
     void setQueueingForClass(bool on) { m_queueing = on; }
     bool isQueueingForClass() const { return m_queueing; }
@@ -57,12 +58,15 @@ public:
     // One transaction each.
     DatabaseResult recordLine(const LineRecord &line);
     DatabaseResult recordPass(const PassRecord &pass);
+    DatabaseResult recordSpeedTest(const speedtest::TestResult &test);
     DatabaseResult setValue(const QString &name, const QString &value);
     DatabaseResult clear();
 
     // Rows that make no sense (a hand-edited file) are left out.
     History readHistory();
     QHash<QString, QString> readValues();
+    // Oldest first.
+    QVector<speedtest::TestResult> readSpeedTests();
 
     // How SQLite runs the query that reads the passes, one step a line.
     QStringList historyQueryPlan();
