@@ -31,6 +31,17 @@ bool operator==(const TestResult &a, const TestResult &b)
            && a.correct == b.correct && a.errors == b.errors && a.perMinute == b.perMinute && a.missed == b.missed;
 }
 
+int bestTest(const QVector<TestResult> &tests)
+{
+    int best = -1;
+    for (int i = 0; i < tests.size(); ++i) {
+        if (best < 0 || tests[i].speed() > tests[best].speed()
+            || (tests[i].speed() == tests[best].speed() && tests[i].accuracy() > tests[best].accuracy()))
+            best = i;
+    }
+    return best;
+}
+
 Grade gradeOf(const TestResult &result, const TestTargets &targets)
 {
     if (!targets.isSet())

@@ -70,6 +70,10 @@ struct TestTargets
     bool isSet() const { return speed > 0 || accuracy > 0; }
 };
 
+// The best of the tests: the fastest, of equally fast ones the most accurate, of those the
+// first; -1 for none.
+int bestTest(const QVector<TestResult> &tests);
+
 enum class Grade { NoTargets, Passed, NotPassed };
 
 // Passed when the speed and the accuracy each reach their target, as rounded for showing.
