@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFont>
+#include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -28,10 +29,11 @@ void paintSheet(QPagedPaintDevice &device, const ResultSheet &sheet)
     const int margin = int(MarginMm * dotsPerMm);
     const QRect area = page.adjusted(margin, margin, -margin, -margin);
     // Sizes in points, so that the page reads the same on paper and in the file.
-    QFont title(QStringLiteral("DejaVu Sans"));
+    // The desktop's own font, which has the Cyrillic letters; the writer embeds it.
+    QFont title = QGuiApplication::font();
     title.setPointSize(TitlePoints);
     title.setBold(true);
-    QFont text(QStringLiteral("DejaVu Sans"));
+    QFont text = QGuiApplication::font();
     text.setPointSize(TextPoints);
     painter.setFont(title);
     int y = area.top();

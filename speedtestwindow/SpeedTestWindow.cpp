@@ -38,7 +38,7 @@ constexpr int MissedShown = 5;
 constexpr int NameLength = 60;
 constexpr int MsPerSecond = 1000;
 constexpr int SecondsPerMinute = 60;
-constexpr int ChartHeight = 150;
+constexpr int ChartHeight = 120;
 const QColor TypedColour(0x70, 0x70, 0x70);
 const QColor MistakeBackground(0xff, 0xb4, 0xb4);
 const QColor NextBackground(0xff, 0xe0, 0x80);

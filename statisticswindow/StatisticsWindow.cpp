@@ -459,7 +459,7 @@ void StatisticsWindow::createControls()
                         QStringLiteral("Норматив")},
                        QStringLiteral("tbTests"));
     auto *testsNote = new QLabel(QStringLiteral("Скорость — верные знаки за минуту; слово — 5 знаков. Норматив "
-                                                "проверки задают учитель или вы сами, 0 — не задан."));
+                                                "проверки задают учитель или вы сами; «нет» — без норматива."));
     testsNote->setWordWrap(true);
     const auto targetBox = [](const char *name, const QString &accessible, int highest, const QString &suffix) {
         auto *box = new QSpinBox;
