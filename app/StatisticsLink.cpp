@@ -127,6 +127,23 @@ void connectStatistics(TfmMain &window, statistics::Statistics &statistics, Stat
         widgets::runHandler([&window, &path] { window.loadExercise(path); });
     });
     new InterruptionWatch(window, statistics);
+    // Said once when the file stops taking the lines and once when it takes them again; the
+    // statistics window says it for as long as it lasts.
+    QObject::connect(&statistics, &Statistics::recordingFailed, &window, [](const QString &reason) {
+        widgets::showError(
+            QStringLiteral("%1\nНабранные строки не потеряются: они будут записаны, как только запись снова удастся.")
+                .arg(reason));
+    });
+    QObject::connect(&statistics, &Statistics::recordingResumed, &window, [] {
+        widgets::showMessage(
+            QStringLiteral("Статистика снова записывается: строки, набранные за это время, сохранены."));
+    });
+    // The close waits only so long for the file, and says what it could not write.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &statistics, [&statistics] {
+        const QString lost = statistics.finishWrites(Statistics::FinishWritesMs);
+        if (!lost.isEmpty())
+            widgets::showError(lost);
+    });
     window.announcePosition();
     if (window.isVisible())
         QTimer::singleShot(0, &statistics, &Statistics::openDatabase);

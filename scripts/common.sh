@@ -8,7 +8,7 @@
 # from the Hunspell dictionaries. A class's server is reached through Qt SQL's PostgreSQL driver,
 # and a typed password is kept in the desktop's secret store through QtKeychain.
 PROGRAM_PACKAGES=(build-essential cmake pkg-config qt6-base-dev qt6-translations-l10n fonts-liberation
-    libzip-dev libcanberra-dev sound-theme-freedesktop libcanberra-pulse libglib2.0-dev gsettings-desktop-schemas libqt6sql6-sqlite qt6-charts-dev libqt6opengl6-dev
+    libzip-dev libcanberra-dev sound-theme-freedesktop libcanberra-pulse libglib2.0-dev gsettings-desktop-schemas libqt6sql6-sqlite libsqlite3-dev qt6-charts-dev libqt6opengl6-dev
     hunspell-ru hunspell-en-us libqt6sql6-psql qtkeychain-qt6-dev)
 # Packages package.sh needs to write the Debian package: dpkg-shlibdeps and the file utility
 # that cpack uses to find the program's libraries.
@@ -19,6 +19,9 @@ SERVER_TEST_PACKAGES=(postgresql)
 # an X server of its own (Xvfb) and the X libraries that send keys (XTest) and see pixels drawn
 # (DAMAGE).
 BENCH_PACKAGES=(libbenchmark-dev xvfb libxcb1-dev libxcb-xtest0-dev libxcb-damage0-dev)
+# The faces the window tests are run with, each alone (scripts/font-matrix.sh); the tests' own
+# font is Liberation Sans, of fonts-liberation above.
+FONT_TEST_PACKAGES=(fonts-dejavu-core fonts-noto-core)
 # Packages the check of the Debian package needs (test.sh).
 PACKAGE_CHECK_PACKAGES=(lintian appstream desktop-file-utils)
 # Packages scripts/make-word-tables.sh needs to rebuild the training's word tables: Python and the

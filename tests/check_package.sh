@@ -64,6 +64,9 @@ done
 check "the starter courent.txt is the Russian home row" \
     cmp -s "$source_dir/exercises/ru-1-home-row.txt" "$root/usr/lib/paltsekhod/courent.txt"
 
+echo "== Library search paths"
+check "no RUNPATH reaches outside the program's folder" "$source_dir/tests/check_runpath.sh" "$root"
+
 echo "== Menu entry"
 desktop=$root/usr/share/applications/paltsekhod.desktop
 check "desktop-file-validate passes" desktop-file-validate "$desktop"
@@ -116,10 +119,10 @@ lintian_status=0
 lintian_output=$(lintian --fail-on error "$deb" 2>&1) || lintian_status=$?
 printf '%s\n' "$lintian_output"
 check "lintian reports no error" test "$lintian_status" -eq 0
-# Every warning that remains is explained in the README.
+# Every warning that remains is explained in CONTRIBUTING.md.
 while read -r tag; do
     [ -n "$tag" ] || continue
-    check "README explains lintian's $tag" grep -qF "$tag" "$source_dir/README.md"
+    check "CONTRIBUTING.md explains lintian's $tag" grep -qF "$tag" "$source_dir/CONTRIBUTING.md"
 done < <(sed -n 's/^W: paltsekhod[^:]*: \([a-z0-9-]*\).*/\1/p' <<<"$lintian_output" | sort -u)
 
 echo "package check: $passed passed, $failed failed"

@@ -1,9 +1,11 @@
 #include "InputField.h"
 #include "LineView.h"
 #include "ProgramError.h"
+#include "TestFont.h"
 #include "TestSupport.h"
 
 #include <QClipboard>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -19,6 +21,7 @@ class TstLineView : public QObject
     Q_OBJECT
 
 private slots:
+    void viewsDrawWithTheTestsFont();
     void countLeavesOutTheEmptyLineAfterTheLastBreak_data();
     void countLeavesOutTheEmptyLineAfterTheLastBreak();
     void longLinesWrapOnScreenOnly();
@@ -321,6 +324,14 @@ void TstLineView::paintsAndScrollsAsAPlainTextEdit()
     QCOMPARE(view.viewport()->grab().toImage(), plain.viewport()->grab().toImage());
 }
 
+void TstLineView::viewsDrawWithTheTestsFont()
+{
+    // Whatever the machine's fonts are, the face asked for is the one found.
+    widgets::LineView view;
+    QCOMPARE(QFontInfo(view.font()).family(), testfont::family());
+    QCOMPARE(QFontInfo(QGuiApplication::font()).family(), testfont::family());
+}
+
 void TstLineView::longExerciseScrollsThroughEveryLine()
 {
     constexpr int Count = 20000;
@@ -350,7 +361,10 @@ void TstLineView::longExerciseScrollsThroughEveryLine()
         bar.setValue(value);
         view.viewport()->repaint();
         const int top = view.cursorForPosition(QPoint(4, 4)).blockNumber();
-        QVERIFY2(top > previousTop, qPrintable(QStringLiteral("scrolled to %1").arg(value)));
+        // The last step, cut short at the end, may stop inside the wrapped line at the top.
+        const bool lastStep = value == bar.maximum();
+        QVERIFY2(top > previousTop || (lastStep && top == previousTop),
+                 qPrintable(QStringLiteral("scrolled to %1").arg(value)));
         previousTop = top;
         for (int y = 4; y < view.viewport()->height(); y += lineHeight / 2) {
             const QTextCursor at = view.cursorForPosition(QPoint(4, y));

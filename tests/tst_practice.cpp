@@ -376,6 +376,7 @@ void TstPractice::errorCountIsShownWhole_data()
     QTest::newRow("10") << 10;
     QTest::newRow("123") << 123;
     QTest::newRow("1000") << 1000;
+    QTest::newRow("9999") << 9999;
 }
 
 void TstPractice::errorCountIsShownWhole()

@@ -1083,8 +1083,8 @@ void TstStatisticsWindow::exerciseNamesAreWholeOrElidedInTheMiddle()
         QTableWidgetItem *item = passes->item(row, 1);
         QCOMPARE(item->text(), titles[row]);
         QVERIFY2(item->toolTip().endsWith(titles[row]), qPrintable(item->toolTip()));
-        // With a fifth to spare, for a desktop whose font runs a little wider.
-        const bool fits = passes->fontMetrics().horizontalAdvance(item->text()) * 6 / 5 <= room;
+        // Measured with the font the table draws with.
+        const bool fits = passes->fontMetrics().horizontalAdvance(item->text()) <= room;
         QCOMPARE(fits, row > 0);
     }
     QCOMPARE(passes->textElideMode(), Qt::ElideMiddle);

@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -25,6 +26,7 @@ constexpr int SqlitePermission = 3;
 constexpr int SqliteBusy = 5;
 constexpr int SqliteLocked = 6;
 constexpr int SqliteReadOnly = 8;
+constexpr int SqliteInterrupt = 9;
 constexpr int SqliteCorrupt = 11;
 constexpr int SqliteFull = 13;
 constexpr int SqliteCantOpen = 14;
@@ -90,23 +92,29 @@ bool runAll(const std::function<bool(const QString &)> &exec, const char *const 
 }
 
 // The program's own tables, by the schema version that brought them, with their columns.
+// key: the columns of the primary key, which the writes' ON CONFLICT clauses rely on.
 struct OwnTable
 {
     int since;
     const char *name;
     const char *columns;
+    const char *key;
 };
 const OwnTable OwnTables[] = {
-    {1, "passes", "id finished_at exercise lines characters keys correct errors time_ms"},
-    {1, "lines", "id finished_at exercise characters keys correct time_ms"},
-    {1, "key_counts", "expected typed count"},
-    {1, "settings", "name value"},
-    {2, "key_times", "previous character bucket count"},
-    {3, "recent_presses", "id character correct time_ms"},
-    {4, "outbox", "id uuid kind payload"},
-    {4, "outbox_sent", "kind count"},
-    {5, "speed_tests", "id finished_at language minutes seed correct errors per_minute missed"},
+    {1, "passes", "id finished_at exercise lines characters keys correct errors time_ms", "id"},
+    {1, "lines", "id finished_at exercise characters keys correct time_ms", "id"},
+    {1, "key_counts", "expected typed count", "expected typed"},
+    {1, "settings", "name value", "name"},
+    {2, "key_times", "previous character bucket count", "previous character bucket"},
+    {3, "recent_presses", "id character correct time_ms", "id"},
+    {4, "outbox", "id uuid kind payload", "id"},
+    {4, "outbox_sent", "kind count", "kind"},
+    {5, "speed_tests", "id finished_at language minutes seed correct errors per_minute missed", "id"},
 };
+
+// Names from the file are shown only so far.
+constexpr int ShownForeignObjects = 5;
+constexpr int ShownNameLength = 40;
 
 const QString NotStatistics = QStringLiteral("не является файлом статистики");
 
@@ -131,6 +139,8 @@ QString reasonFor(const QSqlError &error)
         return QStringLiteral("повреждён");
     case SqliteFull:
         return QStringLiteral("не помещается на диск");
+    case SqliteInterrupt:
+        return QStringLiteral("не отвечает: запись прервана");
     default:
         return QStringLiteral("не открывается (%1)").arg(error.text());
     }
@@ -249,6 +259,13 @@ DatabaseResult Database::open(const QString &path, int busyTimeoutMs)
         close();
         return result(false);
     }
+    // Before the first statement: the file's schema runs none of its own code.
+    m_limits.busyTimeoutMs = busyTimeoutMs;
+    if (!SqliteConnection::harden(m_db) || !SqliteConnection::limit(m_db, &m_limits)) {
+        failWith(QStringLiteral("не открывается: драйвер SQLite не даёт защитить его"));
+        close();
+        return result(false);
+    }
     // Only reading comes first: a file that is not ours, or is of a newer program, is left
     // exactly as it is. Readers and the writer do not block one another in WAL mode; NORMAL
     // synchronisation is safe there and spares a flush on every transaction. Taking the write
@@ -326,11 +343,55 @@ bool Database::recognise(int &version, bool &needsApplicationId)
             failWith(NotStatistics);
         return empty;
     }
-    const QString missing = missingTablePart(version);
+    QString missing = foreignObjects();
+    if (missing.isEmpty())
+        missing = missingTablePart(version);
     if (missing.isEmpty())
         return true;
     failWith(QStringLiteral("%1 (%2)").arg(ours ? QStringLiteral("повреждён") : NotStatistics, missing));
     return false;
+}
+
+QString Database::foreignObjects()
+{
+    static const QSet<QString> ownIndexes = {QStringLiteral("passes_by_time"), QStringLiteral("passes_by_exercise"),
+                                             QStringLiteral("recent_presses_by_character"),
+                                             QStringLiteral("speed_tests_by_time")};
+    QSet<QString> ownTables;
+    for (const OwnTable &table : OwnTables)
+        ownTables.insert(QString::fromLatin1(table.name));
+    QSqlQuery objects(m_db);
+    objects.setForwardOnly(true);
+    if (!objects.exec(QStringLiteral("SELECT type, name FROM sqlite_master ORDER BY rowid"))) {
+        fail(objects.lastError());
+        return reasonFor(objects.lastError());
+    }
+    QStringList found;
+    int count = 0;
+    while (objects.next()) {
+        const QString type = objects.value(0).toString();
+        const QString name = objects.value(1).toString();
+        QString kind;
+        if (type == QLatin1String("trigger"))
+            kind = QStringLiteral("триггер");
+        else if (type == QLatin1String("view"))
+            kind = QStringLiteral("представление");
+        else if (type == QLatin1String("table") && !ownTables.contains(name))
+            kind = QStringLiteral("таблица");
+        else if (type == QLatin1String("index") && !ownIndexes.contains(name)
+                 && !name.startsWith(QLatin1String("sqlite_autoindex_")))
+            kind = QStringLiteral("индекс");
+        else
+            continue;
+        if (++count <= ShownForeignObjects)
+            found.append(QStringLiteral("%1 %2").arg(
+                kind, name.size() > ShownNameLength ? name.left(ShownNameLength) + QChar(0x2026) : name));
+    }
+    if (count == 0)
+        return {};
+    if (count > ShownForeignObjects)
+        found.append(QStringLiteral("ещё %1").arg(count - ShownForeignObjects));
+    return QStringLiteral("в нём чужое: %1").arg(found.join(QStringLiteral(", ")));
 }
 
 // What the program's tables of this version lack, in the window's words; empty when nothing.
@@ -344,8 +405,12 @@ QString Database::missingTablePart(int version)
         if (!info.exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(name)))
             return QStringLiteral("нет таблицы %1").arg(name);
         QStringList columns;
-        while (info.next())
+        QMap<int, QString> key;
+        while (info.next()) {
             columns.append(info.value(1).toString());
+            if (info.value(5).toInt() > 0)
+                key.insert(info.value(5).toInt(), info.value(1).toString());
+        }
         if (columns.isEmpty())
             return QStringLiteral("нет таблицы %1").arg(name);
         const QStringList wanted = QString::fromLatin1(table.columns).split(QLatin1Char(' '));
@@ -353,6 +418,9 @@ QString Database::missingTablePart(int version)
             if (!columns.contains(column))
                 return QStringLiteral("в таблице %1 нет столбца %2").arg(name, column);
         }
+        const QStringList wantedKey = QString::fromLatin1(table.key).split(QLatin1Char(' '));
+        if (key.values() != wantedKey)
+            return QStringLiteral("в таблице %1 нет ключа (%2)").arg(name, wantedKey.join(QStringLiteral(", ")));
     }
     return {};
 }

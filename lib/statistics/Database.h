@@ -3,6 +3,7 @@
 #include "DatabaseResult.h"
 #include "History.h"
 #include "Records.h"
+#include "SqliteConnection.h"
 #include "TestResult.h"
 
 #include <QHash>
@@ -41,8 +42,11 @@ public:
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
 
-    // Opens or creates the file, waiting up to busyTimeoutMs for another program's lock.
+    // Opens or creates the file, waiting up to busyTimeoutMs for another program's lock. A file
+    // holding triggers, views or tables the program does not make is refused, by their names.
     DatabaseResult open(const QString &path, int busyTimeoutMs);
+    // Once *stop is true, whatever runs gives up at once and fails. Set before open.
+    void setStopFlag(const std::atomic_bool *stop) { m_limits.stop = stop; }
     bool isOpen() const { return m_open; }
     void close();
     // The reason of the last failure.
@@ -50,7 +54,7 @@ public:
     // -1 when it cannot be read.
     int schemaVersion();
 
-    // While on, every recorded line, pass and speed test is also put in the outbox for the class's server,
+    // While on, every recorded line and pass is also put in the outbox for the class's server,
     // in the same transaction, with a UUID made here.
     void setQueueingForClass(bool on) { m_queueing = on; }
     bool isQueueingForClass() const { return m_queueing; }
@@ -78,6 +82,8 @@ private:
     bool recognise(int &version, bool &needsApplicationId);
     std::optional<qint64> pragma(const char *name);
     QString missingTablePart(int version);
+    // Triggers, views and tables that are not the program's, in the window's words.
+    QString foreignObjects();
     DatabaseResult result(bool ok) const;
     bool exec(QSqlQuery &query);
     bool exec(const QString &statement);
@@ -93,6 +99,7 @@ private:
     QString m_error;
     bool m_open = false;
     bool m_queueing = false;
+    SqliteConnection::Limits m_limits;
 };
 
 } // namespace statistics

@@ -72,10 +72,22 @@ Statistics::Statistics(const QString &programDirectory, Clock clock, QObject *pa
     , m_exerciseFolder(programDirectory + QStringLiteral("exercises/"))
     , m_store(new BackgroundStore(this))
 {
-    connect(m_store, &BackgroundStore::writeFailed, this, &Statistics::setProblem);
+    connect(m_store, &BackgroundStore::writeFailed, this, [this](const QString &error) {
+        setProblem(error);
+        if (!m_writesFailing) {
+            m_writesFailing = true;
+            emit recordingFailed(error);
+        }
+    });
     connect(m_store, &BackgroundStore::queuedForClass, this, &Statistics::classRecordQueued);
     // The message says how things are now: the full disk has room again, say.
-    connect(m_store, &BackgroundStore::writesResumed, this, [this] { setProblem(QString()); });
+    connect(m_store, &BackgroundStore::writesResumed, this, [this] {
+        setProblem(QString());
+        if (m_writesFailing) {
+            m_writesFailing = false;
+            emit recordingResumed();
+        }
+    });
 }
 
 Statistics::~Statistics() = default;
@@ -419,6 +431,13 @@ void Statistics::setServerPasses(const QVector<PassRecord> &passes)
 void Statistics::waitForWrites()
 {
     m_store->waitUntilIdle();
+}
+
+QString Statistics::finishWrites(int timeoutMs)
+{
+    m_recording = false;
+    m_pendingWrites.clear();
+    return m_store->finish(timeoutMs);
 }
 
 void Statistics::clearHistory()

@@ -128,6 +128,10 @@ public:
 
     // Returns once every write queued so far is done.
     void waitForWrites();
+    // At the end: writes what is queued within about timeoutMs whatever the file does, and
+    // records nothing more. Returns what could not be written; empty when everything was.
+    QString finishWrites(int timeoutMs);
+    static constexpr int FinishWritesMs = 3000;
     // While joined to a class, every line and pass recorded from now on also goes into the
     // outbox for the class's server, in the same transaction that records it here.
     void setClassJoined(bool joined);
@@ -154,6 +158,10 @@ public:
 
 signals:
     void databaseOpened();
+    // The file stopped taking writes (a full disk, say); what was not written is kept. Once
+    // for each time it stops, and once when it takes them again.
+    void recordingFailed(const QString &reason);
+    void recordingResumed();
     // A new exercise to put in place as a loaded one: its lines and the name it is kept under.
     void exerciseOffered(const QStringList &lines, const QString &name);
     // An exercise file to load.
@@ -206,6 +214,7 @@ private:
     bool m_exerciseKnown = false;
     int m_busyTimeoutMs = DefaultBusyTimeoutMs;
     QString m_problem;
+    bool m_writesFailing = false;
     bool m_classJoined = false;
     QString m_classLogin;
     QVector<speedtest::TestResult> m_speedTests;
