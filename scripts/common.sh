@@ -8,7 +8,7 @@
 # from the Hunspell dictionaries. A class's server is reached through Qt SQL's PostgreSQL driver,
 # and a typed password is kept in the desktop's secret store through QtKeychain.
 PROGRAM_PACKAGES=(build-essential cmake pkg-config qt6-base-dev qt6-translations-l10n fonts-liberation
-    libzip-dev libcanberra-dev sound-theme-freedesktop libcanberra-pulse libglib2.0-dev gsettings-desktop-schemas libqt6sql6-sqlite qt6-charts-dev libqt6opengl6-dev
+    libzip-dev libcanberra-dev sound-theme-freedesktop libcanberra-pulse libglib2.0-dev gsettings-desktop-schemas libqt6sql6-sqlite libsqlite3-dev qt6-charts-dev libqt6opengl6-dev
     hunspell-ru hunspell-en-us libqt6sql6-psql qtkeychain-qt6-dev)
 # Packages package.sh needs to write the Debian package: dpkg-shlibdeps and the file utility
 # that cpack uses to find the program's libraries.

@@ -64,6 +64,9 @@ done
 check "the starter courent.txt is the Russian home row" \
     cmp -s "$source_dir/exercises/ru-1-home-row.txt" "$root/usr/lib/paltsekhod/courent.txt"
 
+echo "== Library search paths"
+check "no RUNPATH reaches outside the program's folder" "$source_dir/tests/check_runpath.sh" "$root"
+
 echo "== Menu entry"
 desktop=$root/usr/share/applications/paltsekhod.desktop
 check "desktop-file-validate passes" desktop-file-validate "$desktop"

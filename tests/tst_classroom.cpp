@@ -123,6 +123,7 @@ private slots:
     void reportOfAnotherTeachersClassIsRefused();
     void joinAndLeaveKeepTheRestOfTheSettings();
     void twoStudentsTypeAndTheTeacherSeesBoth();
+    void programsCommandsNeedNoDisplay();
 
 private:
     QString uri(const QString &login, const QString &password, int port = 0) const;
@@ -1276,6 +1277,67 @@ void TstClassroom::twoStudentsTypeAndTheTeacherSeesBoth()
                  .toInt(),
              1);
     qunsetenv("PGPASSFILE");
+}
+
+// Each class command of the real program, run as from a terminal with no display at all.
+void TstClassroom::programsCommandsNeedNoDisplay()
+{
+    QTemporaryDir programFolder;
+    QVERIFY(programFolder.isValid());
+    const QString program = programFolder.filePath(QStringLiteral("paltsekhod"));
+    QVERIFY(QFile::copy(QStringLiteral(PALTSEKHOD_PROGRAM), program));
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const QString student = QStringLiteral("student_%1").arg(m_test);
+    // The student's password reaches libpq from this file, so the join keeps none itself.
+    const QString passwordFile = m_folder->filePath(QStringLiteral("pgpass"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("PGPASSFILE"), passwordFile);
+    const auto run = [&](const QStringList &arguments) {
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(program, arguments);
+        process.closeWriteChannel();
+        CommandResult result;
+        if (process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit)
+            result.code = process.exitCode();
+        result.out = process.readAllStandardOutput();
+        result.err = process.readAllStandardError();
+        return result;
+    };
+
+    const QString admin = uri(m_people.admin, m_people.passwords[m_people.admin]);
+    const CommandResult setUp = run({QStringLiteral("--class-setup"), admin});
+    QVERIFY2(setUp.code == 0, setUp.err.constData());
+    const CommandResult teacher = run({QStringLiteral("--class-teacher"), admin, m_people.teacherA});
+    QVERIFY2(teacher.code == 0, teacher.err.constData());
+    const QString teacherUri = uri(m_people.teacherA, csvLogins(teacher.out).value(m_people.teacherA));
+    const CommandResult students = run(
+        {QStringLiteral("--class-add-students"), teacherUri, QString::fromUtf8(ClassA), student});
+    QVERIFY2(students.code == 0, students.err.constData());
+    {
+        QFile file(passwordFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("127.0.0.1:*:%1:%2:%3\n")
+                       .arg(m_database, student, csvLogins(students.out).value(student))
+                       .toUtf8());
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    const CommandResult join = run(
+        {QStringLiteral("--class-join"), QStringLiteral("postgresql://%1@127.0.0.1:%2/%3?sslmode=disable")
+                                             .arg(student)
+                                             .arg(g_server->port())
+                                             .arg(m_database)});
+    QVERIFY2(join.code == 0, join.err.constData());
+    const CommandResult report = run({QStringLiteral("--class-report"), teacherUri, QString::fromUtf8(ClassA)});
+    QVERIFY2(report.code == 0, report.err.constData());
+    QVERIFY2(report.out.contains(student.toUtf8()), report.out.constData());
+    const CommandResult leave = run({QStringLiteral("--class-leave")});
+    QVERIFY2(leave.code == 0, leave.err.constData());
+    QVERIFY2(QString::fromUtf8(leave.err).contains(QStringLiteral("больше не присоединена")), leave.err.constData());
 }
 
 // Skipped, with the reason, only where PostgreSQL is not installed.

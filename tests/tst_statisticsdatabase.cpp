@@ -236,10 +236,14 @@ private slots:
     void secondVersionFileGetsTheOutbox();
     void joinedRecordsGoToTheOutbox();
     void outboxIsPartOfTheRecordsTransaction();
+    void fourthVersionOutboxWaitsAndTakesTests();
+    void speedTestsComeBack();
     void clearKeepsTheSettings();
     void recentPressesComeBack();
     void badFileIsLeftAsItWas_data();
     void badFileIsLeftAsItWas();
+    void plantedCodeIsRefused_data();
+    void plantedCodeIsRefused();
     void badRowsAreSkipped_data();
     void badRowsAreSkipped();
     void fastestHumanRowsAreKept();
@@ -526,6 +530,85 @@ void TstStatisticsDatabase::joinedRecordsGoToTheOutbox()
     QCOMPARE(lineRecord.value(QStringLiteral("key_times")).toArray(), times);
 }
 
+void TstStatisticsDatabase::fourthVersionOutboxWaitsAndTakesTests()
+{
+    // A file of the version before the speed tests, with a pass waiting in its outbox.
+    {
+        Database database(QStringLiteral("fourth"));
+        QVERIFY(database.open(path(), ShortBusyTimeoutMs));
+        database.setQueueingForClass(true);
+        QVERIFY(database.recordPass(pass(5000, QStringLiteral("урок.txt"), 10, 9, 4000)));
+    }
+    {
+        RawConnection raw(path());
+        QVERIFY(raw.exec(QStringLiteral("DROP TABLE speed_tests")));
+        QVERIFY(
+            raw.exec(QStringLiteral("CREATE TABLE outbox_old (id INTEGER PRIMARY KEY, uuid TEXT NOT NULL UNIQUE,"
+                                    " kind TEXT NOT NULL CHECK (kind IN ('pass', 'line')), payload TEXT NOT NULL)")));
+        QVERIFY(raw.exec(QStringLiteral("INSERT INTO outbox_old SELECT * FROM outbox")));
+        QVERIFY(raw.exec(QStringLiteral("DROP TABLE outbox")));
+        QVERIFY(raw.exec(QStringLiteral("ALTER TABLE outbox_old RENAME TO outbox")));
+        QVERIFY(raw.exec(QStringLiteral("PRAGMA user_version = 4")));
+        QVERIFY(!raw.exec(QStringLiteral("INSERT INTO outbox (uuid, kind, payload) VALUES ('x', 'test', '{}')")));
+    }
+    const QList<QStringList> before = RawConnection(path()).select(QStringLiteral("SELECT * FROM outbox"));
+    QCOMPARE(before.size(), 1);
+    {
+        Database database(QStringLiteral("fifth"));
+        QVERIFY2(database.open(path(), ShortBusyTimeoutMs), qPrintable(database.error()));
+        speedtest::TestResult test;
+        test.finishedAt = 9000;
+        test.perMinute = {{12, 1}};
+        test.correct = 12;
+        test.errors = 1;
+        QVERIFY(database.recordSpeedTest(test));
+        QCOMPARE(database.readSpeedTests().size(), 1);
+    }
+    RawConnection raw(path());
+    QCOMPARE(raw.version(), 5);
+    QVERIFY(raw.exec(QStringLiteral("INSERT INTO outbox (uuid, kind, payload) VALUES ('x', 'test', '{}')")));
+    const QList<QStringList> after = raw.select(QStringLiteral("SELECT * FROM outbox ORDER BY id"));
+    QCOMPARE(after.size(), 2);
+    QCOMPARE(after[0], before[0]);
+    QCOMPARE(after[1][2], QStringLiteral("test"));
+}
+
+void TstStatisticsDatabase::speedTestsComeBack()
+{
+    speedtest::TestResult test;
+    test.finishedAt = 1700000000000;
+    test.layout = keyboard::Layout::UsEnglish;
+    test.minutes = 3;
+    test.seed = 4000000000u;
+    test.correct = 450;
+    test.errors = 15;
+    test.perMinute = {{200, 10}, {150, 5}, {100, 0}};
+    test.missed = {{QChar(u'e'), 9}, {QChar(u','), 6}};
+    {
+        Database database(QStringLiteral("tests"));
+        QVERIFY(database.open(path(), ShortBusyTimeoutMs));
+        QVERIFY(database.recordSpeedTest(test));
+        speedtest::TestResult second = test;
+        second.finishedAt += 1000;
+        QVERIFY(database.recordSpeedTest(second));
+    }
+    {
+        RawConnection raw(path());
+        // A row no test can give is left out.
+        QVERIFY(
+            raw.exec(QStringLiteral("INSERT INTO speed_tests (finished_at, language, minutes, seed, correct, errors,"
+                                    " per_minute, missed) VALUES (5, 'ru', 1, 1, 10, 0, '[[10,0],[1,0]]', '[]')")));
+    }
+    Database database(QStringLiteral("again"));
+    QVERIFY(database.open(path(), ShortBusyTimeoutMs));
+    const QVector<speedtest::TestResult> read = database.readSpeedTests();
+    QCOMPARE(read.size(), 2);
+    QCOMPARE(read[0], test);
+    QCOMPARE(read[1].finishedAt, test.finishedAt + 1000);
+    QVERIFY(database.clear());
+    QVERIFY(database.readSpeedTests().isEmpty());
+}
+
 void TstStatisticsDatabase::outboxIsPartOfTheRecordsTransaction()
 {
     {
@@ -533,9 +616,11 @@ void TstStatisticsDatabase::outboxIsPartOfTheRecordsTransaction()
         QVERIFY(database.open(path(), ShortBusyTimeoutMs));
     }
     {
+        // An outbox that takes no record, as one that cannot grow would not.
         RawConnection raw(path());
-        QVERIFY(raw.exec(QStringLiteral("CREATE TRIGGER outbox_full BEFORE INSERT ON outbox"
-                                        " BEGIN SELECT RAISE(ABORT, 'no room'); END")));
+        QVERIFY(raw.exec(QStringLiteral("DROP TABLE outbox")));
+        QVERIFY(raw.exec(QStringLiteral("CREATE TABLE outbox (id INTEGER PRIMARY KEY, uuid TEXT NOT NULL UNIQUE,"
+                                        " kind TEXT NOT NULL, payload TEXT NOT NULL CHECK (length(payload) < 0))")));
     }
     Database database(QStringLiteral("joined"));
     QVERIFY(database.open(path(), ShortBusyTimeoutMs));
@@ -696,6 +781,70 @@ void TstStatisticsDatabase::badFileIsLeftAsItWas()
         QVERIFY2(again.open(path(), ShortBusyTimeoutMs), qPrintable(again.error()));
         QCOMPARE(again.readHistory().passes().size(), 1);
     }
+}
+
+void TstStatisticsDatabase::plantedCodeIsRefused_data()
+{
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("a trigger that deletes the passes")
+        << QStringList{QStringLiteral("CREATE TRIGGER wipe AFTER INSERT ON lines BEGIN DELETE FROM passes; END")}
+        << "повреждён (в нём чужое: триггер wipe).";
+    QTest::newRow("passes as an endless view")
+        << QStringList{QStringLiteral("DROP TABLE passes"),
+                       QStringLiteral("CREATE VIEW passes AS WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1"
+                                      " FROM r) SELECT n AS id, n AS finished_at, 'a' AS exercise, 1 AS lines,"
+                                      " 1 AS characters, 1 AS keys, 1 AS correct, 0 AS errors, 1 AS time_ms FROM r")}
+        << "(в нём чужое: представление passes).";
+    QTest::newRow("a lines view")
+        << QStringList{QStringLiteral("DROP TABLE lines"),
+                       QStringLiteral("CREATE VIEW lines AS SELECT 1 AS id, 1 AS finished_at, 'a' AS exercise,"
+                                      " 1 AS characters, 1 AS keys, 1 AS correct, 1 AS time_ms")}
+        << "(в нём чужое: представление lines).";
+    QTest::newRow("a table of someone else's")
+        << QStringList{QStringLiteral("CREATE TABLE notes (text TEXT)")} << "(в нём чужое: таблица notes).";
+    QTest::newRow("many triggers, some named")
+        << QStringList{QStringLiteral("CREATE TRIGGER t1 AFTER INSERT ON lines BEGIN SELECT 1; END"),
+                       QStringLiteral("CREATE TRIGGER t2 AFTER INSERT ON lines BEGIN SELECT 1; END"),
+                       QStringLiteral("CREATE TRIGGER t3 AFTER INSERT ON lines BEGIN SELECT 1; END"),
+                       QStringLiteral("CREATE TRIGGER t4 AFTER INSERT ON lines BEGIN SELECT 1; END"),
+                       QStringLiteral("CREATE TRIGGER t5 AFTER INSERT ON lines BEGIN SELECT 1; END"),
+                       QStringLiteral("CREATE TRIGGER t6 AFTER INSERT ON lines BEGIN SELECT 1; END"),
+                       QStringLiteral("CREATE TRIGGER t7 AFTER INSERT ON lines BEGIN SELECT 1; END")}
+        << "(в нём чужое: триггер t1, триггер t2, триггер t3, триггер t4, триггер t5, ещё 2).";
+    QTest::newRow("key_counts without its key")
+        << QStringList{QStringLiteral("DROP TABLE key_counts"),
+                       QStringLiteral("CREATE TABLE key_counts (expected TEXT NOT NULL, typed TEXT NOT NULL,"
+                                      " count INTEGER NOT NULL)")}
+        << "повреждён (в таблице key_counts нет ключа (expected, typed)).";
+}
+
+// A file with the program's id and tables that carries code of its own is not used: nothing
+// in it runs, and nothing in it changes.
+void TstStatisticsDatabase::plantedCodeIsRefused()
+{
+    QFETCH(QStringList, statements);
+    QFETCH(QString, reason);
+    {
+        Database database(QStringLiteral("first"));
+        QVERIFY(database.open(path(), ShortBusyTimeoutMs));
+        QVERIFY(database.recordPass(pass(1000, QStringLiteral("a"), 5, 5, 1000)));
+    }
+    {
+        RawConnection raw(path());
+        for (const QString &statement : std::as_const(statements))
+            QVERIFY(raw.exec(statement));
+    }
+    const QByteArray before = readAll(path());
+
+    Database database(QStringLiteral("test"));
+    QVERIFY(!database.open(path(), ShortBusyTimeoutMs));
+    QVERIFY2(database.error().contains(reason), qPrintable(database.error()));
+    QVERIFY(database.error().contains(QDir::toNativeSeparators(path())));
+    QVERIFY(!database.recordLine(line({{u'a', u'a', 1}})));
+    database.close();
+    QCOMPARE(readAll(path()), before);
 }
 
 void TstStatisticsDatabase::badRowsAreSkipped_data()

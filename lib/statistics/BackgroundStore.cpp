@@ -3,7 +3,9 @@
 #include "Database.h"
 
 #include <QAtomicInteger>
+#include <QDeadlineTimer>
 #include <QMetaObject>
+#include <QTimer>
 
 namespace statistics {
 
@@ -15,6 +17,9 @@ QString uniqueConnectionName()
     return QStringLiteral("statistics-writer-%1").arg(next.fetchAndAddRelaxed(1));
 }
 
+// After the stop, whatever runs ends at SQLite's next step or lock wait: at once.
+constexpr int StoppedWaitMs = 1000;
+
 } // namespace
 
 BackgroundStore::BackgroundStore(QObject *parent)
@@ -24,27 +29,68 @@ BackgroundStore::BackgroundStore(QObject *parent)
     m_thread.setObjectName(QStringLiteral("statistics writer"));
     m_context->moveToThread(&m_thread);
     m_thread.start();
-    // The connection belongs to the thread that makes it.
+    // The connection and the timer belong to the thread that makes them.
     QMetaObject::invokeMethod(
-        m_context, [this] { m_database = std::make_unique<Database>(uniqueConnectionName()); }, Qt::QueuedConnection);
+        m_context,
+        [this] {
+            m_database = std::make_unique<Database>(uniqueConnectionName());
+            m_database->setStopFlag(&m_stop);
+            m_retry = new QTimer(m_context);
+            m_retry->setSingleShot(true);
+            m_retry->setInterval(RetryMs);
+            connect(m_retry, &QTimer::timeout, m_context, [this] { writeKept(); });
+        },
+        Qt::QueuedConnection);
 }
 
 BackgroundStore::~BackgroundStore()
 {
+    finish(FinishMs);
+    // Not inside its own call, which still uses it on the way out.
+    delete m_context;
+}
+
+QString BackgroundStore::finish(int timeoutMs)
+{
+    if (m_finished)
+        return {};
+    m_finished = true;
     QMetaObject::invokeMethod(
         m_context,
         [this] {
+            if (!m_stop)
+                writeKept();
+            delete m_retry;
+            m_retry = nullptr;
             m_database.reset();
             QThread::currentThread()->quit();
         },
         Qt::QueuedConnection);
-    m_thread.wait();
-    // Not inside its own call above, which still uses it on the way out.
-    delete m_context;
+    if (!m_thread.wait(QDeadlineTimer(timeoutMs))) {
+        m_stop = true;
+        if (!m_thread.wait(QDeadlineTimer(StoppedWaitMs))) {
+            // Stuck in the system itself (a disk that does not answer): the program is closing.
+            m_thread.terminate();
+            m_thread.wait();
+            return QStringLiteral("Статистика не дописана: файл статистики не отвечает.");
+        }
+    }
+    int lines = m_droppedLines;
+    int passes = m_droppedPasses;
+    for (const Unwritten &record : m_unwritten)
+        ++(record.isPass ? passes : lines);
+    if (lines == 0 && passes == 0)
+        return {};
+    QString reason = m_lastError;
+    if (reason.isEmpty())
+        reason = QStringLiteral("Статистика не дописана: файл статистики не отвечает.");
+    return QStringLiteral("%1\nНе записано строк: %2, проходов: %3.").arg(reason).arg(lines).arg(passes);
 }
 
 void BackgroundStore::post(std::function<void(Database &)> work)
 {
+    if (m_finished)
+        return;
     QMetaObject::invokeMethod(
         m_context, [this, work = std::move(work)] { work(*m_database); }, Qt::QueuedConnection);
 }
@@ -57,6 +103,7 @@ void BackgroundStore::open(const QString &path, int busyTimeoutMs, std::function
         if (result->outcome) {
             result->history = database.readHistory();
             result->values = database.readValues();
+            result->speedTests = database.readSpeedTests();
         }
         QMetaObject::invokeMethod(
             this, [result, done] { done(*result); }, Qt::QueuedConnection);
@@ -68,10 +115,9 @@ void BackgroundStore::recordLine(const LineRecord &line)
     post([this, line](Database &database) {
         if (!database.isOpen())
             return;
-        const DatabaseResult result = database.recordLine(line);
-        report(result);
-        if (result.ok() && database.isQueueingForClass())
-            emit queuedForClass();
+        Unwritten record;
+        record.line = line;
+        keep(std::move(record));
     });
 }
 
@@ -80,11 +126,54 @@ void BackgroundStore::recordPass(const PassRecord &pass)
     post([this, pass](Database &database) {
         if (!database.isOpen())
             return;
-        const DatabaseResult result = database.recordPass(pass);
-        report(result);
-        if (result.ok() && database.isQueueingForClass())
-            emit queuedForClass();
+        Unwritten record;
+        record.isPass = true;
+        record.pass = pass;
+        keep(std::move(record));
     });
+}
+
+void BackgroundStore::recordSpeedTest(const speedtest::TestResult &test)
+{
+    post([this, test](Database &database) {
+        if (!database.isOpen())
+            return;
+        Unwritten record;
+        // Counted with the passes when it cannot be written: both are whole results.
+        record.isPass = true;
+        record.test = test;
+        keep(std::move(record));
+    });
+}
+
+void BackgroundStore::keep(Unwritten record)
+{
+    if (int(m_unwritten.size()) < MaxUnwritten)
+        m_unwritten.push_back(std::move(record));
+    else
+        ++(record.isPass ? m_droppedPasses : m_droppedLines);
+    writeKept();
+}
+
+void BackgroundStore::writeKept()
+{
+    if (!m_database || !m_database->isOpen())
+        return;
+    while (!m_unwritten.empty()) {
+        const Unwritten &record = m_unwritten.front();
+        const DatabaseResult result = record.test     ? m_database->recordSpeedTest(*record.test)
+                                      : record.isPass ? m_database->recordPass(record.pass)
+                                                      : m_database->recordLine(record.line);
+        report(result);
+        if (!result.ok()) {
+            if (!m_stop && m_retry)
+                m_retry->start();
+            return;
+        }
+        m_unwritten.pop_front();
+        if (m_database->isQueueingForClass())
+            emit queuedForClass();
+    }
 }
 
 void BackgroundStore::setValue(const QString &name, const QString &value)
@@ -98,8 +187,12 @@ void BackgroundStore::setValue(const QString &name, const QString &value)
 void BackgroundStore::clear()
 {
     post([this](Database &database) {
-        if (database.isOpen())
-            report(database.clear());
+        if (!database.isOpen())
+            return;
+        // What was kept belongs to the history that goes.
+        m_unwritten.clear();
+        m_droppedLines = m_droppedPasses = 0;
+        report(database.clear());
     });
 }
 
@@ -110,15 +203,19 @@ void BackgroundStore::setQueueingForClass(bool on)
 
 void BackgroundStore::report(const DatabaseResult &result)
 {
-    if (!result.ok())
+    if (!result.ok()) {
+        m_lastError = result.error();
         emit writeFailed(result.error());
-    else if (m_failing)
+    } else if (m_failing) {
         emit writesResumed();
+    }
     m_failing = !result.ok();
 }
 
 void BackgroundStore::waitUntilIdle()
 {
+    if (m_finished)
+        return;
     QMetaObject::invokeMethod(
         m_context, [] {}, Qt::BlockingQueuedConnection);
 }

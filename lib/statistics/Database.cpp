@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -25,6 +26,7 @@ constexpr int SqlitePermission = 3;
 constexpr int SqliteBusy = 5;
 constexpr int SqliteLocked = 6;
 constexpr int SqliteReadOnly = 8;
+constexpr int SqliteInterrupt = 9;
 constexpr int SqliteCorrupt = 11;
 constexpr int SqliteFull = 13;
 constexpr int SqliteCantOpen = 14;
@@ -65,6 +67,21 @@ const char *const SchemaVersion4[] = {
     "CREATE TABLE outbox_sent (kind TEXT PRIMARY KEY, count INTEGER NOT NULL)",
 };
 
+// The speed tests, each with its text's seed, its figures a minute as [[correct, errors], …] and
+// the characters it missed as [[character, count], …]; and the outbox, rebuilt so that it takes
+// them too (SQLite cannot change a table's CHECK in place).
+const char *const SchemaVersion5[] = {
+    "CREATE TABLE speed_tests (id INTEGER PRIMARY KEY, finished_at INTEGER NOT NULL, language TEXT NOT NULL,"
+    " minutes INTEGER NOT NULL, seed INTEGER NOT NULL, correct INTEGER NOT NULL, errors INTEGER NOT NULL,"
+    " per_minute TEXT NOT NULL, missed TEXT NOT NULL)",
+    "CREATE INDEX speed_tests_by_time ON speed_tests (finished_at)",
+    "CREATE TABLE outbox_taking_tests (id INTEGER PRIMARY KEY, uuid TEXT NOT NULL UNIQUE,"
+    " kind TEXT NOT NULL CHECK (kind IN ('pass', 'line', 'test')), payload TEXT NOT NULL)",
+    "INSERT INTO outbox_taking_tests (id, uuid, kind, payload) SELECT id, uuid, kind, payload FROM outbox",
+    "DROP TABLE outbox",
+    "ALTER TABLE outbox_taking_tests RENAME TO outbox",
+};
+
 bool runAll(const std::function<bool(const QString &)> &exec, const char *const *first, const char *const *last)
 {
     for (; first != last; ++first) {
@@ -75,22 +92,29 @@ bool runAll(const std::function<bool(const QString &)> &exec, const char *const 
 }
 
 // The program's own tables, by the schema version that brought them, with their columns.
+// key: the columns of the primary key, which the writes' ON CONFLICT clauses rely on.
 struct OwnTable
 {
     int since;
     const char *name;
     const char *columns;
+    const char *key;
 };
 const OwnTable OwnTables[] = {
-    {1, "passes", "id finished_at exercise lines characters keys correct errors time_ms"},
-    {1, "lines", "id finished_at exercise characters keys correct time_ms"},
-    {1, "key_counts", "expected typed count"},
-    {1, "settings", "name value"},
-    {2, "key_times", "previous character bucket count"},
-    {3, "recent_presses", "id character correct time_ms"},
-    {4, "outbox", "id uuid kind payload"},
-    {4, "outbox_sent", "kind count"},
+    {1, "passes", "id finished_at exercise lines characters keys correct errors time_ms", "id"},
+    {1, "lines", "id finished_at exercise characters keys correct time_ms", "id"},
+    {1, "key_counts", "expected typed count", "expected typed"},
+    {1, "settings", "name value", "name"},
+    {2, "key_times", "previous character bucket count", "previous character bucket"},
+    {3, "recent_presses", "id character correct time_ms", "id"},
+    {4, "outbox", "id uuid kind payload", "id"},
+    {4, "outbox_sent", "kind count", "kind"},
+    {5, "speed_tests", "id finished_at language minutes seed correct errors per_minute missed", "id"},
 };
+
+// Names from the file are shown only so far.
+constexpr int ShownForeignObjects = 5;
+constexpr int ShownNameLength = 40;
 
 const QString NotStatistics = QStringLiteral("не является файлом статистики");
 
@@ -115,6 +139,8 @@ QString reasonFor(const QSqlError &error)
         return QStringLiteral("повреждён");
     case SqliteFull:
         return QStringLiteral("не помещается на диск");
+    case SqliteInterrupt:
+        return QStringLiteral("не отвечает: запись прервана");
     default:
         return QStringLiteral("не открывается (%1)").arg(error.text());
     }
@@ -150,6 +176,34 @@ std::optional<PassRecord> passFrom(const QSqlQuery &query)
     pass.errors = int(errors);
     pass.figures = {int(keys), int(correct), timeMs};
     return pass;
+}
+
+std::optional<speedtest::TestResult> testFrom(const QSqlQuery &query)
+{
+    constexpr qint64 Int64Max = std::numeric_limits<qint64>::max();
+    constexpr qint64 LongestTest = 60;
+    qint64 finishedAt, minutes, seed, correct, errors;
+    const std::optional<keyboard::Layout> layout = speedtest::layoutOfCode(query.value(1).toString());
+    if (!toInt(query.value(0), 1, Int64Max, finishedAt) || !layout || !toInt(query.value(2), 1, LongestTest, minutes)
+        || !toInt(query.value(3), 0, std::numeric_limits<quint32>::max(), seed)
+        || !toInt(query.value(4), 0, Database::MaxSpeed * minutes, correct)
+        || !toInt(query.value(5), 0, Database::MaxSpeed * minutes, errors))
+        return std::nullopt;
+    const std::optional<QVector<speedtest::MinuteFigures>> perMinute = speedtest::perMinuteFromJson(
+        query.value(6).toString());
+    const std::optional<QVector<speedtest::Missed>> missed = speedtest::missedFromJson(query.value(7).toString());
+    if (!perMinute || !missed || perMinute->size() != minutes)
+        return std::nullopt;
+    speedtest::TestResult test;
+    test.finishedAt = finishedAt;
+    test.layout = *layout;
+    test.minutes = int(minutes);
+    test.seed = quint32(seed);
+    test.correct = int(correct);
+    test.errors = int(errors);
+    test.perMinute = *perMinute;
+    test.missed = *missed;
+    return test;
 }
 
 // A null string would be bound as NULL.
@@ -202,6 +256,13 @@ DatabaseResult Database::open(const QString &path, int busyTimeoutMs)
     m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
     if (!m_db.open()) {
         fail(m_db.lastError());
+        close();
+        return result(false);
+    }
+    // Before the first statement: the file's schema runs none of its own code.
+    m_limits.busyTimeoutMs = busyTimeoutMs;
+    if (!SqliteConnection::harden(m_db) || !SqliteConnection::limit(m_db, &m_limits)) {
+        failWith(QStringLiteral("не открывается: драйвер SQLite не даёт защитить его"));
         close();
         return result(false);
     }
@@ -282,11 +343,55 @@ bool Database::recognise(int &version, bool &needsApplicationId)
             failWith(NotStatistics);
         return empty;
     }
-    const QString missing = missingTablePart(version);
+    QString missing = foreignObjects();
+    if (missing.isEmpty())
+        missing = missingTablePart(version);
     if (missing.isEmpty())
         return true;
     failWith(QStringLiteral("%1 (%2)").arg(ours ? QStringLiteral("повреждён") : NotStatistics, missing));
     return false;
+}
+
+QString Database::foreignObjects()
+{
+    static const QSet<QString> ownIndexes = {QStringLiteral("passes_by_time"), QStringLiteral("passes_by_exercise"),
+                                             QStringLiteral("recent_presses_by_character"),
+                                             QStringLiteral("speed_tests_by_time")};
+    QSet<QString> ownTables;
+    for (const OwnTable &table : OwnTables)
+        ownTables.insert(QString::fromLatin1(table.name));
+    QSqlQuery objects(m_db);
+    objects.setForwardOnly(true);
+    if (!objects.exec(QStringLiteral("SELECT type, name FROM sqlite_master ORDER BY rowid"))) {
+        fail(objects.lastError());
+        return reasonFor(objects.lastError());
+    }
+    QStringList found;
+    int count = 0;
+    while (objects.next()) {
+        const QString type = objects.value(0).toString();
+        const QString name = objects.value(1).toString();
+        QString kind;
+        if (type == QLatin1String("trigger"))
+            kind = QStringLiteral("триггер");
+        else if (type == QLatin1String("view"))
+            kind = QStringLiteral("представление");
+        else if (type == QLatin1String("table") && !ownTables.contains(name))
+            kind = QStringLiteral("таблица");
+        else if (type == QLatin1String("index") && !ownIndexes.contains(name)
+                 && !name.startsWith(QLatin1String("sqlite_autoindex_")))
+            kind = QStringLiteral("индекс");
+        else
+            continue;
+        if (++count <= ShownForeignObjects)
+            found.append(QStringLiteral("%1 %2").arg(
+                kind, name.size() > ShownNameLength ? name.left(ShownNameLength) + QChar(0x2026) : name));
+    }
+    if (count == 0)
+        return {};
+    if (count > ShownForeignObjects)
+        found.append(QStringLiteral("ещё %1").arg(count - ShownForeignObjects));
+    return QStringLiteral("в нём чужое: %1").arg(found.join(QStringLiteral(", ")));
 }
 
 // What the program's tables of this version lack, in the window's words; empty when nothing.
@@ -300,8 +405,12 @@ QString Database::missingTablePart(int version)
         if (!info.exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(name)))
             return QStringLiteral("нет таблицы %1").arg(name);
         QStringList columns;
-        while (info.next())
+        QMap<int, QString> key;
+        while (info.next()) {
             columns.append(info.value(1).toString());
+            if (info.value(5).toInt() > 0)
+                key.insert(info.value(5).toInt(), info.value(1).toString());
+        }
         if (columns.isEmpty())
             return QStringLiteral("нет таблицы %1").arg(name);
         const QStringList wanted = QString::fromLatin1(table.columns).split(QLatin1Char(' '));
@@ -309,6 +418,9 @@ QString Database::missingTablePart(int version)
             if (!columns.contains(column))
                 return QStringLiteral("в таблице %1 нет столбца %2").arg(name, column);
         }
+        const QStringList wantedKey = QString::fromLatin1(table.key).split(QLatin1Char(' '));
+        if (key.values() != wantedKey)
+            return QStringLiteral("в таблице %1 нет ключа (%2)").arg(name, wantedKey.join(QStringLiteral(", ")));
     }
     return {};
 }
@@ -322,6 +434,7 @@ bool Database::migrate(int fromVersion, bool setApplicationId)
         [&] { return runAll(execute, std::begin(SchemaVersion2), std::end(SchemaVersion2)); },
         [&] { return runAll(execute, std::begin(SchemaVersion3), std::end(SchemaVersion3)); },
         [&] { return runAll(execute, std::begin(SchemaVersion4), std::end(SchemaVersion4)); },
+        [&] { return runAll(execute, std::begin(SchemaVersion5), std::end(SchemaVersion5)); },
     };
     static_assert(std::size(steps) == SchemaVersion, "one step per schema version");
     for (int version = fromVersion; version < SchemaVersion; ++version) {
@@ -475,6 +588,40 @@ DatabaseResult Database::recordPass(const PassRecord &pass)
     }));
 }
 
+DatabaseResult Database::recordSpeedTest(const speedtest::TestResult &test)
+{
+    return result(inTransaction([&] {
+        QSqlQuery insert(m_db);
+        insert.prepare(QStringLiteral("INSERT INTO speed_tests (finished_at, language, minutes, seed, correct, errors,"
+                                      " per_minute, missed) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+        insert.addBindValue(test.finishedAt);
+        insert.addBindValue(speedtest::languageCode(test.layout));
+        insert.addBindValue(test.minutes);
+        insert.addBindValue(qint64(test.seed));
+        insert.addBindValue(test.correct);
+        insert.addBindValue(test.errors);
+        insert.addBindValue(speedtest::perMinuteToJson(test.perMinute));
+        insert.addBindValue(speedtest::missedToJson(test.missed));
+        return exec(insert);
+    }));
+}
+
+QVector<speedtest::TestResult> Database::readSpeedTests()
+{
+    QVector<speedtest::TestResult> tests;
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    if (!m_open
+        || !query.exec(QStringLiteral("SELECT finished_at, language, minutes, seed, correct, errors, per_minute,"
+                                      " missed FROM speed_tests ORDER BY finished_at, id")))
+        return tests;
+    while (query.next()) {
+        if (const std::optional<speedtest::TestResult> test = testFrom(query))
+            tests.append(*test);
+    }
+    return tests;
+}
+
 bool Database::enqueue(const char *kind, const QJsonObject &record)
 {
     const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -504,7 +651,7 @@ DatabaseResult Database::clear()
     return result(inTransaction([&] {
         return exec(QStringLiteral("DELETE FROM passes")) && exec(QStringLiteral("DELETE FROM lines"))
                && exec(QStringLiteral("DELETE FROM key_counts")) && exec(QStringLiteral("DELETE FROM key_times"))
-               && exec(QStringLiteral("DELETE FROM recent_presses"));
+               && exec(QStringLiteral("DELETE FROM recent_presses")) && exec(QStringLiteral("DELETE FROM speed_tests"));
     }));
 }
 

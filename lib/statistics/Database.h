@@ -3,6 +3,8 @@
 #include "DatabaseResult.h"
 #include "History.h"
 #include "Records.h"
+#include "SqliteConnection.h"
+#include "TestResult.h"
 
 #include <QHash>
 #include <QSqlDatabase>
@@ -26,7 +28,7 @@ namespace statistics {
 class Database
 {
 public:
-    static constexpr int SchemaVersion = 4;
+    static constexpr int SchemaVersion = 5;
     // "PALT", in the header of every statistics file the program makes.
     static constexpr qint32 ApplicationId = 0x50414c54;
     // Rows beyond what a person can type are skipped: faster than this many correct keys a
@@ -40,8 +42,11 @@ public:
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
 
-    // Opens or creates the file, waiting up to busyTimeoutMs for another program's lock.
+    // Opens or creates the file, waiting up to busyTimeoutMs for another program's lock. A file
+    // holding triggers, views or tables the program does not make is refused, by their names.
     DatabaseResult open(const QString &path, int busyTimeoutMs);
+    // Once *stop is true, whatever runs gives up at once and fails. Set before open.
+    void setStopFlag(const std::atomic_bool *stop) { m_limits.stop = stop; }
     bool isOpen() const { return m_open; }
     void close();
     // The reason of the last failure.
@@ -57,12 +62,15 @@ public:
     // One transaction each.
     DatabaseResult recordLine(const LineRecord &line);
     DatabaseResult recordPass(const PassRecord &pass);
+    DatabaseResult recordSpeedTest(const speedtest::TestResult &test);
     DatabaseResult setValue(const QString &name, const QString &value);
     DatabaseResult clear();
 
     // Rows that make no sense (a hand-edited file) are left out.
     History readHistory();
     QHash<QString, QString> readValues();
+    // Oldest first.
+    QVector<speedtest::TestResult> readSpeedTests();
 
     // How SQLite runs the query that reads the passes, one step a line.
     QStringList historyQueryPlan();
@@ -74,6 +82,8 @@ private:
     bool recognise(int &version, bool &needsApplicationId);
     std::optional<qint64> pragma(const char *name);
     QString missingTablePart(int version);
+    // Triggers, views and tables that are not the program's, in the window's words.
+    QString foreignObjects();
     DatabaseResult result(bool ok) const;
     bool exec(QSqlQuery &query);
     bool exec(const QString &statement);
@@ -89,6 +99,7 @@ private:
     QString m_error;
     bool m_open = false;
     bool m_queueing = false;
+    SqliteConnection::Limits m_limits;
 };
 
 } // namespace statistics

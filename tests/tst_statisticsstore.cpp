@@ -1,0 +1,158 @@
+#include "Statistics.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace statistics;
+
+namespace {
+
+// Another program's connection that holds the file's write lock while it lives.
+class FileHolder
+{
+public:
+    explicit FileHolder(const QString &path)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), Name);
+        db.setDatabaseName(path);
+        QSqlQuery query(db);
+        m_ok = db.open() && query.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    }
+    ~FileHolder()
+    {
+        QSqlDatabase::database(Name).close();
+        QSqlDatabase::removeDatabase(Name);
+    }
+    bool isHolding() const { return m_ok; }
+
+private:
+    static constexpr const char *Name = "holder";
+    bool m_ok = false;
+};
+
+int rowsIn(const QString &path, const QString &table)
+{
+    int rows = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("counter"));
+        db.setDatabaseName(path);
+        QSqlQuery query(db);
+        if (db.open() && query.exec(QStringLiteral("SELECT count(*) FROM ") + table) && query.next())
+            rows = query.value(0).toInt();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("counter"));
+    return rows;
+}
+
+} // namespace
+
+// The statistics' writes as the practice makes them, to a file that stops taking them.
+class TstStatisticsStore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void linesWaitForTheFileAndAreWrittenAfter();
+    void closeWaitsOnlySoLong();
+
+private:
+    void open(int busyTimeoutMs);
+    void typeLines(int count);
+    QString path() const { return m_dir->filePath(QStringLiteral("statistics.sqlite")); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Statistics> m_statistics;
+};
+
+void TstStatisticsStore::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TstStatisticsStore::open(int busyTimeoutMs)
+{
+    m_statistics = std::make_unique<Statistics>(m_dir->path() + QLatin1Char('/'));
+    m_statistics->setBusyTimeout(busyTimeoutMs);
+    QSignalSpy opened(m_statistics.get(), &Statistics::databaseOpened);
+    m_statistics->openDatabase();
+    QVERIFY(opened.wait());
+    QVERIFY2(m_statistics->problem().isEmpty(), qPrintable(m_statistics->problem()));
+}
+
+void TstStatisticsStore::cleanup()
+{
+    m_statistics.reset();
+    m_dir.reset();
+}
+
+void TstStatisticsStore::typeLines(int count)
+{
+    for (int i = 0; i < count; ++i) {
+        for (const QChar key : QStringLiteral("фыва"))
+            m_statistics->keyChecked(key, key, true);
+        m_statistics->lineFinished(QStringLiteral("фыва"));
+    }
+}
+
+// Lines finished while the file takes no writes are kept and reach it once it does again; the
+// stop and the return are each said once.
+void TstStatisticsStore::linesWaitForTheFileAndAreWrittenAfter()
+{
+    open(50);
+    QSignalSpy failed(m_statistics.get(), &Statistics::recordingFailed);
+    QSignalSpy resumed(m_statistics.get(), &Statistics::recordingResumed);
+    typeLines(2);
+    m_statistics->waitForWrites();
+    {
+        FileHolder holder(path());
+        QVERIFY(holder.isHolding());
+        typeLines(3);
+        QTRY_COMPARE(failed.size(), 1);
+        QVERIFY(failed.first().first().toString().contains(QStringLiteral("занят другой программой")));
+        typeLines(4);
+        m_statistics->waitForWrites();
+        QCOMPARE(failed.size(), 1);
+        QVERIFY(!m_statistics->problem().isEmpty());
+        QCOMPARE(resumed.size(), 0);
+    }
+    // Written by the store's own retry, with no new line to set it off.
+    QTRY_COMPARE_WITH_TIMEOUT(rowsIn(path(), QStringLiteral("lines")), 9, 20000);
+    QTRY_COMPARE(resumed.size(), 1);
+    QCOMPARE(failed.size(), 1);
+    QVERIFY(m_statistics->problem().isEmpty());
+    typeLines(1);
+    m_statistics->waitForWrites();
+    QCOMPARE(rowsIn(path(), QStringLiteral("lines")), 10);
+}
+
+// A file held for ever does not hold the close: it gives up and says what it did not write.
+void TstStatisticsStore::closeWaitsOnlySoLong()
+{
+    open(Statistics::DefaultBusyTimeoutMs * 100);
+    typeLines(1);
+    m_statistics->waitForWrites();
+    FileHolder holder(path());
+    QVERIFY(holder.isHolding());
+    typeLines(3);
+    m_statistics->passCompleted(0);
+    const QString lost = m_statistics->finishWrites(200);
+    QVERIFY2(lost.contains(QStringLiteral("Не записано строк: 3, проходов: 1.")), qPrintable(lost));
+    QVERIFY2(lost.contains(QDir::toNativeSeparators(path())), qPrintable(lost));
+    // Nothing more is recorded, and nothing waits.
+    typeLines(1);
+    m_statistics.reset();
+}
+
+QTEST_GUILESS_MAIN(TstStatisticsStore)
+#include "tst_statisticsstore.moc"
