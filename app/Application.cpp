@@ -34,8 +34,11 @@ void setUpApplication(QApplication &application)
         QStringLiteral("MS Sans Serif"),
         {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")});
     application.installEventFilter(new widgets::KeyboardLayoutFilter(&application));
+    installQtTranslation(application);
+}
 
-    // Qt's own dialogs and buttons in Russian, where the translation is installed.
+void installQtTranslation(QCoreApplication &application)
+{
     auto *translator = new QTranslator(&application);
     if (translator->load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

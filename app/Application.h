@@ -14,3 +14,7 @@ public:
 // What every run of the windows needs, the program's and the tests' alike: the application
 // title, the fonts the windows name, and the program's keyboard layout.
 void setUpApplication(QApplication &application);
+
+// Qt's own texts (dialogs, buttons, the command line's help) in Russian, where the translation
+// is installed.
+void installQtTranslation(QCoreApplication &application);

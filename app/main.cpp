@@ -16,6 +16,7 @@
 #include <QDir>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -54,27 +55,63 @@ bool namesClassCommand(int argc, char *argv[])
     return argc > 1 && qstrncmp(argv[1], "--class-", 8) == 0;
 }
 
-} // namespace
-
-int main(int argc, char *argv[])
+// The options that only print a text and end the program.
+bool asksForText(int argc, char *argv[])
 {
-    if (namesClassCommand(argc, argv))
-        return runClassCommand(argc, argv);
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == "--")
+            return false;
+        if (argument == "-h" || argument == "-?" || argument == "--help" || argument == "--help-all" || argument == "-v"
+            || argument == "--version")
+            return true;
+    }
+    return false;
+}
 
-    Application application(argc, argv);
-    setUpApplication(application);
-
-    // Decided once: the files stay in this folder for the whole run.
-    const QString executableDirectory = programfolder::executableDirectory();
-    const programfolder::Choice files = chooseFiles();
-
-    QCommandLineParser commandLine;
+void describeCommandLine(QCommandLineParser &commandLine, const programfolder::Choice &files)
+{
     commandLine.setApplicationDescription(
         QStringLiteral("Клавиатурный тренажёр.\n"
                        "Упражнение (courent.txt), настройки (Settings.ini), статистика (statistics.sqlite)\n"
                        "и папка exercises хранятся в %1\n\n%2")
             .arg(QDir::toNativeSeparators(files.directory), classcommands::helpText()));
     commandLine.addHelpOption();
+    commandLine.addVersionOption();
+}
+
+// The help and the version are printed without a window, so they need no display either.
+[[noreturn]] void printText(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    installQtTranslation(application);
+    QCoreApplication::setApplicationVersion(QStringLiteral(PALTSEKHOD_VERSION));
+    QCommandLineParser commandLine;
+    describeCommandLine(commandLine, chooseFiles());
+    // Prints the help or the version and ends the program.
+    commandLine.process(application);
+    std::exit(0);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (namesClassCommand(argc, argv))
+        return runClassCommand(argc, argv);
+    if (asksForText(argc, argv))
+        printText(argc, argv);
+
+    Application application(argc, argv);
+    setUpApplication(application);
+    QCoreApplication::setApplicationVersion(QStringLiteral(PALTSEKHOD_VERSION));
+
+    // Decided once: the files stay in this folder for the whole run.
+    const QString executableDirectory = programfolder::executableDirectory();
+    const programfolder::Choice files = chooseFiles();
+
+    QCommandLineParser commandLine;
+    describeCommandLine(commandLine, files);
     commandLine.process(application);
 
     const std::unique_ptr<TfmMain> window = createMainWindow(files, executableDirectory, &programfolder::isWritable);

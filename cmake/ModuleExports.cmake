@@ -4,7 +4,7 @@
 function(paltsekhod_exports_for_modules target)
     set_target_properties(${target} PROPERTIES ENABLE_EXPORTS ON)
     set(archives)
-    foreach(library statistics keyboard widgets)
+    foreach(library statistics speedtest training keyboard widgets)
         list(APPEND archives $<TARGET_FILE:${library}>)
     endforeach()
     target_link_options(${target} PRIVATE "LINKER:--whole-archive" ${archives} "LINKER:--no-whole-archive")
