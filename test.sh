@@ -15,7 +15,7 @@ esac
 
 install_missing "${PROGRAM_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" "${PACKAGE_CHECK_PACKAGES[@]}" "${SERVER_TEST_PACKAGES[@]}" \
     "${FONT_TEST_PACKAGES[@]}" "${BENCH_PACKAGES[@]}" \
-    pulseaudio pulseaudio-utils sox
+    pulseaudio pulseaudio-utils sox poppler-utils
 # Every build here treats a compiler warning as an error: this one (with the benchmarks, built
 # but not run), the package's (among the tests), the sanitizers' and the fuzzers'.
 # PALTSEKHOD_WERROR=OFF ./test.sh lets a newer compiler's warnings pass.
