@@ -513,6 +513,9 @@ void StatisticsWindow::createControls()
     tcDetails = new QTabWidget;
     tcDetails->setObjectName(QStringLiteral("tcDetails"));
     tcDetails->tabBar()->setStyle(new CompactTabStyle(tcDetails));
+    // Every tab whole and in sight: a wider desktop face makes the window wider instead.
+    tcDetails->tabBar()->setUsesScrollButtons(false);
+    tcDetails->tabBar()->setElideMode(Qt::ElideNone);
     const std::pair<QLayout *, QString> pages[] = {
         {keyboardLayout, QStringLiteral("Клавиатура")},
         {progressLayout, QStringLiteral("Прогресс")},
