@@ -57,6 +57,9 @@ public:
             m_host = m_makeWindow(m_statistics, m_window, error);
             if (!m_host) {
                 widgets::showError(error);
+                // Not on the button, where the next letters would be lost and a space would
+                // press it again.
+                m_window.edInput->setFocus();
                 return;
             }
         }

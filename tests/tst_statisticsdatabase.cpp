@@ -236,6 +236,8 @@ private slots:
     void secondVersionFileGetsTheOutbox();
     void joinedRecordsGoToTheOutbox();
     void outboxIsPartOfTheRecordsTransaction();
+    void fourthVersionOutboxWaitsAndTakesTests();
+    void speedTestsComeBack();
     void clearKeepsTheSettings();
     void recentPressesComeBack();
     void badFileIsLeftAsItWas_data();
@@ -526,6 +528,85 @@ void TstStatisticsDatabase::joinedRecordsGoToTheOutbox()
     QJsonArray times;
     times.append(QJsonArray{QStringLiteral("а"), QStringLiteral("ж"), 25, 2});
     QCOMPARE(lineRecord.value(QStringLiteral("key_times")).toArray(), times);
+}
+
+void TstStatisticsDatabase::fourthVersionOutboxWaitsAndTakesTests()
+{
+    // A file of the version before the speed tests, with a pass waiting in its outbox.
+    {
+        Database database(QStringLiteral("fourth"));
+        QVERIFY(database.open(path(), ShortBusyTimeoutMs));
+        database.setQueueingForClass(true);
+        QVERIFY(database.recordPass(pass(5000, QStringLiteral("урок.txt"), 10, 9, 4000)));
+    }
+    {
+        RawConnection raw(path());
+        QVERIFY(raw.exec(QStringLiteral("DROP TABLE speed_tests")));
+        QVERIFY(
+            raw.exec(QStringLiteral("CREATE TABLE outbox_old (id INTEGER PRIMARY KEY, uuid TEXT NOT NULL UNIQUE,"
+                                    " kind TEXT NOT NULL CHECK (kind IN ('pass', 'line')), payload TEXT NOT NULL)")));
+        QVERIFY(raw.exec(QStringLiteral("INSERT INTO outbox_old SELECT * FROM outbox")));
+        QVERIFY(raw.exec(QStringLiteral("DROP TABLE outbox")));
+        QVERIFY(raw.exec(QStringLiteral("ALTER TABLE outbox_old RENAME TO outbox")));
+        QVERIFY(raw.exec(QStringLiteral("PRAGMA user_version = 4")));
+        QVERIFY(!raw.exec(QStringLiteral("INSERT INTO outbox (uuid, kind, payload) VALUES ('x', 'test', '{}')")));
+    }
+    const QList<QStringList> before = RawConnection(path()).select(QStringLiteral("SELECT * FROM outbox"));
+    QCOMPARE(before.size(), 1);
+    {
+        Database database(QStringLiteral("fifth"));
+        QVERIFY2(database.open(path(), ShortBusyTimeoutMs), qPrintable(database.error()));
+        speedtest::TestResult test;
+        test.finishedAt = 9000;
+        test.perMinute = {{12, 1}};
+        test.correct = 12;
+        test.errors = 1;
+        QVERIFY(database.recordSpeedTest(test));
+        QCOMPARE(database.readSpeedTests().size(), 1);
+    }
+    RawConnection raw(path());
+    QCOMPARE(raw.version(), 5);
+    QVERIFY(raw.exec(QStringLiteral("INSERT INTO outbox (uuid, kind, payload) VALUES ('x', 'test', '{}')")));
+    const QList<QStringList> after = raw.select(QStringLiteral("SELECT * FROM outbox ORDER BY id"));
+    QCOMPARE(after.size(), 2);
+    QCOMPARE(after[0], before[0]);
+    QCOMPARE(after[1][2], QStringLiteral("test"));
+}
+
+void TstStatisticsDatabase::speedTestsComeBack()
+{
+    speedtest::TestResult test;
+    test.finishedAt = 1700000000000;
+    test.layout = keyboard::Layout::UsEnglish;
+    test.minutes = 3;
+    test.seed = 4000000000u;
+    test.correct = 450;
+    test.errors = 15;
+    test.perMinute = {{200, 10}, {150, 5}, {100, 0}};
+    test.missed = {{QChar(u'e'), 9}, {QChar(u','), 6}};
+    {
+        Database database(QStringLiteral("tests"));
+        QVERIFY(database.open(path(), ShortBusyTimeoutMs));
+        QVERIFY(database.recordSpeedTest(test));
+        speedtest::TestResult second = test;
+        second.finishedAt += 1000;
+        QVERIFY(database.recordSpeedTest(second));
+    }
+    {
+        RawConnection raw(path());
+        // A row no test can give is left out.
+        QVERIFY(
+            raw.exec(QStringLiteral("INSERT INTO speed_tests (finished_at, language, minutes, seed, correct, errors,"
+                                    " per_minute, missed) VALUES (5, 'ru', 1, 1, 10, 0, '[[10,0],[1,0]]', '[]')")));
+    }
+    Database database(QStringLiteral("again"));
+    QVERIFY(database.open(path(), ShortBusyTimeoutMs));
+    const QVector<speedtest::TestResult> read = database.readSpeedTests();
+    QCOMPARE(read.size(), 2);
+    QCOMPARE(read[0], test);
+    QCOMPARE(read[1].finishedAt, test.finishedAt + 1000);
+    QVERIFY(database.clear());
+    QVERIFY(database.readSpeedTests().isEmpty());
 }
 
 void TstStatisticsDatabase::outboxIsPartOfTheRecordsTransaction()

@@ -103,6 +103,7 @@ void BackgroundStore::open(const QString &path, int busyTimeoutMs, std::function
         if (result->outcome) {
             result->history = database.readHistory();
             result->values = database.readValues();
+            result->speedTests = database.readSpeedTests();
         }
         QMetaObject::invokeMethod(
             this, [result, done] { done(*result); }, Qt::QueuedConnection);
@@ -132,6 +133,19 @@ void BackgroundStore::recordPass(const PassRecord &pass)
     });
 }
 
+void BackgroundStore::recordSpeedTest(const speedtest::TestResult &test)
+{
+    post([this, test](Database &database) {
+        if (!database.isOpen())
+            return;
+        Unwritten record;
+        // Counted with the passes when it cannot be written: both are whole results.
+        record.isPass = true;
+        record.test = test;
+        keep(std::move(record));
+    });
+}
+
 void BackgroundStore::keep(Unwritten record)
 {
     if (int(m_unwritten.size()) < MaxUnwritten)
@@ -147,8 +161,9 @@ void BackgroundStore::writeKept()
         return;
     while (!m_unwritten.empty()) {
         const Unwritten &record = m_unwritten.front();
-        const DatabaseResult result = record.isPass ? m_database->recordPass(record.pass)
-                                                    : m_database->recordLine(record.line);
+        const DatabaseResult result = record.test     ? m_database->recordSpeedTest(*record.test)
+                                      : record.isPass ? m_database->recordPass(record.pass)
+                                                      : m_database->recordLine(record.line);
         report(result);
         if (!result.ok()) {
             if (!m_stop && m_retry)

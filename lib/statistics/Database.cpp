@@ -67,6 +67,21 @@ const char *const SchemaVersion4[] = {
     "CREATE TABLE outbox_sent (kind TEXT PRIMARY KEY, count INTEGER NOT NULL)",
 };
 
+// The speed tests, each with its text's seed, its figures a minute as [[correct, errors], …] and
+// the characters it missed as [[character, count], …]; and the outbox, rebuilt so that it takes
+// them too (SQLite cannot change a table's CHECK in place).
+const char *const SchemaVersion5[] = {
+    "CREATE TABLE speed_tests (id INTEGER PRIMARY KEY, finished_at INTEGER NOT NULL, language TEXT NOT NULL,"
+    " minutes INTEGER NOT NULL, seed INTEGER NOT NULL, correct INTEGER NOT NULL, errors INTEGER NOT NULL,"
+    " per_minute TEXT NOT NULL, missed TEXT NOT NULL)",
+    "CREATE INDEX speed_tests_by_time ON speed_tests (finished_at)",
+    "CREATE TABLE outbox_taking_tests (id INTEGER PRIMARY KEY, uuid TEXT NOT NULL UNIQUE,"
+    " kind TEXT NOT NULL CHECK (kind IN ('pass', 'line', 'test')), payload TEXT NOT NULL)",
+    "INSERT INTO outbox_taking_tests (id, uuid, kind, payload) SELECT id, uuid, kind, payload FROM outbox",
+    "DROP TABLE outbox",
+    "ALTER TABLE outbox_taking_tests RENAME TO outbox",
+};
+
 bool runAll(const std::function<bool(const QString &)> &exec, const char *const *first, const char *const *last)
 {
     for (; first != last; ++first) {
@@ -94,6 +109,7 @@ const OwnTable OwnTables[] = {
     {3, "recent_presses", "id character correct time_ms", "id"},
     {4, "outbox", "id uuid kind payload", "id"},
     {4, "outbox_sent", "kind count", "kind"},
+    {5, "speed_tests", "id finished_at language minutes seed correct errors per_minute missed", "id"},
 };
 
 // Names from the file are shown only so far.
@@ -160,6 +176,34 @@ std::optional<PassRecord> passFrom(const QSqlQuery &query)
     pass.errors = int(errors);
     pass.figures = {int(keys), int(correct), timeMs};
     return pass;
+}
+
+std::optional<speedtest::TestResult> testFrom(const QSqlQuery &query)
+{
+    constexpr qint64 Int64Max = std::numeric_limits<qint64>::max();
+    constexpr qint64 LongestTest = 60;
+    qint64 finishedAt, minutes, seed, correct, errors;
+    const std::optional<keyboard::Layout> layout = speedtest::layoutOfCode(query.value(1).toString());
+    if (!toInt(query.value(0), 1, Int64Max, finishedAt) || !layout || !toInt(query.value(2), 1, LongestTest, minutes)
+        || !toInt(query.value(3), 0, std::numeric_limits<quint32>::max(), seed)
+        || !toInt(query.value(4), 0, Database::MaxSpeed * minutes, correct)
+        || !toInt(query.value(5), 0, Database::MaxSpeed * minutes, errors))
+        return std::nullopt;
+    const std::optional<QVector<speedtest::MinuteFigures>> perMinute = speedtest::perMinuteFromJson(
+        query.value(6).toString());
+    const std::optional<QVector<speedtest::Missed>> missed = speedtest::missedFromJson(query.value(7).toString());
+    if (!perMinute || !missed || perMinute->size() != minutes)
+        return std::nullopt;
+    speedtest::TestResult test;
+    test.finishedAt = finishedAt;
+    test.layout = *layout;
+    test.minutes = int(minutes);
+    test.seed = quint32(seed);
+    test.correct = int(correct);
+    test.errors = int(errors);
+    test.perMinute = *perMinute;
+    test.missed = *missed;
+    return test;
 }
 
 // A null string would be bound as NULL.
@@ -311,7 +355,8 @@ bool Database::recognise(int &version, bool &needsApplicationId)
 QString Database::foreignObjects()
 {
     static const QSet<QString> ownIndexes = {QStringLiteral("passes_by_time"), QStringLiteral("passes_by_exercise"),
-                                             QStringLiteral("recent_presses_by_character")};
+                                             QStringLiteral("recent_presses_by_character"),
+                                             QStringLiteral("speed_tests_by_time")};
     QSet<QString> ownTables;
     for (const OwnTable &table : OwnTables)
         ownTables.insert(QString::fromLatin1(table.name));
@@ -389,6 +434,7 @@ bool Database::migrate(int fromVersion, bool setApplicationId)
         [&] { return runAll(execute, std::begin(SchemaVersion2), std::end(SchemaVersion2)); },
         [&] { return runAll(execute, std::begin(SchemaVersion3), std::end(SchemaVersion3)); },
         [&] { return runAll(execute, std::begin(SchemaVersion4), std::end(SchemaVersion4)); },
+        [&] { return runAll(execute, std::begin(SchemaVersion5), std::end(SchemaVersion5)); },
     };
     static_assert(std::size(steps) == SchemaVersion, "one step per schema version");
     for (int version = fromVersion; version < SchemaVersion; ++version) {
@@ -542,6 +588,40 @@ DatabaseResult Database::recordPass(const PassRecord &pass)
     }));
 }
 
+DatabaseResult Database::recordSpeedTest(const speedtest::TestResult &test)
+{
+    return result(inTransaction([&] {
+        QSqlQuery insert(m_db);
+        insert.prepare(QStringLiteral("INSERT INTO speed_tests (finished_at, language, minutes, seed, correct, errors,"
+                                      " per_minute, missed) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+        insert.addBindValue(test.finishedAt);
+        insert.addBindValue(speedtest::languageCode(test.layout));
+        insert.addBindValue(test.minutes);
+        insert.addBindValue(qint64(test.seed));
+        insert.addBindValue(test.correct);
+        insert.addBindValue(test.errors);
+        insert.addBindValue(speedtest::perMinuteToJson(test.perMinute));
+        insert.addBindValue(speedtest::missedToJson(test.missed));
+        return exec(insert);
+    }));
+}
+
+QVector<speedtest::TestResult> Database::readSpeedTests()
+{
+    QVector<speedtest::TestResult> tests;
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    if (!m_open
+        || !query.exec(QStringLiteral("SELECT finished_at, language, minutes, seed, correct, errors, per_minute,"
+                                      " missed FROM speed_tests ORDER BY finished_at, id")))
+        return tests;
+    while (query.next()) {
+        if (const std::optional<speedtest::TestResult> test = testFrom(query))
+            tests.append(*test);
+    }
+    return tests;
+}
+
 bool Database::enqueue(const char *kind, const QJsonObject &record)
 {
     const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -571,7 +651,7 @@ DatabaseResult Database::clear()
     return result(inTransaction([&] {
         return exec(QStringLiteral("DELETE FROM passes")) && exec(QStringLiteral("DELETE FROM lines"))
                && exec(QStringLiteral("DELETE FROM key_counts")) && exec(QStringLiteral("DELETE FROM key_times"))
-               && exec(QStringLiteral("DELETE FROM recent_presses"));
+               && exec(QStringLiteral("DELETE FROM recent_presses")) && exec(QStringLiteral("DELETE FROM speed_tests"));
     }));
 }
 

@@ -4,6 +4,7 @@
 #include "LayoutCharacters.h"
 #include "LineGenerator.h"
 #include "Mastery.h"
+#include "TeachingOrder.h"
 #include "TrainingFigures.h"
 #include "VocabularyLoader.h"
 
@@ -22,6 +23,8 @@ const QString GeometryValue = QStringLiteral("window_geometry");
 const QString TargetAccuracyValue = QStringLiteral("target_accuracy");
 const QString TargetSpeedValue = QStringLiteral("target_speed");
 const QString TrainingFocusValue = QStringLiteral("training_focus");
+const QString TestTargetSpeedValue = QStringLiteral("test_target_speed");
+const QString TestTargetAccuracyValue = QStringLiteral("test_target_accuracy");
 
 int targetFrom(const QString &text, int fallback)
 {
@@ -152,37 +155,49 @@ void Statistics::offerTraining(QChar pinnedKey)
         }
         return;
     }
-    const training::Weakness weakness = training::Weakness::fromFigures(trainingFigures(m_history));
+    const training::Weakness judged = weakness();
     training::GenerationOptions options;
     options.seed = m_trainingSeed ? *m_trainingSeed : QRandomGenerator::global()->generate();
     if (!pinnedKey.isNull())
         options.pinnedKey = pinnedKey;
     options.slowPairs = slowPairs(m_history, SlowPairCandidates);
     const training::LayoutCharacters &characters = words->words.layout();
-    const QChar focus = statistics::trainingFocus(m_trainingFocus, weakness.weakestKeys(characters),
-                                                  characters.letters(), m_history, m_targets);
+    const QChar focus = statistics::trainingFocus(m_trainingFocus, judged.weakestKeys(characters),
+                                                  training::teachingOrder(words->words), m_history, m_targets, &judged);
     if (!focus.isNull())
         options.focusKey = focus;
     if (pinnedKey.isNull() && focus != m_trainingFocus) {
         m_trainingFocus = focus;
         write([focus](BackgroundStore &store) { store.setValue(TrainingFocusValue, QString(focus)); });
     }
-    const training::TrainingExercise exercise = training::generateLines(*words, weakness, options);
+    const training::TrainingExercise exercise = training::generateLines(*words, judged, options);
     m_trainingReasons = exercise.reasons;
-    // A focus that no longer counts as weak is practised for its mastery.
-    if (options.focusKey && exercise.weakKeys.contains(focus) && weakness.reasonFor(focus).isEmpty()) {
-        const KeyMastery mastery = masteryOf(m_history, focus, m_targets);
-        m_trainingReasons.prepend(QStringLiteral("%1: освоена на %2 %")
-                                      .arg(focus)
-                                      .arg(std::lround(100 * (mastery.isKnown() ? mastery.share() : 0.0))));
+    m_trainingFocusNote.clear();
+    // A focus that is not weak is practised for its mastery, or as a letter new to the typist.
+    if (options.focusKey && exercise.weakKeys.contains(focus) && judged.reasonFor(focus).isEmpty()) {
+        const KeyMastery mastery = masteryOf(m_history, focus, m_targets, &judged);
+        m_trainingFocusNote = mastery.isKnown() ? QStringLiteral("%1: освоена на %2 %")
+                                                      .arg(focus)
+                                                      .arg(std::lround(100 * std::min(mastery.share(), 1.0)))
+                                                : QStringLiteral("новая буква: %1").arg(focus);
+        m_trainingReasons.prepend(m_trainingFocusNote);
     }
     setTrainingSource(sourceText(*words));
     emit exerciseOffered(exercise.lines, exercise.name);
 }
 
+training::Weakness Statistics::weakness() const
+{
+    const std::optional<training::LayoutCharacters> characters = training::LayoutCharacters::of(practisedLayout());
+    if (!characters)
+        return {};
+    return training::Weakness::fromFigures(trainingFigures(m_history), &*characters);
+}
+
 QVector<KeyMastery> Statistics::keyMastery() const
 {
-    return statistics::keyMastery(m_history, m_targets);
+    const training::Weakness judged = weakness();
+    return statistics::keyMastery(m_history, m_targets, &judged);
 }
 
 QStringList Statistics::weakKeyReasons() const
@@ -190,10 +205,10 @@ QStringList Statistics::weakKeyReasons() const
     const std::optional<training::LayoutCharacters> characters = training::LayoutCharacters::of(practisedLayout());
     if (!characters)
         return {};
-    const training::Weakness weakness = training::Weakness::fromFigures(trainingFigures(m_history));
+    const training::Weakness judged = weakness();
     QStringList reasons;
-    for (const QChar key : weakness.weakestKeys(*characters))
-        reasons.append(weakness.reasonFor(key));
+    for (const QChar key : judged.weakestKeys(*characters))
+        reasons.append(judged.reasonFor(key));
     return reasons;
 }
 
@@ -230,6 +245,23 @@ void Statistics::setTargets(const CourseTargets &targets)
     write([targets](BackgroundStore &store) {
         store.setValue(TargetAccuracyValue, QString::number(targets.accuracy));
         store.setValue(TargetSpeedValue, QString::number(targets.speed));
+    });
+}
+
+void Statistics::recordSpeedTest(const speedtest::TestResult &test)
+{
+    m_speedTests.append(test);
+    write([test](BackgroundStore &store) { store.recordSpeedTest(test); });
+    emit speedTestsChanged();
+}
+
+void Statistics::setTestTargets(const speedtest::TestTargets &targets)
+{
+    m_testTargets = targets;
+    emit stateChanged();
+    write([targets](BackgroundStore &store) {
+        store.setValue(TestTargetSpeedValue, QString::number(targets.speed));
+        store.setValue(TestTargetAccuracyValue, QString::number(targets.accuracy));
     });
 }
 
@@ -312,8 +344,7 @@ void Statistics::openDatabase()
     if (m_openRequested)
         return;
     m_openRequested = true;
-    m_store->open(m_databasePath, m_busyTimeoutMs,
-                  [this](const OpenResult &result) { databaseReady(result.outcome, result.history, result.values); });
+    m_store->open(m_databasePath, m_busyTimeoutMs, [this](const OpenResult &result) { databaseReady(result); });
     for (const Write &pending : std::as_const(m_pendingWrites))
         pending(*m_store);
     m_pendingWrites.clear();
@@ -327,13 +358,21 @@ void Statistics::write(Write write)
         write(*m_store);
 }
 
-void Statistics::databaseReady(const DatabaseResult &outcome, const History &stored,
-                               const QHash<QString, QString> &values)
+void Statistics::databaseReady(const OpenResult &result)
 {
+    const DatabaseResult &outcome = result.outcome;
+    const QHash<QString, QString> &values = result.values;
     m_opened = true;
     m_recording = outcome.ok();
     if (m_recording) {
-        History history = stored;
+        // The tests taken before the file was read are written after what it holds.
+        QVector<speedtest::TestResult> tests = result.speedTests;
+        tests += m_speedTests;
+        m_speedTests = std::move(tests);
+        const int noTarget = 0;
+        m_testTargets.speed = targetFrom(values.value(TestTargetSpeedValue), noTarget);
+        m_testTargets.accuracy = std::min(100, targetFrom(values.value(TestTargetAccuracyValue), noTarget));
+        History history = result.history;
         history.addLater(m_beforeOpen);
         m_history = std::move(history);
         if (!m_exerciseKnown)
@@ -350,6 +389,7 @@ void Statistics::databaseReady(const DatabaseResult &outcome, const History &sto
     setProblem(outcome.error());
     emit exerciseChanged();
     emit historyChanged();
+    emit speedTestsChanged();
     emit databaseOpened();
 }
 
@@ -417,6 +457,7 @@ void Statistics::clearHistory()
 {
     m_history.clear();
     m_beforeOpen.clear();
+    m_speedTests.clear();
     m_trainingFocus = QChar();
     write([](BackgroundStore &store) {
         store.clear();
@@ -424,6 +465,7 @@ void Statistics::clearHistory()
     });
     m_course.reset();
     emit historyChanged();
+    emit speedTestsChanged();
 }
 
 void Statistics::setWindowGeometry(const QByteArray &geometry)

@@ -8,6 +8,7 @@
 #include "KeyboardLayout.h"
 #include "Mastery.h"
 #include "Recorder.h"
+#include "TestResult.h"
 
 #include <QHash>
 #include <QObject>
@@ -25,6 +26,7 @@ class VocabularyLoader;
 namespace statistics {
 
 class BackgroundStore;
+struct OpenResult;
 
 // The typing statistics of the program: it listens to the practice's events and keeps the
 // history in statistics.sqlite in the program's folder. The practice never waits for it: a
@@ -81,7 +83,7 @@ public:
     void prepareTraining();
     // Whether the practised layout's words are read.
     bool isTrainingReady() const;
-    // Forgets every pass and key, in memory and in the file.
+    // Forgets every pass, key and speed test, in memory and in the file.
     void clearHistory();
 
     QString databasePath() const { return m_databasePath; }
@@ -102,13 +104,26 @@ public:
     // The starter exercises of the practised layout with the best the history holds for each.
     const QVector<CourseStep> &course() const;
 
+    // The speed tests taken, oldest first, and the targets they are graded by (none by default).
+    const QVector<speedtest::TestResult> &speedTests() const { return m_speedTests; }
+    void recordSpeedTest(const speedtest::TestResult &test);
+    speedtest::TestTargets testTargets() const { return m_testTargets; }
+    void setTestTargets(const speedtest::TestTargets &targets);
+
     // What the last training exercise was made of, in the window's words; empty before it.
     QString trainingSource() const { return m_trainingSource; }
-    // Why the last training exercise practises its keys, one "ж: 30 % ошибок" a key; a focus no
-    // longer weak by how far it is mastered ("ф: освоена на 60 %").
+    // Why the last training exercise practises its keys, one "ж: 30 % ошибок" a key; a focus
+    // that is not weak by how far it is mastered ("ф: освоена на 60 %"), or, with too few
+    // recent presses to tell, as a new letter ("новая буква: б").
     QStringList trainingReasons() const { return m_trainingReasons; }
+    // Why the last training's focus is practised when it is not weak: "новая буква: б" or
+    // "ф: освоена на 60 %"; empty otherwise.
+    QString trainingFocusNote() const { return m_trainingFocusNote; }
     // The key the training stays on until it is mastered; null before the first training.
     QChar trainingFocus() const { return m_trainingFocus; }
+    // Which keys of the practised layout the whole history shows weak: the one judgement the
+    // training, the window's note, its tables and its keyboard follow.
+    training::Weakness weakness() const;
     // How close each key typed lately is to the targets, in character order.
     QVector<KeyMastery> keyMastery() const;
     // Why the keys the training would practise now are weak, the weakest first, one
@@ -128,6 +143,9 @@ public:
     // outbox for the class's server, in the same transaction that records it here.
     void setClassJoined(bool joined);
     bool isClassJoined() const { return m_classJoined; }
+    // The login of the copy joined to a class; empty otherwise.
+    QString classLogin() const { return m_classLogin; }
+    void setClassLogin(const QString &login) { m_classLogin = login; }
     // The class's state in one line, as the uploader last reported it; empty before its first
     // report. The statistics hold it so that the window, shown or not, has one place to read.
     QString classLine() const { return m_classLine; }
@@ -174,6 +192,8 @@ signals:
     void keyCountsChanged();
     // a pass was added, or the history was read from the file or cleared;
     void historyChanged();
+    // a speed test was added, or the tests were read from the file or cleared;
+    void speedTestsChanged();
     // another exercise is practised;
     void exerciseChanged();
     // the file's state, the targets or the training note changed.
@@ -183,7 +203,7 @@ private:
     using Write = std::function<void(BackgroundStore &)>;
     // Writes wait until the file is being opened; once it has failed they are dropped.
     void write(Write write);
-    void databaseReady(const DatabaseResult &outcome, const History &stored, const QHash<QString, QString> &values);
+    void databaseReady(const OpenResult &result);
     void setProblem(const QString &problem);
     training::VocabularyLoader &vocabularies();
     void vocabularyLoaded(keyboard::Layout layout);
@@ -203,6 +223,9 @@ private:
     QString m_problem;
     bool m_writesFailing = false;
     bool m_classJoined = false;
+    QString m_classLogin;
+    QVector<speedtest::TestResult> m_speedTests;
+    speedtest::TestTargets m_testTargets;
     QString m_classLine;
     bool m_classPasswordWanted = false;
     ClassAssignment m_classAssignment;
@@ -226,6 +249,7 @@ private:
     std::optional<quint32> m_trainingSeed;
     QString m_trainingSource;
     QStringList m_trainingReasons;
+    QString m_trainingFocusNote;
     // The key the training stays on until it is mastered.
     QChar m_trainingFocus;
     BackgroundStore *m_store;
