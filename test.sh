@@ -15,7 +15,7 @@ esac
 
 install_missing "${PROGRAM_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" "${PACKAGE_CHECK_PACKAGES[@]}" "${SERVER_TEST_PACKAGES[@]}" \
     "${FONT_TEST_PACKAGES[@]}" \
-    pulseaudio pulseaudio-utils sox
+    pulseaudio pulseaudio-utils sox poppler-utils
 # CI (CI=true) treats every compiler warning as an error; PALTSEKHOD_WERROR=ON does it here too.
 export PALTSEKHOD_WERROR=${PALTSEKHOD_WERROR:-$([ -n "${CI:-}" ] && echo ON || echo OFF)}
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPALTSEKHOD_TESTS=ON -DPALTSEKHOD_WERROR="$PALTSEKHOD_WERROR" >/dev/null

@@ -17,6 +17,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -56,6 +57,8 @@ constexpr int SectionSpacing = 12;
 // enough for ten rows of a table under the chart.
 const QSize DefaultSize(560, 720);
 constexpr int ChartLeastHeight = 120;
+constexpr int TableLeastRows = 10;
+constexpr int KeySpeedTab = 3;
 constexpr int PathTab = 4;
 constexpr int TestsTab = 5;
 constexpr int RecentTests = 100;
@@ -139,6 +142,12 @@ void setFigures(QLabel *const (&labels)[FigureColumns], const QString &row, cons
     }
 }
 
+// A table's row: its text's height and a little air.
+int rowHeight(const QFont &font)
+{
+    return QFontMetrics(font).height() + 6;
+}
+
 QTableWidget *newTable(const QStringList &headers, const QString &name)
 {
     auto *table = new QTableWidget;
@@ -150,7 +159,7 @@ QTableWidget *newTable(const QStringList &headers, const QString &name)
     table->setAccessibleName(name);
     table->setHorizontalHeaderLabels(headers);
     table->verticalHeader()->hide();
-    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
+    table->verticalHeader()->setDefaultSectionSize(rowHeight(table->font()));
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setWordWrap(false);
@@ -508,7 +517,7 @@ void StatisticsWindow::createControls()
         {keyboardLayout, QStringLiteral("Клавиатура")},
         {progressLayout, QStringLiteral("Прогресс")},
         {weakLayout, QStringLiteral("Слабые клавиши")},
-        {speedPage, QStringLiteral("Скорость клавиш")},
+        {speedPage, QStringLiteral("Скорость")},
         {pathPage, QStringLiteral("Путь")},
         {testsPage, QStringLiteral("Проверки")},
     };
@@ -519,7 +528,9 @@ void StatisticsWindow::createControls()
         page->setLayout(content);
         tcDetails->addTab(page, title);
     }
-    // The short title keeps every tab's title whole in the narrow window.
+    // The short titles keep all six tabs whole in the narrow window, in the wider faces too.
+    tcDetails->setTabToolTip(KeySpeedTab, QStringLiteral("Скорость клавиш"));
+    tcDetails->widget(KeySpeedTab)->setAccessibleName(QStringLiteral("Скорость клавиш"));
     tcDetails->setTabToolTip(PathTab, QStringLiteral("Путь по упражнениям"));
     tcDetails->widget(PathTab)->setAccessibleName(QStringLiteral("Путь по упражнениям"));
     tcDetails->setTabToolTip(TestsTab, QStringLiteral("Проверки скорости"));
@@ -564,7 +575,13 @@ void StatisticsWindow::createControls()
 
 QSize StatisticsWindow::sizeHint() const
 {
-    return DefaultSize.expandedTo(minimumSizeHint());
+    // The default size gives the history's tables their ten rows in a face of Liberation Sans'
+    // height. A taller desktop face makes the window taller by what its rows need, twice: the
+    // chart above the passes grows with their table.
+    QFont designed = tbPasses->font();
+    designed.setFamilies({QStringLiteral("Liberation Sans")});
+    const int taller = rowHeight(tbPasses->font()) - rowHeight(designed);
+    return (DefaultSize + QSize(0, qMax(0, 2 * TableLeastRows * taller))).expandedTo(minimumSizeHint());
 }
 
 void StatisticsWindow::showEvent(QShowEvent *event)
