@@ -10,6 +10,7 @@
 #include "TableReporter.h"
 #include "TrainingBenchmarks.h"
 #include "TypistSimulation.h"
+#include "WeaknessDetection.h"
 #include "WindowDriver.h"
 
 #include <benchmark/benchmark.h>
@@ -196,6 +197,7 @@ int main(int argc, char *argv[])
 
     // The simulated typist alone, without the timings: ./bench.sh --simulated-typist
     if (argc == 2 && std::strcmp(argv[1], "--simulated-typist") == 0) {
+        bench::printWeaknessDetection();
         bench::printTypistFigures(bench::simulateTypists());
         return 0;
     }
@@ -218,6 +220,7 @@ int main(int argc, char *argv[])
     const std::optional<bench::DictionaryMemory> dictionaryMemory = bench::measureDictionaryMemory();
     printSummary(table, memory);
     printTrainingSummary(table, dictionaryMemory);
+    bench::printWeaknessDetection();
     bench::printTypistFigures(bench::simulateTypists());
     benchmark::Shutdown();
     return 0;
