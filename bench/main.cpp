@@ -154,7 +154,7 @@ void printSummary(const bench::TableReporter &table, const std::optional<bench::
     printFigure("peak memory added while reading the Word document", peak, "target: a few times document.xml");
     printTime(table, "write, exercise::toRtf in memory" + large, "target < 100 ms");
     printTime(table, "write, exercise::save to a file" + large, "target < 100 ms");
-    printTime(table, "write, the window's SaveToFile" + large, "target < 100 ms");
+    printTime(table, "write, the window's exercise at close" + large, "target < 100 ms");
 
     std::optional<std::string> ratio;
     const auto mainWindow = table.seconds(bench::MainWindowStartUp);

@@ -86,6 +86,8 @@ constexpr double FullHeat = 0.1;
 // The speed map is fully red for a key this many times as slow as the typical key.
 constexpr double FullSlowness = 2.0;
 const QColor PinnedColor(0xe0, 0x7b, 0x00);
+// The frame of a key the training counts weak, on the maps.
+const QColor WeakFrameColor(0x7a, 0x10, 0x10);
 
 constexpr int UnitPixels = 34;
 // Small enough for the window to stand beside the main window on a 1280 pixels wide screen.
@@ -212,6 +214,8 @@ std::optional<double> KeyboardView::masteryShare(quint32 nativeScanCode) const
         return std::nullopt;
     std::optional<double> least;
     for (bool shift : {false, true}) {
+        if (shift && isLetterKey(nativeScanCode))
+            continue;
         const auto found = m_masteryShares.constFind(keyboard::characterAt(m_layout, nativeScanCode, shift, false));
         if (found != m_masteryShares.constEnd() && (!least || found.value() < *least))
             least = found.value();
@@ -225,11 +229,18 @@ std::optional<int> KeyboardView::medianMs(quint32 nativeScanCode) const
         return std::nullopt;
     std::optional<int> slowest;
     for (bool shift : {false, true}) {
+        if (shift && isLetterKey(nativeScanCode))
+            continue;
         const auto found = m_medians.constFind(keyboard::characterAt(m_layout, nativeScanCode, shift, false));
         if (found != m_medians.constEnd() && (!slowest || found.value() > *slowest))
             slowest = found.value();
     }
     return slowest;
+}
+
+bool KeyboardView::isLetterKey(quint32 nativeScanCode) const
+{
+    return keyboard::characterAt(m_layout, nativeScanCode, false, false).isLetter();
 }
 
 QChar KeyboardView::characterOf(quint32 nativeScanCode) const
@@ -247,6 +258,29 @@ void KeyboardView::setPinnedCharacter(QChar character)
     const QVector<quint32> changed = keysFor(m_pinned) + keysFor(character);
     m_pinned = character;
     updateKeys(changed);
+}
+
+void KeyboardView::setWeakCharacters(const QString &characters)
+{
+    if (characters == m_weak)
+        return;
+    m_weak = characters;
+    forgetPictures();
+    if (m_mode != Mode::Fingers)
+        update();
+}
+
+bool KeyboardView::isWeak(quint32 nativeScanCode) const
+{
+    const QChar character = characterOf(nativeScanCode);
+    if (character.isNull())
+        return false;
+    for (bool shift : {false, true}) {
+        const QChar typed = keyboard::characterAt(m_layout, nativeScanCode, shift, false);
+        if (!typed.isNull() && m_weak.contains(typed))
+            return true;
+    }
+    return false;
 }
 
 void KeyboardView::mousePressEvent(QMouseEvent *event)
@@ -435,6 +469,8 @@ void KeyboardView::drawKey(QPainter &painter, const Key &key) const
     const bool pinned = !m_pinned.isNull() && characterOf(key.scanCode) == m_pinned;
     if (pinned)
         painter.setPen(QPen(PinnedColor, 3));
+    else if (m_mode != Mode::Fingers && isWeak(key.scanCode))
+        painter.setPen(QPen(WeakFrameColor, 2.5));
     else
         painter.setPen(QPen(marked ? MarkedColor.darker(150) : QColor(0x80, 0x80, 0x80), marked ? 2 : 1));
     painter.setBrush(keyColor(key.scanCode));

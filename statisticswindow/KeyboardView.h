@@ -49,7 +49,8 @@ public:
     // Each character's share of the targets it reaches, from 0 to 1; a character without one
     // is not known yet.
     void setMasteryShares(const QHash<QChar, double> &shares);
-    // The lesser share of the key's characters; none when neither is known.
+    // The lesser share of the key's characters (a letter's own, not its capital's); none when
+    // not known.
     std::optional<double> masteryShare(quint32 nativeScanCode) const;
 
     // The native scan codes of the marked keys: the next character's key, then its Shift.
@@ -57,11 +58,16 @@ public:
     // Where a key is drawn; empty for a key the view does not have.
     QRect keyRect(quint32 nativeScanCode) const;
     QColor keyColor(quint32 nativeScanCode) const;
-    // The median time of the key's characters over the history (the slower one of the two);
-    // none when it has no times.
+    // The median time of the key's characters over the history (the slower one of the two; a
+    // letter's own, its capital's time holding the Shift's); none when it has no times.
     std::optional<int> medianMs(quint32 nativeScanCode) const;
     // The character a click on the key pins: the key's own, unshifted; null for a key without.
     QChar characterOf(quint32 nativeScanCode) const;
+
+    // The characters judged weak: their keys are framed on every map.
+    void setWeakCharacters(const QString &characters);
+    const QString &weakCharacters() const { return m_weak; }
+    bool isWeak(quint32 nativeScanCode) const;
 
     // A null character pins nothing.
     void setPinnedCharacter(QChar character);
@@ -95,6 +101,8 @@ private:
     };
 
     void placeKeys();
+    // A key whose unshifted character is a letter: its capital counts as the letter.
+    bool isLetterKey(quint32 nativeScanCode) const;
     QVector<quint32> keysFor(QChar character) const;
     void updateKeys(const QVector<quint32> &keys);
     void drawKey(QPainter &painter, const Key &key) const;
@@ -109,6 +117,7 @@ private:
     const statistics::History *m_history = nullptr;
     QChar m_next;
     QChar m_pinned;
+    QString m_weak;
     // Each character's median time, and the typical one of the keys for the speed map's scale;
     // taken from the history when it changes, so that painting a key does not go through it.
     QHash<QChar, int> m_medians;

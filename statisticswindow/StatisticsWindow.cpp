@@ -31,6 +31,9 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <limits>
+
 namespace statisticswindow {
 
 using namespace statistics;
@@ -646,15 +649,27 @@ void StatisticsWindow::showHistory()
 
 void StatisticsWindow::showKeyCounts()
 {
-    fillWeakKeys();
-    showWeakKeyReasons();
+    // One judgement for the note, the tab and the keyboard, so that they never disagree.
+    const training::Weakness weakness = FStatistics.weakness();
+    fillWeakKeys(weakness);
+    showWeakKeyReasons(weakness);
     showMastery();
+    QString weak;
+    if (const auto characters = training::LayoutCharacters::of(FStatistics.practisedLayout())) {
+        for (const QChar key : weakness.weakestKeys(*characters))
+            weak.append(key);
+    }
+    FKeyboard->setWeakCharacters(weak);
     FKeyboard->historyChanged();
 }
 
-void StatisticsWindow::showWeakKeyReasons()
+void StatisticsWindow::showWeakKeyReasons(const training::Weakness &weakness)
 {
-    const QStringList reasons = FStatistics.weakKeyReasons();
+    QStringList reasons;
+    if (const auto characters = training::LayoutCharacters::of(FStatistics.practisedLayout())) {
+        for (const QChar key : weakness.weakestKeys(*characters))
+            reasons.append(weakness.reasonFor(key));
+    }
     lbWeakKeys->setText(reasons.isEmpty()
                             ? QStringLiteral("Слабых клавиш пока не видно.")
                             : QStringLiteral("Слабые клавиши: %1.").arg(reasons.join(QStringLiteral(", "))));
@@ -719,6 +734,10 @@ void StatisticsWindow::showTrainingNote()
     const QString source = FStatistics.trainingSource();
     if (!source.isEmpty())
         parts.append(source);
+    // Why the exercise is named after a key that is not weak.
+    const QString focus = FStatistics.trainingFocusNote();
+    if (!focus.isEmpty())
+        parts.append(QStringLiteral("Фокус: %1.").arg(focus));
     lbTraining->setText(parts.join(u' '));
 }
 
@@ -787,9 +806,23 @@ void StatisticsWindow::fillPasses()
     tbPasses->setUpdatesEnabled(true);
 }
 
-void StatisticsWindow::fillWeakKeys()
+void StatisticsWindow::fillWeakKeys(const training::Weakness &weakness)
 {
-    const QVector<KeyTally> weak = FStatistics.history().weakKeys(WeakKeysShown);
+    QVector<KeyTally> weak = FStatistics.history().weakKeys(std::numeric_limits<int>::max());
+    QList<QChar> missed;
+    if (const auto characters = training::LayoutCharacters::of(FStatistics.practisedLayout())) {
+        for (const QChar key : weakness.weakestKeys(*characters)) {
+            if (weakness.verdictOf(key)->missed)
+                missed.append(key);
+        }
+    }
+    const auto rank = [&](const KeyTally &key) {
+        const qsizetype found = missed.indexOf(training::Weakness::judgedAs(key.character));
+        return found < 0 ? missed.size() : found;
+    };
+    std::stable_sort(weak.begin(), weak.end(), [&](const KeyTally &a, const KeyTally &b) { return rank(a) < rank(b); });
+    if (weak.size() > WeakKeysShown)
+        weak.resize(WeakKeysShown);
     tbWeakKeys->setUpdatesEnabled(false);
     tbWeakKeys->clearContents();
     tbWeakKeys->setRowCount(int(weak.size()));

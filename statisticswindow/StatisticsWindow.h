@@ -73,8 +73,9 @@ private:
     void showExercise();
     void fillPasses();
     void showMachines();
-    void fillWeakKeys();
-    void showWeakKeyReasons();
+    // The tab lists the keys judged missed first, in the judgement's order, then the others.
+    void fillWeakKeys(const training::Weakness &weakness);
+    void showWeakKeyReasons(const training::Weakness &weakness);
     QHash<QChar, statistics::KeyMastery> masteryByCharacter() const;
     // The mastery of each key on the keyboard's map and in the speed tab.
     void showMastery();

@@ -33,6 +33,7 @@ private slots:
     void recorderGivesThePresses();
     void focus_data();
     void focus();
+    void slowPairsAgainstTheirOwnKey();
     void trainingKeepsItsFocus();
 };
 
@@ -117,15 +118,19 @@ void TstMastery::focus_data()
     QTest::addColumn<QString>("weakest");
     QTest::addColumn<QString>("focus");
     // In the history: а mastered, б slow (1000 ms), в a fifth wrong; г never pressed.
-    QTest::newRow("the current focus stays until mastered")
-        << QStringLiteral("б") << QStringLiteral("в") << QStringLiteral("б");
+    QTest::newRow("the current focus stays until mastered while nothing is weak")
+        << QStringLiteral("б") << QString() << QStringLiteral("б");
+    QTest::newRow("a weak key comes before the current focus")
+        << QStringLiteral("б") << QStringLiteral("в") << QStringLiteral("в");
+    QTest::newRow("a weak current focus stays until mastered")
+        << QStringLiteral("б") << QStringLiteral("вб") << QStringLiteral("б");
     QTest::newRow("a mastered focus gives way to the weakest")
         << QStringLiteral("а") << QStringLiteral("вб") << QStringLiteral("в");
     QTest::newRow("no focus yet") << QString() << QStringLiteral("б") << QStringLiteral("б");
     QTest::newRow("a weak key already mastered is passed over")
         << QString() << QStringLiteral("ав") << QStringLiteral("в");
-    // г has no presses at all: furthest from mastery.
-    QTest::newRow("nothing weak: the letter furthest from mastery") << QString() << QString() << QStringLiteral("г");
+    // The letters are given in the teacher's order: the first not mastered comes next.
+    QTest::newRow("nothing weak: the first letter not mastered") << QString() << QString() << QStringLiteral("б");
 }
 
 void TstMastery::focus()
@@ -144,6 +149,24 @@ void TstMastery::focus()
 
     // Before anything was typed there is no focus.
     QCOMPARE(trainingFocus(QChar(), {}, QStringLiteral("абвг"), History(), CourseTargets()), QChar());
+}
+
+void TstMastery::slowPairsAgainstTheirOwnKey()
+{
+    // ц is slow wherever it stands (330 ms against 200); only "о" before "л" slows л down.
+    History history;
+    KeyTimes times;
+    const auto add = [&](QChar previous, QChar character, int ms, int count) {
+        times[{previous, character, ms / KeyTimeBucketMs}] += count;
+        times[{QChar(), character, ms / KeyTimeBucketMs}] += count;
+    };
+    add(QChar(u'а'), QChar(u'ц'), 330, 40);
+    add(QChar(u'е'), QChar(u'ц'), 330, 40);
+    add(QChar(u'о'), QChar(u'л'), 400, 40);
+    add(QChar(u'а'), QChar(u'л'), 200, 200);
+    add(QChar(u'л'), QChar(u'а'), 200, 200);
+    history.addKeyTimes(times);
+    QCOMPARE(slowPairs(history, 15), QStringList{QStringLiteral("ол")});
 }
 
 void TstMastery::trainingKeepsItsFocus()
@@ -190,8 +213,12 @@ void TstMastery::trainingKeepsItsFocus()
     const QChar next = stats.trainingFocus();
     QVERIFY(next != Zh && !next.isNull());
     QVERIFY(offered.last().at(1).toString().startsWith(QStringLiteral("Тренировка: ") + next));
-    // Not weak, it is practised for its mastery: a letter never typed is mastered to 0 %.
-    QCOMPARE(stats.trainingReasons().first(), QString(next) + QStringLiteral(": освоена на 0 %"));
+    // Not weak, it is practised for its mastery; a letter typed too little to tell is new.
+    const KeyMastery nextMastery = masteryOf(stats.history(), next, stats.targets());
+    QCOMPARE(stats.trainingReasons().first(),
+             nextMastery.isKnown()
+                 ? QStringLiteral("%1: освоена на %2 %").arg(next).arg(qRound(100 * nextMastery.share()))
+                 : QStringLiteral("новая буква: ") + next);
 }
 
 QTEST_GUILESS_MAIN(TstMastery)

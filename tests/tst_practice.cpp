@@ -414,16 +414,16 @@ void TstPractice::practiceEventsFollowAPass()
 {
     TfmMain &window = openWindow({QStringLiteral("аб"), QStringLiteral("в")});
     QStringList events;
-    connect(&window, &TfmMain::keyChecked, this, [&](QChar expected, QChar typed, bool correct) {
+    connect(&window.practice(), &practice::Practice::keyChecked, this, [&](QChar expected, QChar typed, bool correct) {
         events << QStringLiteral("key %1 %2 %3")
                       .arg(expected, typed, correct ? QStringLiteral("right") : QStringLiteral("wrong"));
     });
-    connect(&window, &TfmMain::lineFinished, this,
+    connect(&window.practice(), &practice::Practice::lineFinished, this,
             [&](const QString &line) { events << QStringLiteral("line ") + line; });
-    connect(&window, &TfmMain::passCompleted, this,
+    connect(&window.practice(), &practice::Practice::passCompleted, this,
             [&](int errors) { events << QStringLiteral("pass %1").arg(errors); });
     QString position;
-    connect(&window, &TfmMain::positionChanged, this,
+    connect(&window.practice(), &practice::Practice::positionChanged, this,
             [&](const QString &line, int typed) { position = QStringLiteral("%1 %2").arg(line).arg(typed); });
 
     typeLine(QStringLiteral("ах"));
@@ -442,9 +442,9 @@ void TstPractice::commandsAnnounceTheExerciseAndThePass()
     QCOMPARE(exercise::save(file, {QStringLiteral("новая")}), QString());
     TfmMain &window = openWindow({QStringLiteral("аб")});
     QStringList events;
-    connect(&window, &TfmMain::exerciseReplaced, this,
+    connect(&window.practice(), &practice::Practice::exerciseReplaced, this,
             [&](const QString &source) { events << QStringLiteral("exercise ") + source; });
-    connect(&window, &TfmMain::passRestarted, this, [&] { events << QStringLiteral("restart"); });
+    connect(&window.practice(), &practice::Practice::passRestarted, this, [&] { events << QStringLiteral("restart"); });
 
     window.bbNew->click();
     m_answers->setDialogHandler([&](QWidget *dialog) { static_cast<QDialog *>(dialog)->reject(); });

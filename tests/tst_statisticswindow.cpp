@@ -101,6 +101,34 @@ void typeLineTimed(Statistics &stats, qint64 &now, const QString &line, const st
     stats.lineFinished(line);
 }
 
+// How a typist typed some lines: which of a key's presses go wrong (every so many; a negative
+// number misses only that one press of it), and how long each key takes.
+struct TypedHistory
+{
+    Layout layout = Layout::Russian;
+    QStringList lines;
+    int passes = 0;
+    QHash<QChar, int> missEvery;
+    QHash<QChar, int> intervalMs;
+    int otherIntervalMs = 200;
+};
+
+// The keys named in a note such as "Слабые клавиши: ж: 30 % ошибок, щ: 20 % ошибок, 410 мс.".
+QString keysNamedIn(const QString &note)
+{
+    QString keys;
+    static const QRegularExpression named(QStringLiteral("(?:: |, )(\\S): "));
+    for (const QRegularExpressionMatch &match : named.globalMatch(note))
+        keys += match.captured(1);
+    return keys;
+}
+
+QString sortedKeys(QString keys)
+{
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
 QStringList csvRows(const QByteArray &csv)
 {
     QStringList rows =
@@ -114,6 +142,7 @@ QStringList csvRows(const QByteArray &csv)
 
 enum class DictionaryFile { System, NamedPipe, OverSizeLimit };
 Q_DECLARE_METATYPE(DictionaryFile)
+Q_DECLARE_METATYPE(TypedHistory)
 
 class TstStatisticsWindow : public QObject
 {
@@ -162,6 +191,9 @@ private slots:
     void lastPassAfterARestart();
     void columnsAreWhole();
     void weakKeysAreSaidBesideTraining();
+    void typistHistoriesNameTheirWeakKeys_data();
+    void typistHistoriesNameTheirWeakKeys();
+    void newLetterIsSaidSo();
     void masteryIsShownByKey();
 
 private:
@@ -1355,6 +1387,133 @@ void TstStatisticsWindow::weakKeysAreSaidBesideTraining()
     QCOMPARE(reasons->text().count(u':'), 3);
     QVERIFY(reasons->fontMetrics().boundingRect(reasons->contentsRect(), Qt::TextWordWrap, reasons->text()).height()
             <= reasons->contentsRect().height());
+}
+
+void TstStatisticsWindow::typistHistoriesNameTheirWeakKeys_data()
+{
+    QTest::addColumn<TypedHistory>("typed");
+    QTest::addColumn<QString>("weak");
+    QTest::addColumn<QString>("missed");
+
+    const QStringList zhShch = {QStringLiteral("жук и щит"),  QStringLiteral("ёж и щука"),
+                                QStringLiteral("нож и плащ"), QStringLiteral("жара и роща"),
+                                QStringLiteral("кожа щенка"), QStringLiteral("лужа и чаща")};
+    TypedHistory first{Layout::Russian, zhShch, 3, {{u'ж', 2}, {u'щ', 2}}, {}, 200};
+    QTest::newRow("three passes, ж and щ missed in every other line")
+        << first << QStringLiteral("жщ") << QStringLiteral("жщ");
+
+    TypedHistory nine{Layout::Russian, zhShch, 9, {{u'ж', 3}, {u'щ', 3}, {u'л', -5}, {u'н', -7}}, {}, 200};
+    QTest::newRow("nine passes, ж and щ missed in a third, л and н once")
+        << nine << QStringLiteral("жщ") << QStringLiteral("жщ");
+
+    const QStringList starter = {
+        QStringLiteral("эхо в лесу, цапля и рыба"),   QStringLiteral("мы были в цирке, это было"),
+        QStringLiteral("сыры и рыбы, птицы и цветы"), QStringLiteral("этот дым, эти дыни и огурцы"),
+        QStringLiteral("мой отец ходил на рынок"),    QStringLiteral("улица, площадь и сады")};
+    TypedHistory ten{Layout::Russian, starter, 10, {{u'э', 6}, {u'ы', 7}, {u'о', 400}}, {{u'ц', 330}, {u',', 40}}, 200};
+    QTest::newRow("ten passes, э and ы missed, ц slow") << ten << QStringLiteral("эыц") << QStringLiteral("эы");
+
+    const QStringList english = {
+        QStringLiteral("Bobby, you may buy a yellow boat!"), QStringLiteral("Why does baby Amy play by the bay?"),
+        QStringLiteral("A big boy & his busy sister #1"),    QStringLiteral("They say: \"Be happy\" (and they are)"),
+        QStringLiteral("Every bird sang by the sea ^ up"),   QStringLiteral("$5 buys you a yellow toy")};
+    QHash<QChar, int> shifted;
+    for (const QChar key : QStringLiteral("BAWTE!&#:\"()^$"))
+        shifted.insert(key, 250);
+    TypedHistory rounds{Layout::UsEnglish, english, 70, {{u'y', 8}, {u'b', 9}, {u'e', 1000}}, shifted, 150};
+    QTest::newRow("English, y and b missed, Shift marks as fast as capitals")
+        << rounds << QStringLiteral("by") << QStringLiteral("by");
+}
+
+void TstStatisticsWindow::typistHistoriesNameTheirWeakKeys()
+{
+    QFETCH(TypedHistory, typed);
+    QFETCH(QString, weak);
+    QFETCH(QString, missed);
+    weak = sortedKeys(weak);
+    missed = sortedKeys(missed);
+    keyboard::setActive(typed.layout);
+    Statistics &stats = openStatistics();
+    stats.setTrainingSeed(3);
+    StatisticsWindow *window = showWindow(stats);
+    QVERIFY(window);
+
+    QHash<QChar, int> presses;
+    const auto missedNow = [&](QChar key) {
+        const int every = typed.missEvery.value(key, 0);
+        const int press = ++presses[key];
+        return every > 0 ? press % every == 0 : every < 0 && press == -every;
+    };
+    for (int pass = 0; pass < typed.passes; ++pass) {
+        int errors = 0;
+        for (const QString &line : std::as_const(typed.lines)) {
+            // A wrong key brings up the box, and the line is typed again from its start.
+            for (int i = 0; i < line.size(); ++i) {
+                stats.positionChanged(line, i);
+                if (i > 0)
+                    m_now += typed.intervalMs.value(line.at(i), typed.otherIntervalMs);
+                const QChar key = line.at(i);
+                if (missedNow(key)) {
+                    stats.keyChecked(key, key == u'q' ? u'w' : u'q', false);
+                    stats.practiceInterrupted();
+                    m_now += 1500;
+                    ++errors;
+                    i = -1;
+                    continue;
+                }
+                stats.keyChecked(key, key, true);
+            }
+            stats.lineFinished(line);
+            m_now += 400;
+        }
+        stats.passCompleted(errors);
+    }
+
+    // The note beside the button, the keyboard's frames, the tab and the exercise agree.
+    auto *note = window->findChild<QLabel *>(QStringLiteral("lbWeakKeys"));
+    QVERIFY2(sortedKeys(keysNamedIn(note->text())) == weak, qPrintable(note->text()));
+    auto *keyboard = window->findChild<KeyboardView *>(QStringLiteral("keyboardView"));
+    QCOMPARE(sortedKeys(keyboard->weakCharacters()), weak);
+    auto *table = window->findChild<QTableWidget *>(QStringLiteral("tbWeakKeys"));
+    QString topOfTable;
+    for (int row = 0; row < missed.size() && row < table->rowCount(); ++row)
+        topOfTable += table->item(row, 0)->text();
+    QCOMPARE(sortedKeys(topOfTable), missed);
+
+    // A slow key is not mastered beside its verdict.
+    auto *slowKeys = window->findChild<QTableWidget *>(QStringLiteral("tbSlowKeys"));
+    for (int row = 0; row < slowKeys->rowCount(); ++row) {
+        const QString key = slowKeys->item(row, 0)->text();
+        if (weak.contains(key) && !missed.contains(key))
+            QVERIFY2(slowKeys->item(row, 3)->text() != QStringLiteral("100 %"), qPrintable(key));
+    }
+
+    QSignalSpy offered(&stats, &Statistics::exerciseOffered);
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("bbTraining")), Qt::LeftButton);
+    QTRY_COMPARE(offered.count(), 1);
+    const QString name = offered.first().at(1).toString();
+    QVERIFY2(name.startsWith(QStringLiteral("Тренировка: ")), qPrintable(name));
+    QCOMPARE(sortedKeys(name.mid(12).remove(u' ')), weak);
+}
+
+void TstStatisticsWindow::newLetterIsSaidSo()
+{
+    Statistics &stats = openStatistics();
+    stats.setTrainingSeed(5);
+    StatisticsWindow *window = showWindow(stats);
+    QVERIFY(window);
+    // Two letters typed evenly and well: nothing is weak, and both are mastered.
+    for (int i = 0; i < 60; ++i)
+        typeLine(stats, m_now, QStringLiteral("оаоа аоао"), 200);
+    QSignalSpy offered(&stats, &Statistics::exerciseOffered);
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("bbTraining")), Qt::LeftButton);
+    QTRY_COMPARE(offered.count(), 1);
+    // The next letter is one of the home row the typist has not typed yet, and said to be new.
+    const QChar focus = stats.trainingFocus();
+    QVERIFY2(QStringLiteral("фывпрлджэ").contains(focus), qPrintable(QString(focus)));
+    QCOMPARE(offered.first().at(1).toString(), QStringLiteral("Тренировка: ") + focus);
+    auto *note = window->findChild<QLabel *>(QStringLiteral("lbTraining"));
+    QVERIFY2(note->text().contains(QStringLiteral("новая буква: ") + focus), qPrintable(note->text()));
 }
 
 void TstStatisticsWindow::masteryIsShownByKey()

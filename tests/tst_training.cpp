@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSignalSpy>
 #include <QStringDecoder>
@@ -18,6 +19,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -377,6 +379,8 @@ private slots:
     void layoutCharacters();
     void weakestKeys_data();
     void weakestKeys();
+    void weakFromTheEvidence_data();
+    void weakFromTheEvidence();
     void readsDictionary_data();
     void readsDictionary();
     void fallsBackToTrigrams_data();
@@ -411,6 +415,8 @@ private slots:
     void focusKeyLeads();
     void wordTable_data();
     void wordTable();
+    void wordTablesHoldNothingBlocked_data();
+    void wordTablesHoldNothingBlocked();
     void loaderReadsOffTheCallersThread();
 
 private:
@@ -527,7 +533,8 @@ void TstTraining::weakestKeys_data()
     auto capital = missedZhShch();
     capital[QChar(u'Ж')] = keyFigures(0.5);
     capital[QLatin1Char(',')] = keyFigures(0.3);
-    QTest::newRow("a capital and a comma among them") << capital << QStringLiteral("Ж,жщ");
+    // The capital's misses are its letter's.
+    QTest::newRow("a capital and a comma among them") << capital << QStringLiteral("ж,щ");
 }
 
 void TstTraining::weakestKeys()
@@ -536,6 +543,70 @@ void TstTraining::weakestKeys()
     QFETCH(QString, weakest);
     const auto layout = training::LayoutCharacters::of(Layout::Russian);
     QCOMPARE(keysOf(Weakness::fromFigures(figures).weakestKeys(*layout)), weakest);
+}
+
+// A key pressed this often, so many of them wrong, the right ones timed at ms each.
+KeyFigures pressed(int presses, int errors, int ms = 0)
+{
+    KeyFigures figures{presses, errors, {}};
+    if (ms > 0 && presses > errors)
+        figures.timesMs[ms] = presses - errors;
+    return figures;
+}
+
+void TstTraining::weakFromTheEvidence_data()
+{
+    QTest::addColumn<Layout>("layout");
+    QTest::addColumn<Figures>("figures");
+    QTest::addColumn<QString>("weakest");
+
+    Figures early{{QChar(u'ж'), pressed(18, 9)}, {QChar(u'а'), pressed(30, 0)}, {QChar(u'о'), pressed(30, 0)}};
+    QTest::newRow("9 of 18 while the others missed 0 of 60") << Layout::Russian << early << QStringLiteral("ж");
+
+    auto slips = evenHistory(RussianLower, 0.01);
+    slips[QChar(u'н')] = pressed(90, 2);
+    QTest::newRow("2 of 90 among keys missed 1 %") << Layout::Russian << slips << QString();
+
+    // y missed 12.8 %, b 11.4 %, the other letters 0.1 %; a few dozen rare marks never missed.
+    Figures english;
+    for (const QChar letter : EnglishLower)
+        english[letter] = pressed(1000, 1, 150);
+    english[QLatin1Char('y')] = pressed(1017, 130, 150);
+    english[QLatin1Char('b')] = pressed(813, 93, 150);
+    const QString marks = QStringLiteral("!\"#$%^&*()_+{}|:<>?~@`-=[];',./\\1234567890");
+    auto rare = english;
+    for (const QChar mark : marks)
+        rare[mark] = pressed(35, 0, 150);
+    QTest::newRow("many rare characters, short history") << Layout::UsEnglish << rare << QStringLiteral("yb");
+    for (const QChar mark : marks)
+        rare[mark] = pressed(400, 0, 150);
+    QTest::newRow("the same as their counts grow") << Layout::UsEnglish << rare << QStringLiteral("yb");
+
+    // Shift takes its time: the marks are as fast as the capitals, slower than the letters.
+    auto shifted = english;
+    for (const QChar capital : QStringLiteral("ABCDEFGHIJ"))
+        shifted[capital] = pressed(60, 0, 250);
+    for (const QChar mark : QStringLiteral("!\"#$^&("))
+        shifted[mark] = pressed(60, 0, 250);
+    QTest::newRow("Shift marks against Shift characters") << Layout::UsEnglish << shifted << QStringLiteral("yb");
+    shifted[QLatin1Char('&')] = pressed(60, 0, 500);
+    QTest::newRow("a Shift mark slower than them") << Layout::UsEnglish << shifted << QStringLiteral("yb&");
+
+    // A capital's errors are its letter's; its time is not held against the letter.
+    auto capitals = evenHistory(RussianLower, 0.01, 200);
+    capitals[QChar(u'Ж')] = pressed(40, 20, 400);
+    capitals[QChar(u'Ф')] = pressed(200, 0, 400);
+    QTest::newRow("a capital counts as its letter") << Layout::Russian << capitals << QStringLiteral("ж");
+}
+
+void TstTraining::weakFromTheEvidence()
+{
+    QFETCH(Layout, layout);
+    QFETCH(Figures, figures);
+    QFETCH(QString, weakest);
+    const auto characters = training::LayoutCharacters::of(layout);
+    const Weakness weakness = Weakness::fromFigures(figures, &*characters);
+    QCOMPARE(keysOf(weakness.weakestKeys(*characters)), weakest);
 }
 
 void TstTraining::readsDictionary_data()
@@ -714,13 +785,14 @@ void TstTraining::weakKeysComeUp_data()
     marks[QLatin1Char('7')] = keyFigures(0.3);
     marks[QLatin1Char('(')] = keyFigures(0.25);
     marks[QLatin1Char('-')] = keyFigures(0.2);
+    // A capital is practised as its letter: its misses are added to the letter's presses.
     QTest::newRow("a capital, a comma, a digit, a bracket, a hyphen")
-        << Layout::Russian << Dictionary::Small << marks << QStringLiteral("Ж,7(-")
-        << QStringLiteral("Тренировка: Ж , 7 ( -");
+        << Layout::Russian << Dictionary::Small << marks << QStringLiteral(",7(ж-")
+        << QStringLiteral("Тренировка: , 7 ( ж -");
     QTest::newRow("the same, system dictionary") << Layout::Russian << Dictionary::System << marks
-                                                 << QStringLiteral("Ж,7(-") << QStringLiteral("Тренировка: Ж , 7 ( -");
+                                                 << QStringLiteral(",7(ж-") << QStringLiteral("Тренировка: , 7 ( ж -");
     QTest::newRow("the same, word table") << Layout::Russian << Dictionary::Frequency << marks
-                                          << QStringLiteral("Ж,7(-") << QStringLiteral("Тренировка: Ж , 7 ( -");
+                                          << QStringLiteral(",7(ж-") << QStringLiteral("Тренировка: , 7 ( ж -");
 
     auto english = evenHistory(EnglishLower, 0.02);
     english[QLatin1Char('Q')] = keyFigures(0.4);
@@ -728,8 +800,8 @@ void TstTraining::weakKeysComeUp_data()
     english[QLatin1Char('0')] = keyFigures(0.4);
     english[QLatin1Char('/')] = keyFigures(0.4);
     QTest::newRow("English capital, semicolon, zero, slash")
-        << Layout::UsEnglish << Dictionary::Small << english << QStringLiteral("/0;Q")
-        << QStringLiteral("Тренировка: / 0 ; Q");
+        << Layout::UsEnglish << Dictionary::Small << english << QStringLiteral("/0;q")
+        << QStringLiteral("Тренировка: / 0 ; q");
 }
 
 void TstTraining::weakKeysComeUp()
@@ -1163,9 +1235,11 @@ void TstTraining::reasons_data()
     noise[QChar(u'н')].errors = 3;
     QTest::newRow("a few slips are no weakness") << noise << QStringList();
 
+    // No least number of presses: half of twenty missed is weakness among keys missed 1 %; ten
+    // slow times are not yet enough to call it slow.
     auto few = evenHistory(RussianLower, 0.01, 120);
     few[QChar(u'ф')] = {20, 10, {{900, 10}}};
-    QTest::newRow("too few presses for a verdict") << few << QStringList();
+    QTest::newRow("half of twenty presses missed") << few << QStringList{QStringLiteral("ф: 50 % ошибок")};
 }
 
 void TstTraining::reasons()
@@ -1345,6 +1419,92 @@ void TstTraining::focusKeyLeads()
     options.focusKey = QChar(u'щ');
     const auto among = trainer.generate(Layout::Russian, Weakness::fromFigures(missedZhShch()), options);
     QCOMPARE(keysOf(among->weakKeys), QStringLiteral("щж"));
+}
+
+// The expressions of a block list beside the word tables; kept ones with their "!" removed.
+struct BlockList
+{
+    QList<QRegularExpression> blocked;
+    QList<QRegularExpression> kept;
+
+    bool blocks(const QString &word) const
+    {
+        const auto matches = [&](const QRegularExpression &expression) { return expression.match(word).hasMatch(); };
+        return std::any_of(blocked.cbegin(), blocked.cend(), matches)
+               && std::none_of(kept.cbegin(), kept.cend(), matches);
+    }
+};
+
+BlockList blockList(const QString &name)
+{
+    BlockList list;
+    QFile file(QStringLiteral(TRAINING_DATA_DIR "/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        return list;
+    for (QString line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const bool keep = line.startsWith(QLatin1Char('!'));
+        const QRegularExpression expression(QRegularExpression::anchoredPattern(keep ? line.mid(1) : line));
+        (keep ? list.kept : list.blocked).append(expression);
+    }
+    return list;
+}
+
+void TstTraining::wordTablesHoldNothingBlocked_data()
+{
+    QTest::addColumn<Layout>("layout");
+    QTest::addColumn<QString>("listName");
+    QTest::addColumn<QStringList>("blockedForms");
+    QTest::addColumn<QStringList>("ordinaryForms");
+    QTest::newRow("Russian")
+        << Layout::Russian << QStringLiteral("blocked-ru.txt")
+        << QStringList{QStringLiteral("убийца"),    QStringLiteral("пытки"),   QStringLiteral("изнасилование"),
+                       QStringLiteral("наркотики"), QStringLiteral("блядь"),   QStringLiteral("сука"),
+                       QStringLiteral("заебал"),    QStringLiteral("охуенно"), QStringLiteral("пиздец"),
+                       QStringLiteral("жопа"),      QStringLiteral("жид")}
+        << QStringList{QStringLiteral("жидкость"),  QStringLiteral("команда"),    QStringLiteral("плохую"),
+                       QStringLiteral("страховка"), QStringLiteral("мудрый"),     QStringLiteral("себя"),
+                       QStringLiteral("хлеб"),      QStringLiteral("оскорблять"), QStringLiteral("сразу"),
+                       QStringLiteral("принцесса"), QStringLiteral("попытка")};
+    QTest::newRow("English") << Layout::UsEnglish << QStringLiteral("blocked-en.txt")
+                             << QStringList{QStringLiteral("kill"),     QStringLiteral("rape"),
+                                            QStringLiteral("cocaine"),  QStringLiteral("fucking"),
+                                            QStringLiteral("bullshit"), QStringLiteral("nigger"),
+                                            QStringLiteral("faggot"),   QStringLiteral("porn")}
+                             << QStringList{QStringLiteral("assess"),    QStringLiteral("class"),
+                                            QStringLiteral("passion"),   QStringLiteral("cocktail"),
+                                            QStringLiteral("therapist"), QStringLiteral("shell"),
+                                            QStringLiteral("title"),     QStringLiteral("high")};
+}
+
+void TstTraining::wordTablesHoldNothingBlocked()
+{
+    QFETCH(Layout, layout);
+    QFETCH(QString, listName);
+    QFETCH(QStringList, blockedForms);
+    QFETCH(QStringList, ordinaryForms);
+    const BlockList list = blockList(listName);
+    QVERIFY2(list.blocked.size() > 10, qPrintable(listName));
+    for (const QRegularExpression &expression : list.blocked + list.kept)
+        QVERIFY2(expression.isValid(), qPrintable(expression.pattern()));
+    for (const QString &form : blockedForms)
+        QVERIFY2(list.blocks(form), qPrintable(form));
+    // Words the tables lack, but no list may take.
+    QVERIFY(!list.blocks(QStringLiteral("scunthorpe")));
+    QVERIFY(!list.blocks(QStringLiteral("скипидар")));
+
+    const QList<TableRow> rows = tableRows(layout);
+    QVERIFY(rows.size() > 30000);
+    QSet<QString> shipped;
+    for (const TableRow &row : rows) {
+        QVERIFY2(!list.blocks(row.word), qPrintable(QStringLiteral("\"%1\" is blocked").arg(row.word)));
+        shipped.insert(row.word);
+    }
+    // Ordinary words that merely hold a blocked root's letters are still there.
+    for (const QString &form : ordinaryForms)
+        QVERIFY2(shipped.contains(form), qPrintable(form));
 }
 
 void TstTraining::wordTable_data()

@@ -5,7 +5,8 @@
 
 namespace statistics {
 
-KeyMastery masteryOf(const History &history, QChar character, const CourseTargets &targets)
+KeyMastery masteryOf(const History &history, QChar character, const CourseTargets &targets,
+                     const training::Weakness *weakness)
 {
     KeyMastery mastery;
     mastery.character = character;
@@ -29,6 +30,13 @@ KeyMastery masteryOf(const History &history, QChar character, const CourseTarget
         mastery.speed = 60000.0 / std::max(medianMs, double(KeyTimeBucketMs) / 2);
     }
     mastery.speedShare = targets.speed > 0 ? std::min(1.0, mastery.speed / targets.speed) : 1.0;
+    const training::Weakness::Verdict *verdict = weakness && training::Weakness::judgedAs(character) == character
+                                                     ? weakness->verdictOf(character)
+                                                     : nullptr;
+    if (verdict && verdict->comparableMs > 0 && mastery.speed > 0) {
+        const double slowest = training::Weakness::SlowFactor * verdict->comparableMs;
+        mastery.speedShare = std::min(mastery.speedShare, slowest * mastery.speed / 60000.0);
+    }
     const double allowedErrors = 100.0 - targets.accuracy;
     const double errors = 100.0 - mastery.accuracy;
     if (errors <= allowedErrors)
@@ -38,14 +46,14 @@ KeyMastery masteryOf(const History &history, QChar character, const CourseTarget
     return mastery;
 }
 
-QVector<KeyMastery> keyMastery(const History &history, const CourseTargets &targets)
+QVector<KeyMastery> keyMastery(const History &history, const CourseTargets &targets, const training::Weakness *weakness)
 {
     QVector<QChar> characters = history.recentPresses().keys();
     std::sort(characters.begin(), characters.end());
     QVector<KeyMastery> all;
     all.reserve(characters.size());
     for (const QChar character : characters)
-        all.append(masteryOf(history, character, targets));
+        all.append(masteryOf(history, character, targets, weakness));
     return all;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Course.h"
 #include "History.h"
+#include "Weakness.h"
 
 #include <QChar>
 #include <QVector>
@@ -32,8 +33,14 @@ struct KeyMastery
     bool isMastered() const { return isKnown() && share() >= 1.0; }
 };
 
-KeyMastery masteryOf(const History &history, QChar character, const CourseTargets &targets);
+// With the weakness judged, a key is measured by the same yardstick as its slowness too: its
+// speed reaches its target only while its median is within Weakness::SlowFactor times that of
+// the comparable keys, so that no key is mastered and slow at once. A capital's time holds the
+// Shift and is not held against it.
+KeyMastery masteryOf(const History &history, QChar character, const CourseTargets &targets,
+                     const training::Weakness *weakness = nullptr);
 // Every character of the recent presses, in character order.
-QVector<KeyMastery> keyMastery(const History &history, const CourseTargets &targets);
+QVector<KeyMastery> keyMastery(const History &history, const CourseTargets &targets,
+                               const training::Weakness *weakness = nullptr);
 
 } // namespace statistics

@@ -4,6 +4,7 @@
 #include "LayoutCharacters.h"
 #include "LineGenerator.h"
 #include "Mastery.h"
+#include "TeachingOrder.h"
 #include "TrainingFigures.h"
 #include "VocabularyLoader.h"
 
@@ -154,37 +155,49 @@ void Statistics::offerTraining(QChar pinnedKey)
         }
         return;
     }
-    const training::Weakness weakness = training::Weakness::fromFigures(trainingFigures(m_history));
+    const training::Weakness judged = weakness();
     training::GenerationOptions options;
     options.seed = m_trainingSeed ? *m_trainingSeed : QRandomGenerator::global()->generate();
     if (!pinnedKey.isNull())
         options.pinnedKey = pinnedKey;
     options.slowPairs = slowPairs(m_history, SlowPairCandidates);
     const training::LayoutCharacters &characters = words->words.layout();
-    const QChar focus = statistics::trainingFocus(m_trainingFocus, weakness.weakestKeys(characters),
-                                                  characters.letters(), m_history, m_targets);
+    const QChar focus = statistics::trainingFocus(m_trainingFocus, judged.weakestKeys(characters),
+                                                  training::teachingOrder(words->words), m_history, m_targets, &judged);
     if (!focus.isNull())
         options.focusKey = focus;
     if (pinnedKey.isNull() && focus != m_trainingFocus) {
         m_trainingFocus = focus;
         write([focus](BackgroundStore &store) { store.setValue(TrainingFocusValue, QString(focus)); });
     }
-    const training::TrainingExercise exercise = training::generateLines(*words, weakness, options);
+    const training::TrainingExercise exercise = training::generateLines(*words, judged, options);
     m_trainingReasons = exercise.reasons;
-    // A focus that no longer counts as weak is practised for its mastery.
-    if (options.focusKey && exercise.weakKeys.contains(focus) && weakness.reasonFor(focus).isEmpty()) {
-        const KeyMastery mastery = masteryOf(m_history, focus, m_targets);
-        m_trainingReasons.prepend(QStringLiteral("%1: освоена на %2 %")
-                                      .arg(focus)
-                                      .arg(std::lround(100 * (mastery.isKnown() ? mastery.share() : 0.0))));
+    m_trainingFocusNote.clear();
+    // A focus that is not weak is practised for its mastery, or as a letter new to the typist.
+    if (options.focusKey && exercise.weakKeys.contains(focus) && judged.reasonFor(focus).isEmpty()) {
+        const KeyMastery mastery = masteryOf(m_history, focus, m_targets, &judged);
+        m_trainingFocusNote = mastery.isKnown() ? QStringLiteral("%1: освоена на %2 %")
+                                                      .arg(focus)
+                                                      .arg(std::lround(100 * std::min(mastery.share(), 1.0)))
+                                                : QStringLiteral("новая буква: %1").arg(focus);
+        m_trainingReasons.prepend(m_trainingFocusNote);
     }
     setTrainingSource(sourceText(*words));
     emit exerciseOffered(exercise.lines, exercise.name);
 }
 
+training::Weakness Statistics::weakness() const
+{
+    const std::optional<training::LayoutCharacters> characters = training::LayoutCharacters::of(practisedLayout());
+    if (!characters)
+        return {};
+    return training::Weakness::fromFigures(trainingFigures(m_history), &*characters);
+}
+
 QVector<KeyMastery> Statistics::keyMastery() const
 {
-    return statistics::keyMastery(m_history, m_targets);
+    const training::Weakness judged = weakness();
+    return statistics::keyMastery(m_history, m_targets, &judged);
 }
 
 QStringList Statistics::weakKeyReasons() const
@@ -192,10 +205,10 @@ QStringList Statistics::weakKeyReasons() const
     const std::optional<training::LayoutCharacters> characters = training::LayoutCharacters::of(practisedLayout());
     if (!characters)
         return {};
-    const training::Weakness weakness = training::Weakness::fromFigures(trainingFigures(m_history));
+    const training::Weakness judged = weakness();
     QStringList reasons;
-    for (const QChar key : weakness.weakestKeys(*characters))
-        reasons.append(weakness.reasonFor(key));
+    for (const QChar key : judged.weakestKeys(*characters))
+        reasons.append(judged.reasonFor(key));
     return reasons;
 }
 

@@ -112,11 +112,18 @@ public:
 
     // What the last training exercise was made of, in the window's words; empty before it.
     QString trainingSource() const { return m_trainingSource; }
-    // Why the last training exercise practises its keys, one "ж: 30 % ошибок" a key; a focus no
-    // longer weak by how far it is mastered ("ф: освоена на 60 %").
+    // Why the last training exercise practises its keys, one "ж: 30 % ошибок" a key; a focus
+    // that is not weak by how far it is mastered ("ф: освоена на 60 %"), or, with too few
+    // recent presses to tell, as a new letter ("новая буква: б").
     QStringList trainingReasons() const { return m_trainingReasons; }
+    // Why the last training's focus is practised when it is not weak: "новая буква: б" or
+    // "ф: освоена на 60 %"; empty otherwise.
+    QString trainingFocusNote() const { return m_trainingFocusNote; }
     // The key the training stays on until it is mastered; null before the first training.
     QChar trainingFocus() const { return m_trainingFocus; }
+    // Which keys of the practised layout the whole history shows weak: the one judgement the
+    // training, the window's note, its tables and its keyboard follow.
+    training::Weakness weakness() const;
     // How close each key typed lately is to the targets, in character order.
     QVector<KeyMastery> keyMastery() const;
     // Why the keys the training would practise now are weak, the weakest first, one
@@ -242,6 +249,7 @@ private:
     std::optional<quint32> m_trainingSeed;
     QString m_trainingSource;
     QStringList m_trainingReasons;
+    QString m_trainingFocusNote;
     // The key the training stays on until it is mastered.
     QChar m_trainingFocus;
     BackgroundStore *m_store;

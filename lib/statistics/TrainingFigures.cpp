@@ -2,6 +2,9 @@
 
 #include "Mastery.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace statistics {
 
 std::map<QChar, training::KeyFigures> trainingFigures(const History &history)
@@ -22,36 +25,63 @@ std::map<QChar, training::KeyFigures> trainingFigures(const History &history)
 
 QStringList slowPairs(const History &history, int limit)
 {
-    QStringList pairs;
-    for (const KeySpeed &speed : history.slowestPairs(limit, MinimumPairSamples))
-        pairs.append(QString(speed.previous) + speed.character);
-    return pairs;
+    std::map<QChar, std::map<int, int>> own;
+    std::map<std::pair<QChar, QChar>, std::map<int, int>> pairs;
+    for (auto it = history.keyTimes().cbegin(); it != history.keyTimes().cend(); ++it) {
+        const int ms = it.key().bucket * KeyTimeBucketMs;
+        if (it.key().previous.isNull())
+            own[it.key().character][ms] += it.value();
+        else
+            pairs[{it.key().previous, it.key().character}][ms] += it.value();
+    }
+    std::vector<std::pair<double, QString>> slow;
+    for (const auto &[pair, times] : pairs) {
+        const double itsOwn = training::medianOf(own[pair.second]);
+        if (itsOwn <= 0)
+            continue;
+        const double level = training::Weakness::SlowFactor * itsOwn;
+        int above = 0;
+        int count = 0;
+        for (const auto &[ms, n] : times) {
+            count += n;
+            if (ms > level)
+                above += n;
+        }
+        const double median = training::medianOf(times);
+        if (count >= MinimumPairSamples && median > level
+            && training::excessTimesChance(above, count) < 1.0 / training::Weakness::Strictness)
+            slow.emplace_back(median / itsOwn, QString(pair.first) + pair.second);
+    }
+    // Slowest against their own key first; equal ones in character order.
+    std::stable_sort(slow.begin(), slow.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    QStringList result;
+    for (const auto &entry : slow) {
+        if (result.size() == limit)
+            break;
+        result.append(entry.second);
+    }
+    return result;
 }
 
 QChar trainingFocus(QChar current, const QList<QChar> &weakest, const QString &letters, const History &history,
-                    const CourseTargets &targets)
+                    const CourseTargets &targets, const training::Weakness *weakness)
 {
-    if (!current.isNull() && !masteryOf(history, current, targets).isMastered())
+    const auto mastered = [&](QChar key) { return masteryOf(history, key, targets, weakness).isMastered(); };
+    if (!current.isNull() && weakest.contains(current) && !mastered(current))
         return current;
     for (const QChar key : weakest) {
-        if (!masteryOf(history, key, targets).isMastered())
+        if (!mastered(key))
             return key;
     }
+    if (!current.isNull() && !mastered(current))
+        return current;
     if (history.recentPresses().isEmpty())
         return QChar();
-    QChar furthest;
-    double lowest = 1.0;
-    int fewest = 0;
     for (const QChar letter : letters) {
-        const KeyMastery mastery = masteryOf(history, letter, targets);
-        const double share = mastery.isKnown() ? mastery.share() : 0.0;
-        if (share < lowest || (share == lowest && !furthest.isNull() && mastery.presses < fewest)) {
-            furthest = letter;
-            lowest = share;
-            fewest = mastery.presses;
-        }
+        if (!mastered(letter))
+            return letter;
     }
-    return furthest;
+    return QChar();
 }
 
 } // namespace statistics

@@ -9,11 +9,16 @@ dictionaries): names, foreign words and misspellings fall out. Forms keep their 
 included. Each row is "RANK<TAB>WORD<TAB>COUNT", RANK being the form's place in the source
 list (1 = most frequent), so that the program can tell the common forms. See LICENSE.md.
 
+Forms that blocked-ru.txt or blocked-en.txt beside this script name are left out: words a
+school would not put before children (one regular expression a line for the whole form, "!"
+before one that keeps an ordinary word).
+
 Usage: make_words.py FREQUENCY_FOLDER [HUNSPELL_FOLDER]   (default /usr/share/hunspell)
 """
 import ctypes
 import ctypes.util
 import os
+import re
 import sys
 
 LANGUAGES = {
@@ -62,7 +67,28 @@ class Hunspell:
         self._lib.Hunspell_destroy(self._handle)
 
 
-def rows(frequency_path, speller, letters, language):
+class BlockList:
+    """The forms a block list names: lines of regular expressions, each matched against the
+    whole form; one starting with "!" keeps what the others would take; "#" starts a comment."""
+
+    def __init__(self, path):
+        self._blocked = []
+        self._kept = []
+        with open(path, encoding="utf-8") as source:
+            for line in source:
+                line = line.strip()
+                if not line or line.startswith("#"):
+                    continue
+                if line.startswith("!"):
+                    self._kept.append(re.compile(line[1:]))
+                else:
+                    self._blocked.append(re.compile(line))
+
+    def blocks(self, word):
+        return any(p.fullmatch(word) for p in self._blocked) and not any(p.fullmatch(word) for p in self._kept)
+
+
+def rows(frequency_path, speller, letters, language, blocked):
     allowed = set(letters)
     seen = set()
     with open(frequency_path, encoding="utf-8") as source:
@@ -75,7 +101,7 @@ def rows(frequency_path, speller, letters, language):
                 continue
             if language == "en" and len(word) == 1 and word not in ENGLISH_SINGLE_LETTERS:
                 continue
-            if rank in LEFT_OUT_RANKS.get(language, ()):
+            if rank in LEFT_OUT_RANKS.get(language, ()) or blocked.blocks(word):
                 continue
             if speller.accepts(word):
                 seen.add(word)
@@ -90,13 +116,14 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     for language, (list_name, dictionary, letters) in LANGUAGES.items():
         speller = Hunspell(hunspell_folder, dictionary)
-        kept = list(rows(os.path.join(frequencies, list_name), speller, letters, language))
+        blocked = BlockList(os.path.join(here, "blocked-%s.txt" % language))
+        kept = list(rows(os.path.join(frequencies, list_name), speller, letters, language, blocked))
         speller.close()
         path = os.path.join(here, "words-%s.tsv" % language)
         with open(path + ".new", "w", encoding="utf-8", newline="\n") as out:
             out.write("# Word forms of FrequencyWords by Hermit Dave, from OpenSubtitles 2018 (OPUS), %s;"
-                      " modified: only the forms Hunspell %s accepts; CC BY-SA 4.0; made by make_words.py,"
-                      " see LICENSE.md\n" % (list_name, dictionary))
+                      " modified: only the forms Hunspell %s accepts, none of blocked-%s.txt; CC BY-SA 4.0; made by make_words.py,"
+                      " see LICENSE.md\n" % (list_name, dictionary, language))
             for rank, word, count in kept:
                 out.write("%d\t%s\t%d\n" % (rank, word, count))
         os.replace(path + ".new", path)
