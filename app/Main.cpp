@@ -5,6 +5,7 @@
 #include "Beep.h"
 #include "ColorValue.h"
 #include "ExerciseFiles.h"
+#include "FittingText.h"
 #include "Guard.h"
 #include "KeyboardLayout.h"
 #include "Messages.h"
@@ -48,8 +49,11 @@ TfmMain::TfmMain(const QString &programDirectory, QWidget *parent)
     fmMain = this;
     widgets::centreOnScreen(this);
 
-    // Plain labels fit their text, whatever font stands in for the one the window names.
+    // Plain labels fit their text, whatever font stands in for the one the window names; the
+    // texts of the other controls are drawn smaller where that font runs wider than their room.
     lbTape->adjustSize();
+    widgets::fitTexts(this);
+    m_errorCountFont = stErrors->font();
 
     edInput->setKeyPressHandler([this](QChar &key) { edInputKeyPress(key); });
     widgets::connectHandler(edInput, &widgets::InputField::changed, this, &TfmMain::edInputChange);
@@ -144,9 +148,13 @@ void TfmMain::showPractice(Change change)
 void TfmMain::showErrorCount(int count)
 {
     const QString text = QString::number(count);
+    // The count grows to the right as it gets longer, and back; its place and height stay. Up
+    // to the window's edge: a count wider than that is drawn smaller.
+    const int room = width() - stErrors->x();
+    const int besideText = stErrors->width() - widgets::textRoom(stErrors);
+    stErrors->setFont(widgets::fittingFont(m_errorCountFont, text, room - besideText));
     stErrors->setText(text);
-    // The count grows to the right as it gets longer, and back; its place and height stay.
-    stErrors->resize(qMax(stErrors->minimumWidth(), stErrors->sizeHint().width()), stErrors->height());
+    stErrors->resize(qBound(stErrors->minimumWidth(), stErrors->sizeHint().width(), room), stErrors->height());
     // A screen reader reads the count itself, not only what it stands for.
     stErrors->setAccessibleName(QStringLiteral("Ошибки: %1").arg(text));
 }

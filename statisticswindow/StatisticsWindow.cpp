@@ -17,6 +17,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -56,6 +57,7 @@ constexpr int SectionSpacing = 12;
 // enough for ten rows of a table under the chart.
 const QSize DefaultSize(560, 720);
 constexpr int ChartLeastHeight = 120;
+constexpr int TableLeastRows = 10;
 constexpr int PathTab = 4;
 constexpr int TestsTab = 5;
 constexpr int RecentTests = 100;
@@ -139,6 +141,12 @@ void setFigures(QLabel *const (&labels)[FigureColumns], const QString &row, cons
     }
 }
 
+// A table's row: its text's height and a little air.
+int rowHeight(const QFont &font)
+{
+    return QFontMetrics(font).height() + 6;
+}
+
 QTableWidget *newTable(const QStringList &headers, const QString &name)
 {
     auto *table = new QTableWidget;
@@ -150,7 +158,7 @@ QTableWidget *newTable(const QStringList &headers, const QString &name)
     table->setAccessibleName(name);
     table->setHorizontalHeaderLabels(headers);
     table->verticalHeader()->hide();
-    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
+    table->verticalHeader()->setDefaultSectionSize(rowHeight(table->font()));
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setWordWrap(false);
@@ -564,7 +572,13 @@ void StatisticsWindow::createControls()
 
 QSize StatisticsWindow::sizeHint() const
 {
-    return DefaultSize.expandedTo(minimumSizeHint());
+    // The default size gives the history's tables their ten rows in a face of Liberation Sans'
+    // height. A taller desktop face makes the window taller by what its rows need, twice: the
+    // chart above the passes grows with their table.
+    QFont designed = tbPasses->font();
+    designed.setFamilies({QStringLiteral("Liberation Sans")});
+    const int taller = rowHeight(tbPasses->font()) - rowHeight(designed);
+    return (DefaultSize + QSize(0, qMax(0, 2 * TableLeastRows * taller))).expandedTo(minimumSizeHint());
 }
 
 void StatisticsWindow::showEvent(QShowEvent *event)

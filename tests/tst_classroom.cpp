@@ -10,6 +10,7 @@
 #include "PostgresServer.h"
 #include "ServerAddress.h"
 #include "ServerConnection.h"
+#include "ServerSchema.h"
 #include "Statistics.h"
 #include "StatisticsLink.h"
 #include "TestSupport.h"
@@ -106,6 +107,7 @@ private slots:
 
     void setUpTwiceChangesNothing();
     void newerSchemaIsLeftAlone();
+    void olderSchemaIsBroughtUpToDate();
     void loginsGetScramPasswordsNeverLogged();
     void policies_data();
     void policies();
@@ -286,7 +288,8 @@ void TstClassroom::setUpTwiceChangesNothing()
     const QString admin = uri(m_people.admin, m_people.passwords[m_people.admin]);
     const CommandResult first = command({QStringLiteral("--class-setup"), admin});
     QCOMPARE(first.code, 0);
-    QVERIFY2(first.out.contains("Создана схема paltsekhod версии 1."), first.out.constData());
+    QVERIFY2(first.out.contains(QStringLiteral("Создана схема paltsekhod версии %1.").arg(SchemaVersion).toUtf8()),
+             first.out.constData());
     QCOMPARE(
         superValue(QStringLiteral("SELECT rolsuper FROM pg_roles WHERE rolname = '%1'").arg(m_people.admin)).toBool(),
         false);
@@ -298,7 +301,7 @@ void TstClassroom::setUpTwiceChangesNothing()
     const CommandResult second = command({QStringLiteral("--class-setup"), admin});
     QCOMPARE(second.code, 0);
     QVERIFY2(second.out.startsWith("Всё уже на месте"), second.out.constData());
-    QCOMPARE(superValue(QStringLiteral("SELECT count(*) FROM paltsekhod.schema_version")).toInt(), 1);
+    QCOMPARE(superValue(QStringLiteral("SELECT count(*) FROM paltsekhod.schema_version")).toInt(), SchemaVersion);
     QCOMPARE(superValue(
                  QStringLiteral("SELECT (SELECT count(*) FROM pg_policies WHERE schemaname = 'paltsekhod') * 1000"
                                 " + (SELECT count(*) FROM pg_tables WHERE schemaname = 'paltsekhod' AND rowsecurity)")),
@@ -314,13 +317,15 @@ void TstClassroom::newerSchemaIsLeftAlone()
 {
     const QString admin = uri(m_people.admin, m_people.passwords[m_people.admin]);
     QCOMPARE(command({QStringLiteral("--class-setup"), admin}).code, 0);
-    QVERIFY(g_server->runAsSuperuser(m_database,
-                                     {QStringLiteral("INSERT INTO paltsekhod.schema_version (version) VALUES (2)"),
-                                      QStringLiteral("DROP POLICY student_reads_own ON paltsekhod.passes")}));
+    QVERIFY(g_server->runAsSuperuser(
+        m_database,
+        {QStringLiteral("INSERT INTO paltsekhod.schema_version (version) VALUES (%1)").arg(SchemaVersion + 1),
+         QStringLiteral("DROP POLICY student_reads_own ON paltsekhod.passes")}));
     const CommandResult again = command({QStringLiteral("--class-setup"), admin});
     QCOMPARE(again.code, 1);
-    QVERIFY2(QString::fromUtf8(again.err).contains(QStringLiteral("версии 2, новее этой программы")),
-             again.err.constData());
+    QVERIFY2(
+        QString::fromUtf8(again.err).contains(QStringLiteral("версии %1, новее этой программы").arg(SchemaVersion + 1)),
+        again.err.constData());
     QVERIFY(again.err.contains("Ничего не изменено"));
     QVERIFY(again.out.isEmpty());
     QCOMPARE(superValue(QStringLiteral("SELECT count(*) FROM pg_policies WHERE schemaname = 'paltsekhod'"
@@ -331,6 +336,31 @@ void TstClassroom::newerSchemaIsLeftAlone()
     const CommandResult teacher = command({QStringLiteral("--class-teacher"), admin, m_people.teacherA});
     QCOMPARE(teacher.code, 1);
     QVERIFY(QString::fromUtf8(teacher.err).contains(QStringLiteral("обновите программу")));
+}
+
+// The first version's rows stay; what they allowed and this one refuses is refused from now on.
+void TstClassroom::olderSchemaIsBroughtUpToDate()
+{
+    {
+        ServerConnection admin(address(m_people.admin));
+        QVERIFY2(admin.open(), qPrintable(admin.error()));
+        const SetupResult first = setUpServer(admin, 1);
+        QVERIFY2(first.ok(), qPrintable(first.error));
+    }
+    const QString infinitePass = QStringLiteral(
+        "INSERT INTO paltsekhod.passes (uuid, login, finished_at, exercise, lines, characters, keys, correct, errors,"
+        " time_ms) VALUES (gen_random_uuid(), 'someone', 'infinity', 'x.txt', 1, 10, 10, 9, 1, 5000)");
+    QVERIFY2(g_server->runAsSuperuser(m_database, {infinitePass}), qPrintable(g_server->error()));
+    const CommandResult upgrade = command(
+        {QStringLiteral("--class-setup"), uri(m_people.admin, m_people.passwords[m_people.admin])});
+    QVERIFY2(upgrade.code == 0, upgrade.err.constData());
+    QVERIFY2(upgrade.out.contains(QStringLiteral("обновлена до версии %1").arg(SchemaVersion).toUtf8()),
+             upgrade.out.constData());
+    QCOMPARE(superValue(QStringLiteral("SELECT max(version) FROM paltsekhod.schema_version")).toInt(), SchemaVersion);
+    QCOMPARE(superValue(QStringLiteral("SELECT count(*) FROM paltsekhod.passes")).toInt(), 1);
+    QVERIFY(!g_server->runAsSuperuser(m_database, {infinitePass}));
+    QCOMPARE(superValue(QStringLiteral("SELECT count(*) FROM paltsekhod.passes")).toInt(), 1);
+    makeClasses();
 }
 
 void TstClassroom::loginsGetScramPasswordsNeverLogged()
@@ -394,6 +424,71 @@ void TstClassroom::policies_data()
         << "a1" << insertPass.arg(QStringLiteral("'{b1}'")) << Expected::Denied;
     QTest::newRow("student adds a pass in a classmate's name")
         << "a1" << insertPass.arg(QStringLiteral("'{a2}'")) << Expected::Denied;
+    // What the program would never send does not reach the teacher either.
+    const QString insertTimedPass = QStringLiteral(
+        "INSERT INTO paltsekhod.passes (uuid, finished_at, exercise, lines, characters, keys, correct, errors,"
+        " time_ms) VALUES (gen_random_uuid(), %1, 'x.txt', 1, 10, %2, %2, 0, %3)");
+    QTest::newRow("student adds a pass finished at infinity")
+        << "a1" << insertTimedPass.arg(QStringLiteral("'infinity'"), QStringLiteral("10"), QStringLiteral("5000"))
+        << Expected::Denied;
+    QTest::newRow("student adds a pass dated 9999")
+        << "a1" << insertTimedPass.arg(QStringLiteral("'9999-12-31'"), QStringLiteral("10"), QStringLiteral("5000"))
+        << Expected::Denied;
+    QTest::newRow("student adds a pass from an hour ahead")
+        << "a1"
+        << insertTimedPass.arg(QStringLiteral("now() + interval '1 hour'"), QStringLiteral("10"),
+                               QStringLiteral("5000"))
+        << Expected::Denied;
+    QTest::newRow("student adds a pass from a clock a minute ahead")
+        << "a1"
+        << insertTimedPass.arg(QStringLiteral("now() + interval '1 minute'"), QStringLiteral("10"),
+                               QStringLiteral("5000"))
+        << Expected::Allowed;
+    QTest::newRow("student adds a pass from 1970")
+        << "a1" << insertTimedPass.arg(QStringLiteral("to_timestamp(0)"), QStringLiteral("10"), QStringLiteral("5000"))
+        << Expected::Denied;
+    QTest::newRow("student adds a pass of 10^14 keys a minute")
+        << "a1" << insertTimedPass.arg(QStringLiteral("now()"), QStringLiteral("2147483647"), QStringLiteral("1"))
+        << Expected::Denied;
+    QTest::newRow("student adds a pass of 3001 keys a minute")
+        << "a1" << insertTimedPass.arg(QStringLiteral("now()"), QStringLiteral("3001"), QStringLiteral("60000"))
+        << Expected::Denied;
+    QTest::newRow("student adds a pass of 3000 keys a minute")
+        << "a1" << insertTimedPass.arg(QStringLiteral("now()"), QStringLiteral("3000"), QStringLiteral("60000"))
+        << Expected::Allowed;
+    QTest::newRow("student adds a pass of many keys in no time")
+        << "a1" << insertTimedPass.arg(QStringLiteral("now()"), QStringLiteral("50"), QStringLiteral("0"))
+        << Expected::Denied;
+    QTest::newRow("student adds a pass longer than a day")
+        << "a1"
+        << insertTimedPass.arg(QStringLiteral("now()"), QStringLiteral("10"), QStringLiteral("9000000000000000"))
+        << Expected::Denied;
+    const QString insertLine = QStringLiteral(
+        "INSERT INTO paltsekhod.lines (uuid, finished_at, exercise, characters, keys, correct, time_ms, key_counts,"
+        " key_times) VALUES (gen_random_uuid(), now(), 'x.txt', 10, 10, 9, 5000, '%1', '%2')");
+    QTest::newRow("student adds own line") << "a1"
+                                           << insertLine.arg(QStringLiteral("[[\"а\", \"а\", 9], [\"б\", \"в\", 1]]"),
+                                                             QStringLiteral("[[\"\", \"а\", 3, 9]]"))
+                                           << Expected::Allowed;
+    QTest::newRow("student adds a line of more key counts than keys")
+        << "a1" << insertLine.arg(QStringLiteral("[[\"=\", \"A\", 1000000]]"), QStringLiteral("[]"))
+        << Expected::Denied;
+    QTest::newRow("student adds a line of negative key counts")
+        << "a1" << insertLine.arg(QStringLiteral("[[\"а\", \"б\", -5]]"), QStringLiteral("[]")) << Expected::Denied;
+    QTest::newRow("student adds a line of key counts as an object")
+        << "a1" << insertLine.arg(QStringLiteral("{\"а\": 1}"), QStringLiteral("[]")) << Expected::Denied;
+    QTest::newRow("student adds a line of key times beyond its keys")
+        << "a1" << insertLine.arg(QStringLiteral("[]"), QStringLiteral("[[\"\", \"а\", 3, 99999]]"))
+        << Expected::Denied;
+    QTest::newRow("student adds a pass as the students' group")
+        << "a1"
+        << "DO $$ BEGIN SET ROLE paltsekhod_students;"
+           " INSERT INTO paltsekhod.passes (uuid, finished_at, exercise, lines, characters, keys, correct, errors,"
+           " time_ms) VALUES (gen_random_uuid(), now(), 'x.txt', 1, 10, 10, 9, 1, 5000); END $$"
+        << Expected::Denied;
+    QTest::newRow("student gives a classmate a password")
+        << "a1"
+        << "SELECT paltsekhod.reset_student_password('7А', '{a2}', " + verifier + ")" << Expected::Denied;
     QTest::newRow("student reads own passes")
         << "a1"
         << "SELECT * FROM paltsekhod.passes WHERE login = current_user" << Expected::Allowed;
@@ -500,6 +595,56 @@ void TstClassroom::policies_data()
     QTest::newRow("teacher makes a student")
         << "teacherA"
         << "SELECT paltsekhod.add_student('7А', 'new_{n}', " + verifier + ")" << Expected::Allowed;
+    for (const char *name : {"current_user", "public", "PUBLIC", "none", "session_user", "user", "select",
+                             "paltsekhod_students", "paltsekhod_teachers", "pg_x"})
+        QTest::addRow("teacher makes a login named %s", name)
+            << "teacherA"
+            << "SELECT paltsekhod.add_student('7А', '" + QString::fromLatin1(name) + "', " + verifier + ")"
+            << Expected::Denied;
+    QTest::newRow("teacher gives own student a new password")
+        << "teacherA"
+        << "SELECT paltsekhod.reset_student_password('7А', '{a1}', " + verifier + ")" << Expected::Allowed;
+    QTest::newRow("teacher gives another teacher's student a new password")
+        << "teacherA"
+        << "SELECT paltsekhod.reset_student_password('7А', '{b1}', " + verifier + ")" << Expected::Denied;
+    QTest::newRow("teacher gives a password in another teacher's class")
+        << "teacherA"
+        << "SELECT paltsekhod.reset_student_password('7Б', '{b1}', " + verifier + ")" << Expected::Denied;
+    QTest::newRow("teacher gives another teacher a new password")
+        << "teacherA"
+        << "SELECT paltsekhod.reset_student_password('7А', '{teacherB}', " + verifier + ")" << Expected::Denied;
+    QTest::newRow("teacher gives the administrator a new password")
+        << "teacherA"
+        << "SELECT paltsekhod.reset_student_password('7А', '{admin}', " + verifier + ")" << Expected::Denied;
+    QTest::newRow("teacher gives a new password as text")
+        << "teacherA"
+        << "SELECT paltsekhod.reset_student_password('7А', '{a1}', 'secret')" << Expected::Denied;
+    const QString setAssignment = QStringLiteral(
+        "INSERT INTO paltsekhod.assignments (class_id, exercise, lines, target_speed, target_accuracy) VALUES "
+        "({classA}, 'e', %1, 100, 90)");
+    QTest::newRow("teacher sets an assignment of two lines")
+        << "teacherA" << setAssignment.arg(QStringLiteral("'[\"первая\", \"вторая\\tстрока\"]'")) << Expected::Allowed;
+    QTest::newRow("teacher sets an assignment of 3000 lines")
+        << "teacherA" << setAssignment.arg(QStringLiteral("(SELECT jsonb_agg('строка') FROM generate_series(1, 3000))"))
+        << Expected::Denied;
+    QTest::newRow("teacher sets an assignment of a 10 000 character line")
+        << "teacherA" << setAssignment.arg(QStringLiteral("jsonb_build_array(repeat('а', 10000))")) << Expected::Denied;
+    QTest::newRow("teacher sets an assignment of 2 MB")
+        << "teacherA"
+        << setAssignment.arg(QStringLiteral("(SELECT jsonb_agg(repeat('а', 999)) FROM generate_series(1, 1100))"))
+        << Expected::Denied;
+    QTest::newRow("teacher sets an assignment as an object")
+        << "teacherA" << setAssignment.arg(QStringLiteral("'{\"a\": 1}'")) << Expected::Denied;
+    QTest::newRow("teacher sets an assignment of numbers")
+        << "teacherA" << setAssignment.arg(QStringLiteral("'[1, 2]'")) << Expected::Denied;
+    for (const char *escaped : {"\\u0007", "\\u001b[2J", "\\u202eабв", "а\\u200bб", "\\ufeffа", "а\\nб"})
+        QTest::addRow("teacher sets a line holding %s", escaped)
+            << "teacherA" << setAssignment.arg("'[\"" + QString::fromUtf8(escaped) + "\"]'") << Expected::Denied;
+    QTest::newRow("teacher sets a target beyond typing")
+        << "teacherA"
+        << "INSERT INTO paltsekhod.assignments (class_id, exercise, lines, target_speed, target_accuracy) VALUES "
+           "({classA}, 'e', '[]', 100000, 90)"
+        << Expected::Denied;
     QTest::newRow("teacher makes a teacher")
         << "teacherA"
         << "SELECT paltsekhod.add_teacher('boss_{n}', " + verifier + ")" << Expected::Denied;
@@ -543,10 +688,11 @@ void TstClassroom::policies()
     for (const QString &student : {m_people.a1, m_people.b1}) {
         ServerConnection own(address(student));
         QVERIFY(own.open());
-        QVERIFY(
+        QVERIFY2(
             own.execute(QStringLiteral("INSERT INTO paltsekhod.passes (uuid, finished_at, exercise, lines, characters,"
                                        " keys, correct, errors, time_ms) VALUES (gen_random_uuid(), now(), 'a.txt', 1,"
-                                       " 5, 5, 5, 0, 1000)")));
+                                       " 5, 5, 5, 0, 1000)")),
+            qPrintable(own.error()));
     }
     QString text = statement;
     for (auto it = names.cbegin(); it != names.cend(); ++it)
@@ -884,8 +1030,8 @@ void TstClassroom::problemsAreSaidAndTheOutboxKept()
             return int(probe.serverPort());
         }();
     else if (fault == QLatin1String("schema"))
-        QVERIFY(
-            g_server->runAsSuperuser(m_database, {QStringLiteral("INSERT INTO paltsekhod.schema_version VALUES (2)")}));
+        QVERIFY(g_server->runAsSuperuser(
+            m_database, {QStringLiteral("INSERT INTO paltsekhod.schema_version VALUES (%1)").arg(SchemaVersion + 1)}));
     else
         QVERIFY(g_server->runAsSuperuser(m_database, {QStringLiteral("DROP SCHEMA paltsekhod CASCADE")}));
 
@@ -1095,7 +1241,10 @@ void TstClassroom::twoStudentsTypeAndTheTeacherSeesBoth()
                  said.constData());
         copy.window = std::make_unique<TfmMain>(copy.folder->path());
         copy.window->reErz->Lines.Assign({QStringLiteral("аб"), QStringLiteral("в")});
-        copy.statistics = std::make_unique<statistics::Statistics>(copy.folder->path());
+        // A key every 200 ms, begun ten minutes ago: passes a person could type, as the server takes.
+        copy.statistics = std::make_unique<statistics::Statistics>(
+            copy.folder->path(),
+            [at = QDateTime::currentMSecsSinceEpoch() - 10 * 60 * 1000]() mutable { return at += 200; });
         connectStatistics(*copy.window, *copy.statistics, noStatisticsWindow);
         copy.uploader = startClassUpload(context.settingsPath, *copy.statistics);
         QVERIFY(copy.uploader);
