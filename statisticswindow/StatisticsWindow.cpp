@@ -58,6 +58,7 @@ constexpr int SectionSpacing = 12;
 const QSize DefaultSize(560, 720);
 constexpr int ChartLeastHeight = 120;
 constexpr int TableLeastRows = 10;
+constexpr int KeySpeedTab = 3;
 constexpr int PathTab = 4;
 constexpr int TestsTab = 5;
 constexpr int RecentTests = 100;
@@ -516,7 +517,7 @@ void StatisticsWindow::createControls()
         {keyboardLayout, QStringLiteral("Клавиатура")},
         {progressLayout, QStringLiteral("Прогресс")},
         {weakLayout, QStringLiteral("Слабые клавиши")},
-        {speedPage, QStringLiteral("Скорость клавиш")},
+        {speedPage, QStringLiteral("Скорость")},
         {pathPage, QStringLiteral("Путь")},
         {testsPage, QStringLiteral("Проверки")},
     };
@@ -527,7 +528,9 @@ void StatisticsWindow::createControls()
         page->setLayout(content);
         tcDetails->addTab(page, title);
     }
-    // The short title keeps every tab's title whole in the narrow window.
+    // The short titles keep all six tabs whole in the narrow window, in the wider faces too.
+    tcDetails->setTabToolTip(KeySpeedTab, QStringLiteral("Скорость клавиш"));
+    tcDetails->widget(KeySpeedTab)->setAccessibleName(QStringLiteral("Скорость клавиш"));
     tcDetails->setTabToolTip(PathTab, QStringLiteral("Путь по упражнениям"));
     tcDetails->widget(PathTab)->setAccessibleName(QStringLiteral("Путь по упражнениям"));
     tcDetails->setTabToolTip(TestsTab, QStringLiteral("Проверки скорости"));

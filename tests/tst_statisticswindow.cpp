@@ -1067,8 +1067,8 @@ void TstStatisticsWindow::historyTabsGetTheRoom_data()
         QTest::addRow("weak keys, %s", face)
             << QStringLiteral("Слабые клавиши") << QStringList{QStringLiteral("tbWeakKeys")} << file;
         QTest::addRow("key speed, %s", face)
-            << QStringLiteral("Скорость клавиш")
-            << QStringList{QStringLiteral("tbSlowKeys"), QStringLiteral("tbSlowPairs")} << file;
+            << QStringLiteral("Скорость") << QStringList{QStringLiteral("tbSlowKeys"), QStringLiteral("tbSlowPairs")}
+            << file;
         QTest::addRow("path, %s", face) << QStringLiteral("Путь") << QStringList{QStringLiteral("tbPath")} << file;
     }
 }
