@@ -283,7 +283,8 @@ DatabaseResult Database::open(const QString &path, int busyTimeoutMs)
     int version = 0;
     bool needsApplicationId = false;
     const bool ready = recognise(version, needsApplicationId) && exec(QStringLiteral("PRAGMA journal_mode = WAL"))
-                       && exec(QStringLiteral("PRAGMA synchronous = NORMAL")) && inTransaction([&] {
+                       && exec(QStringLiteral("PRAGMA synchronous = NORMAL"))
+                       && (!m_leaveCheckpoints || SqliteConnection::leaveCheckpoints(m_db)) && inTransaction([&] {
                               return recognise(version, needsApplicationId) && migrate(version, needsApplicationId);
                           });
     if (!ready) {
