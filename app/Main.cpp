@@ -5,6 +5,7 @@
 #include "Beep.h"
 #include "ColorValue.h"
 #include "ExerciseFiles.h"
+#include "FittingText.h"
 #include "Guard.h"
 #include "KeyboardLayout.h"
 #include "Messages.h"
@@ -48,8 +49,11 @@ TfmMain::TfmMain(const QString &programDirectory, QWidget *parent)
     fmMain = this;
     widgets::centreOnScreen(this);
 
-    // Plain labels fit their text, whatever font stands in for the one the window names.
+    // Plain labels fit their text, whatever font stands in for the one the window names; the
+    // texts of the other controls are drawn smaller where that font runs wider than their room.
     lbTape->adjustSize();
+    widgets::fitTexts(this);
+    m_errorCountFont = stErrors->font();
 
     edInput->setKeyPressHandler([this](QChar &key) { edInputKeyPress(key); });
     widgets::connectHandler(edInput, &widgets::InputField::changed, this, &TfmMain::edInputChange);
@@ -144,9 +148,13 @@ void TfmMain::showPractice(Change change)
 void TfmMain::showErrorCount(int count)
 {
     const QString text = QString::number(count);
+    // The count grows to the right as it gets longer, and back; its place and height stay. Up
+    // to the window's edge: a count wider than that is drawn smaller.
+    const int room = width() - stErrors->x();
+    const int besideText = stErrors->width() - widgets::textRoom(stErrors);
+    stErrors->setFont(widgets::fittingFont(m_errorCountFont, text, room - besideText));
     stErrors->setText(text);
-    // The count grows to the right as it gets longer, and back; its place and height stay.
-    stErrors->resize(qMax(stErrors->minimumWidth(), stErrors->sizeHint().width()), stErrors->height());
+    stErrors->resize(qBound(stErrors->minimumWidth(), stErrors->sizeHint().width(), room), stErrors->height());
     // A screen reader reads the count itself, not only what it stands for.
     stErrors->setAccessibleName(QStringLiteral("Ошибки: %1").arg(text));
 }
@@ -159,7 +167,8 @@ void TfmMain::FormCreate()
         setErrorCount(0);
         widgets::setToolTipColor(HintColor);
         m_openDialog.setInitialDirectory(m_programDirectory + QStringLiteral("exercises"));
-        if (QFileInfo::exists(currentExercisePath())) {
+        // A link that leads nowhere is tried as well, so that it is said.
+        if (QFileInfo::exists(currentExercisePath()) || QFileInfo(currentExercisePath()).isSymLink()) {
             m_keepUnreadExercise = true;
             qsizetype lines = 0;
             {
@@ -269,6 +278,8 @@ void TfmMain::edInputKeyPress(QChar &Key)
     }
 }
 
+// The three change handlers pass on what changed in a control; a change made on the
+// practice's word has been answered by the practice already.
 void TfmMain::edInputChange()
 {
     if (!m_showingPractice)
@@ -283,6 +294,7 @@ void TfmMain::reResultChange()
 
 void TfmMain::reErzChange()
 {
+    // Lines changed in the view by someone else are the practice's exercise from here on.
     if (!m_showingPractice)
         m_practice.exercise().takeShown(reErz->Lines.toStringList());
 }

@@ -7,6 +7,7 @@
 #include "ui_Main.h"
 
 #include <QColor>
+#include <QFont>
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
@@ -118,6 +119,8 @@ private:
     QString m_programDirectory;
     qint32 m_formColor;
     QColor m_lastChosenColor = Qt::black;
+    // The error count's own font, before any count was drawn smaller to fit.
+    QFont m_errorCountFont;
     widgets::RememberedFileDialog m_openDialog;
     QPointer<QWindow> m_previousFocusWindow;
     // The main window gives the input the focus when it becomes active at start-up or when

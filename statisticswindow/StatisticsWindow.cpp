@@ -17,6 +17,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -56,6 +57,8 @@ constexpr int SectionSpacing = 12;
 // enough for ten rows of a table under the chart.
 const QSize DefaultSize(560, 720);
 constexpr int ChartLeastHeight = 120;
+constexpr int TableLeastRows = 10;
+constexpr int KeySpeedTab = 3;
 constexpr int PathTab = 4;
 constexpr int TestsTab = 5;
 constexpr int RecentTests = 100;
@@ -139,7 +142,14 @@ void setFigures(QLabel *const (&labels)[FigureColumns], const QString &row, cons
     }
 }
 
-QTableWidget *newTable(const QStringList &headers, const QString &name)
+// A table's row: its text's height and a little air.
+int rowHeight(const QFont &font)
+{
+    return QFontMetrics(font).height() + 6;
+}
+
+// name is the object's name; title what a screen reader says of the table.
+QTableWidget *newTable(const QStringList &headers, const QString &name, const QString &title)
 {
     auto *table = new QTableWidget;
     // Before the columns are made: the stretched last column takes what is left, never less
@@ -147,10 +157,10 @@ QTableWidget *newTable(const QStringList &headers, const QString &name)
     table->horizontalHeader()->setDefaultSectionSize(table->horizontalHeader()->minimumSectionSize());
     table->setColumnCount(int(headers.size()));
     table->setObjectName(name);
-    table->setAccessibleName(name);
+    table->setAccessibleName(title);
     table->setHorizontalHeaderLabels(headers);
     table->verticalHeader()->hide();
-    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
+    table->verticalHeader()->setDefaultSectionSize(rowHeight(table->font()));
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setWordWrap(false);
@@ -345,7 +355,7 @@ void StatisticsWindow::createControls()
     auto *weakLayout = new QVBoxLayout;
     tbWeakKeys = newTable({QStringLiteral("Знак"), QStringLiteral("Ошибок"), QStringLiteral("Из нажатий"),
                            QStringLiteral("Доля ошибок"), QStringLiteral("Чаще всего вместо него")},
-                          QStringLiteral("tbWeakKeys"));
+                          QStringLiteral("tbWeakKeys"), QStringLiteral("Слабые клавиши"));
     weakLayout->addWidget(tbWeakKeys);
 
     auto *progressLayout = new QVBoxLayout;
@@ -371,7 +381,7 @@ void StatisticsWindow::createControls()
     tbPasses = newTable({QStringLiteral("Дата"), QStringLiteral("Упражнение"), QStringLiteral("Строк"),
                          QStringLiteral("Знаков"), QStringLiteral("Время"), QStringLiteral("Зн/мин"),
                          QStringLiteral("Точность"), QStringLiteral("Ошибок")},
-                        QStringLiteral("tbPasses"));
+                        QStringLiteral("tbPasses"), QStringLiteral("Проходы"));
     // The exercise's name takes what the figures leave.
     tbPasses->horizontalHeader()->setStretchLastSection(false);
     tbPasses->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
@@ -388,9 +398,9 @@ void StatisticsWindow::createControls()
     // The median time, as the note below the tables says.
     tbSlowKeys = newTable(
         {QStringLiteral("Знак"), QStringLiteral("Время, мс"), QStringLiteral("Нажатий"), QStringLiteral("Освоена")},
-        QStringLiteral("tbSlowKeys"));
+        QStringLiteral("tbSlowKeys"), QStringLiteral("Самые медленные клавиши"));
     tbSlowPairs = newTable({QStringLiteral("Пара"), QStringLiteral("Время, мс"), QStringLiteral("Нажатий")},
-                           QStringLiteral("tbSlowPairs"));
+                           QStringLiteral("tbSlowPairs"), QStringLiteral("Самые медленные пары"));
     // Side by side, so that each gets the page's height; the titles share a row, the tables
     // another, and the pairs, whose names are longer, get more of the width.
     auto *speedLayout = new QGridLayout;
@@ -417,7 +427,7 @@ void StatisticsWindow::createControls()
 
     tbPath = newTable({QStringLiteral("Упражнение"), QStringLiteral("Проходов"), QStringLiteral("Скорость"),
                        QStringLiteral("Точность"), QStringLiteral("Цель")},
-                      QStringLiteral("tbPath"));
+                      QStringLiteral("tbPath"), QStringLiteral("Путь по упражнениям"));
     auto *pathNote = new QLabel(QStringLiteral("Упражнения по порядку, лучшие скорость и точность в каждом. Цель "
                                                "достигнута, когда один проход достиг обеих."));
     pathNote->setWordWrap(true);
@@ -460,7 +470,7 @@ void StatisticsWindow::createControls()
     tbTests = newTable({QStringLiteral("Проверка"), QStringLiteral("Язык"), QStringLiteral("Мин"),
                         QStringLiteral("Зн/мин"), QStringLiteral("Точность"), QStringLiteral("Ошибок"),
                         QStringLiteral("Норматив")},
-                       QStringLiteral("tbTests"));
+                       QStringLiteral("tbTests"), QStringLiteral("Проверки скорости"));
     auto *testsNote = new QLabel(QStringLiteral("Скорость — верные знаки за минуту; слово — 5 знаков. Норматив "
                                                 "проверки задают учитель или вы сами; «нет» — без норматива."));
     testsNote->setWordWrap(true);
@@ -504,11 +514,14 @@ void StatisticsWindow::createControls()
     tcDetails = new QTabWidget;
     tcDetails->setObjectName(QStringLiteral("tcDetails"));
     tcDetails->tabBar()->setStyle(new CompactTabStyle(tcDetails));
+    // Every tab whole and in sight: a wider desktop face makes the window wider instead.
+    tcDetails->tabBar()->setUsesScrollButtons(false);
+    tcDetails->tabBar()->setElideMode(Qt::ElideNone);
     const std::pair<QLayout *, QString> pages[] = {
         {keyboardLayout, QStringLiteral("Клавиатура")},
         {progressLayout, QStringLiteral("Прогресс")},
         {weakLayout, QStringLiteral("Слабые клавиши")},
-        {speedPage, QStringLiteral("Скорость клавиш")},
+        {speedPage, QStringLiteral("Скорость")},
         {pathPage, QStringLiteral("Путь")},
         {testsPage, QStringLiteral("Проверки")},
     };
@@ -519,7 +532,9 @@ void StatisticsWindow::createControls()
         page->setLayout(content);
         tcDetails->addTab(page, title);
     }
-    // The short title keeps every tab's title whole in the narrow window.
+    // The short titles keep all six tabs whole in the narrow window, in the wider faces too.
+    tcDetails->setTabToolTip(KeySpeedTab, QStringLiteral("Скорость клавиш"));
+    tcDetails->widget(KeySpeedTab)->setAccessibleName(QStringLiteral("Скорость клавиш"));
     tcDetails->setTabToolTip(PathTab, QStringLiteral("Путь по упражнениям"));
     tcDetails->widget(PathTab)->setAccessibleName(QStringLiteral("Путь по упражнениям"));
     tcDetails->setTabToolTip(TestsTab, QStringLiteral("Проверки скорости"));
@@ -564,7 +579,13 @@ void StatisticsWindow::createControls()
 
 QSize StatisticsWindow::sizeHint() const
 {
-    return DefaultSize.expandedTo(minimumSizeHint());
+    // The default size gives the history's tables their ten rows in a face of Liberation Sans'
+    // height. A taller desktop face makes the window taller by what its rows need, twice: the
+    // chart above the passes grows with their table.
+    QFont designed = tbPasses->font();
+    designed.setFamilies({QStringLiteral("Liberation Sans")});
+    const int taller = rowHeight(tbPasses->font()) - rowHeight(designed);
+    return (DefaultSize + QSize(0, qMax(0, 2 * TableLeastRows * taller))).expandedTo(minimumSizeHint());
 }
 
 void StatisticsWindow::showEvent(QShowEvent *event)

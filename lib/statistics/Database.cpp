@@ -73,12 +73,12 @@ const char *const SchemaVersion4[] = {
 // the characters it missed as [[character, count], …]; and the outbox, rebuilt so that it takes
 // them too (SQLite cannot change a table's CHECK in place).
 const char *const SchemaVersion5[] = {
-    "CREATE TABLE speed_tests (id INTEGER PRIMARY KEY, finished_at INTEGER NOT NULL, language TEXT NOT NULL,"
-    " minutes INTEGER NOT NULL, seed INTEGER NOT NULL, correct INTEGER NOT NULL, errors INTEGER NOT NULL,"
-    " per_minute TEXT NOT NULL, missed TEXT NOT NULL)",
+    ("CREATE TABLE speed_tests (id INTEGER PRIMARY KEY, finished_at INTEGER NOT NULL, language TEXT NOT NULL,"
+     " minutes INTEGER NOT NULL, seed INTEGER NOT NULL, correct INTEGER NOT NULL, errors INTEGER NOT NULL,"
+     " per_minute TEXT NOT NULL, missed TEXT NOT NULL)"),
     "CREATE INDEX speed_tests_by_time ON speed_tests (finished_at)",
-    "CREATE TABLE outbox_taking_tests (id INTEGER PRIMARY KEY, uuid TEXT NOT NULL UNIQUE,"
-    " kind TEXT NOT NULL CHECK (kind IN ('pass', 'line', 'test')), payload TEXT NOT NULL)",
+    ("CREATE TABLE outbox_taking_tests (id INTEGER PRIMARY KEY, uuid TEXT NOT NULL UNIQUE,"
+     " kind TEXT NOT NULL CHECK (kind IN ('pass', 'line', 'test')), payload TEXT NOT NULL)"),
     "INSERT INTO outbox_taking_tests (id, uuid, kind, payload) SELECT id, uuid, kind, payload FROM outbox",
     "DROP TABLE outbox",
     "ALTER TABLE outbox_taking_tests RENAME TO outbox",
