@@ -3,6 +3,7 @@
 #include "ClassCommandLine.h"
 #include "ClassTable.h"
 #include "ClassUpload.h"
+#include "ClassWorker.h"
 #include "Database.h"
 #include "DroppingRelay.h"
 #include "LocalOutbox.h"
@@ -109,6 +110,9 @@ private slots:
     void newerSchemaIsLeftAlone();
     void olderSchemaIsBroughtUpToDate();
     void loginsGetScramPasswordsNeverLogged();
+    void loginsAreGivenAsMadeAndPasswordsReset();
+    void refusedLoginsAreSaidInTheProgramsWords_data();
+    void refusedLoginsAreSaidInTheProgramsWords();
     void policies_data();
     void policies();
     void passesReachTheServer();
@@ -123,6 +127,7 @@ private slots:
     void problemsAreSaidAndTheOutboxKept();
     void reportOfTheClass();
     void reportOfAnotherTeachersClassIsRefused();
+    void assignmentIsBoundedAndReadAgainOnlyWhenChanged();
     void joinAndLeaveKeepTheRestOfTheSettings();
     void twoStudentsTypeAndTheTeacherSeesBoth();
     void programsCommandsNeedNoDisplay();
@@ -407,6 +412,139 @@ void TstClassroom::loginsGetScramPasswordsNeverLogged()
     QCOMPARE(teacherAgain.code, 0);
     QCOMPARE(teacherAgain.out, QByteArray("login,password\n"));
     QVERIFY(QString::fromUtf8(teacherAgain.err).contains(QStringLiteral("уже есть")));
+}
+
+// Each login's line is out as soon as it is made, a long list says how far it is, and a rerun
+// names what it left alone; the teacher gives a new password, and the old one stops working.
+void TstClassroom::loginsAreGivenAsMadeAndPasswordsReset()
+{
+    makeClasses();
+    if (QTest::currentTestFailed())
+        return;
+    QStringList logins;
+    for (int i = 0; i < 101; ++i)
+        logins.append(QStringLiteral("s%1_%2").arg(i).arg(m_test));
+    QList<QByteArray> written;
+    QByteArray said;
+    classcommands::Context context;
+    context.settingsPath = m_folder->filePath(QStringLiteral("Settings.ini"));
+    context.out = [&written](const QByteArray &bytes) { written.append(bytes); };
+    context.err = [&said](const QByteArray &bytes) { said += bytes; };
+    const QString teacher = uri(m_people.teacherA, m_people.passwords[m_people.teacherA]);
+    QCOMPARE(classcommands::run(QStringList{QStringLiteral("--class-add-students"), teacher, QString::fromUtf8(ClassA)}
+                                    + logins,
+                                context),
+             0);
+    QCOMPARE(written.size(), 1 + logins.size());
+    QCOMPARE(written.first(), QByteArray("login,password\n"));
+    for (int i = 0; i < logins.size(); ++i)
+        QVERIFY2(written[i + 1].startsWith(logins[i].toUtf8() + ','), written[i + 1].constData());
+    QVERIFY2(said.contains("Готово 100 из 101.\nГотово 101 из 101.\n"), said.constData());
+
+    const CommandResult again = command(
+        {QStringLiteral("--class-add-students"), teacher, QString::fromUtf8(ClassA), m_people.a1});
+    QCOMPARE(again.code, 0);
+    QVERIFY2(QString::fromUtf8(again.err).contains(QStringLiteral("--class-reset-password")), again.err.constData());
+
+    const QString old = m_people.passwords[m_people.a1];
+    const CommandResult reset = command(
+        {QStringLiteral("--class-reset-password"), teacher, QString::fromUtf8(ClassA), m_people.a1});
+    QVERIFY2(reset.code == 0, reset.err.constData());
+    const QMap<QString, QString> given = csvLogins(reset.out);
+    QCOMPARE(given.keys(), QStringList{m_people.a1});
+    QVERIFY(given[m_people.a1] != old);
+    QVERIFY(!g_server->log().contains(given[m_people.a1].toUtf8()));
+    ServerConnection withOld(address(m_people.a1));
+    QVERIFY(!withOld.open());
+    QCOMPARE(withOld.problem(), Problem::WrongPassword);
+    m_people.passwords[m_people.a1] = given[m_people.a1];
+    ServerConnection withNew(address(m_people.a1));
+    QVERIFY2(withNew.open(), qPrintable(withNew.error()));
+}
+
+void TstClassroom::refusedLoginsAreSaidInTheProgramsWords_data()
+{
+    QTest::addColumn<QString>("teacher");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("another teacher's student") << "teacherB"
+                                               << "--class-add-students"
+                                               << "7Б"
+                                               << "a1"
+                                               << "уже занято";
+    QTest::newRow("another teacher's login") << "teacherA"
+                                             << "--class-add-students"
+                                             << "7А"
+                                             << "teacherB"
+                                             << "уже занято";
+    QTest::newRow("a word of the server's SQL") << "teacherA"
+                                                << "--class-add-students"
+                                                << "7А"
+                                                << "select"
+                                                << "сервер не даёт";
+    QTest::newRow("current_user") << "teacherA"
+                                  << "--class-add-students"
+                                  << "7А"
+                                  << "current_user"
+                                  << "занято сервером";
+    QTest::newRow("public") << "teacherA"
+                            << "--class-add-students"
+                            << "7А"
+                            << "PUBLIC"
+                            << "занято сервером";
+    QTest::newRow("the students' group") << "teacherA"
+                                         << "--class-add-students"
+                                         << "7А"
+                                         << "paltsekhod_students"
+                                         << "занято сервером";
+    QTest::newRow("new password for another teacher's student") << "teacherB"
+                                                                << "--class-reset-password"
+                                                                << "7Б"
+                                                                << "a1"
+                                                                << "не ученик этого класса";
+    QTest::newRow("new password in another's class") << "teacherB"
+                                                     << "--class-reset-password"
+                                                     << "7А"
+                                                     << "a1"
+                                                     << "не ученик этого класса";
+    QTest::newRow("new password for a teacher") << "teacherA"
+                                                << "--class-reset-password"
+                                                << "7А"
+                                                << "teacherB"
+                                                << "не ученик этого класса";
+    QTest::newRow("new password by a student") << "a2"
+                                               << "--class-reset-password"
+                                               << "7А"
+                                               << "a1"
+                                               << "не учитель";
+}
+
+void TstClassroom::refusedLoginsAreSaidInTheProgramsWords()
+{
+    QFETCH(QString, teacher);
+    QFETCH(QString, command);
+    QFETCH(QString, className);
+    QFETCH(QString, login);
+    QFETCH(QString, words);
+    makeClasses();
+    if (QTest::currentTestFailed())
+        return;
+    const QMap<QString, QString> names{{QStringLiteral("a1"), m_people.a1},
+                                       {QStringLiteral("a2"), m_people.a2},
+                                       {QStringLiteral("teacherA"), m_people.teacherA},
+                                       {QStringLiteral("teacherB"), m_people.teacherB}};
+    const QString who = names.value(teacher);
+    const CommandResult result = this->command(
+        {command, uri(who, m_people.passwords[who]), className, names.value(login, login)});
+    QCOMPARE(result.code, 1);
+    const QString err = QString::fromUtf8(result.err);
+    QVERIFY2(err.contains(words), qPrintable(err));
+    // No English server text inside the Russian message.
+    QVERIFY2(!err.contains(QLatin1String("ERROR")) && !err.contains(QLatin1String(" is ")), qPrintable(err));
+    ServerConnection unchanged(address(m_people.a1));
+    QVERIFY2(unchanged.open(), qPrintable(unchanged.error()));
 }
 
 void TstClassroom::policies_data()
@@ -1186,6 +1324,56 @@ void TstClassroom::reportOfTheClass()
     QCOMPARE(mine->targetSpeed, 95);
     QCOMPARE(mine->targetAccuracy, 97);
     QCOMPARE(readClasses(teacher), QStringList{QString::fromUtf8(ClassA)});
+}
+
+void TstClassroom::assignmentIsBoundedAndReadAgainOnlyWhenChanged()
+{
+    makeClasses();
+    if (QTest::currentTestFailed())
+        return;
+    ServerConnection teacher(address(m_people.teacherA));
+    QVERIFY(teacher.open());
+    Assignment assignment;
+    assignment.exercise = QStringLiteral("урок.txt");
+    assignment.targetSpeed = 100;
+    assignment.targetAccuracy = 90;
+    QString error;
+    for (const QStringList &lines :
+         {QStringList{QStringLiteral("звонок\a")}, QStringList{QStringLiteral("\u202eабв")},
+          QStringList(3000, QStringLiteral("строка")), QStringList{QString(5000, QLatin1Char('a'))}}) {
+        assignment.lines = lines;
+        error.clear();
+        QVERIFY(!storeAssignment(teacher, QString::fromUtf8(ClassA), assignment, &error));
+        QVERIFY2(error.startsWith(QStringLiteral("Такое задание не задать")), qPrintable(error));
+    }
+    QCOMPARE(superValue(QStringLiteral("SELECT count(*) FROM paltsekhod.assignments")).toInt(), 0);
+
+    assignment.lines = {QStringLiteral("первая"), QStringLiteral("вторая\tстрока")};
+    QVERIFY2(storeAssignment(teacher, QString::fromUtf8(ClassA), assignment, &error), qPrintable(error));
+    ClassWorker worker;
+    QSignalSpy read(&worker, &ClassWorker::myAssignmentRead);
+    worker.connectTo(address(m_people.a1), m_people.passwords[m_people.a1]);
+    worker.readMyAssignment();
+    QCOMPARE(read.size(), 1);
+    QCOMPARE(read.last().at(0).value<Assignment>().lines, assignment.lines);
+    // Unchanged: its lines are not read again.
+    worker.readMyAssignment();
+    QCOMPARE(read.size(), 1);
+    assignment.lines = {QStringLiteral("новая")};
+    QVERIFY2(storeAssignment(teacher, QString::fromUtf8(ClassA), assignment, &error), qPrintable(error));
+    worker.readMyAssignment();
+    QCOMPARE(read.size(), 2);
+    QCOMPARE(read.last().at(0).value<Assignment>().lines, assignment.lines);
+
+    // One the server took before it held assignments to these bounds is not used, and says why.
+    QVERIFY(g_server->runAsSuperuser(
+        m_database, {QStringLiteral("ALTER TABLE paltsekhod.assignments DISABLE TRIGGER assignments_check"),
+                     QStringLiteral("UPDATE paltsekhod.assignments SET lines = '[\"\\u001b[2J\"]', set_at = now()")}));
+    worker.readMyAssignment();
+    QCOMPARE(read.size(), 3);
+    QVERIFY(read.last().at(0).value<Assignment>().lines.isEmpty());
+    QVERIFY2(read.last().at(1).toString().startsWith(QStringLiteral("Задание учителя не подходит")),
+             qPrintable(read.last().at(1).toString()));
 }
 
 void TstClassroom::reportOfAnotherTeachersClassIsRefused()
