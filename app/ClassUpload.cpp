@@ -13,6 +13,11 @@ std::unique_ptr<classroom::Uploader> startClassUpload(const QString &settingsPat
     const classmembership::Read joined = classmembership::read(settingsPath);
     if (error)
         *error = joined.error;
+    if (joined.serverRefused) {
+        // Still joined: what is typed waits in the outbox until the address is put right.
+        statistics.setClassJoined(true);
+        statistics.setClassState(joined.error + QStringLiteral(" Записи для класса ждут в файле статистики."), false);
+    }
     if (!joined.address)
         return nullptr;
     statistics.setClassLogin(joined.address->login);

@@ -1,6 +1,7 @@
 #include "ExerciseFiles.h"
 
 #include "ExerciseFile.h"
+#include "Messages.h"
 #include "ProgramError.h"
 
 #ifdef __GLIBC__
@@ -21,6 +22,9 @@ QStringList readExerciseFile(const QString &path)
     exercise::ReadResult loaded = exercise::load(path);
     if (!loaded.ok())
         throw widgets::ProgramError(loaded.error);
+    // What the exercise leaves out of the file is said once, as it is read.
+    if (!loaded.notice.isEmpty())
+        widgets::showMessage(loaded.notice);
     return std::move(loaded.lines);
 }
 

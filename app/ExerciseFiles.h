@@ -3,7 +3,8 @@
 #include <QStringList>
 
 // The exercise files the main window reads and writes (courent.txt, "Загрузить"); a failure
-// throws widgets::ProgramError with the message the error box shows.
+// throws widgets::ProgramError with the message the error box shows. What a read leaves out
+// to keep the exercise within bounds is said in a box.
 QStringList readExerciseFile(const QString &path);
 void writeExerciseFile(const QString &path, const QStringList &lines);
 

@@ -139,8 +139,11 @@ int main(int argc, char *argv[])
     connectStatistics(*window, statistics, statisticsWindowFromModule(executableDirectory + QStringLiteral("modules")));
     connectClassWindow(*window, statistics);
     // Before the statistics open their file after the first paint; it waits for nothing.
+    QString classProblem;
     const std::unique_ptr<classroom::Uploader> classUpload = startClassUpload(files.directory + SettingsFileName,
-                                                                              statistics);
+                                                                              statistics, &classProblem);
+    if (!classProblem.isEmpty())
+        std::fprintf(stderr, "%s\n", qUtf8Printable(classProblem));
     window->show();
     return application.exec();
 }

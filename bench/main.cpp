@@ -10,7 +10,9 @@
 #include "TableReporter.h"
 #include "TrainingBenchmarks.h"
 #include "TypistSimulation.h"
+#include "WeaknessDetection.h"
 #include "WindowDriver.h"
+#include "WorstExercises.h"
 
 #include <benchmark/benchmark.h>
 
@@ -191,11 +193,20 @@ int main(int argc, char *argv[])
     if (argc > 2 && std::strcmp(argv[1], bench::MemoryProbeArgument) == 0) {
         if (std::strcmp(argv[2], bench::DictionaryMemoryMode) == 0)
             return bench::runDictionaryMemoryProbe();
+        if (std::strcmp(argv[2], bench::WorstExerciseMode) == 0)
+            return argc > 3 ? bench::runWorstExerciseProbe(argv[3]) : 1;
         return bench::runMemoryProbe(argv[2]);
+    }
+
+    // The worst exercise files alone: ./bench.sh --worst-exercises
+    if (argc == 2 && std::strcmp(argv[1], "--worst-exercises") == 0) {
+        bench::printWorstExercises(bench::measureWorstExercises());
+        return 0;
     }
 
     // The simulated typist alone, without the timings: ./bench.sh --simulated-typist
     if (argc == 2 && std::strcmp(argv[1], "--simulated-typist") == 0) {
+        bench::printWeaknessDetection();
         bench::printTypistFigures(bench::simulateTypists());
         return 0;
     }
@@ -218,7 +229,9 @@ int main(int argc, char *argv[])
     const std::optional<bench::DictionaryMemory> dictionaryMemory = bench::measureDictionaryMemory();
     printSummary(table, memory);
     printTrainingSummary(table, dictionaryMemory);
+    bench::printWeaknessDetection();
     bench::printTypistFigures(bench::simulateTypists());
+    bench::printWorstExercises(bench::measureWorstExercises());
     benchmark::Shutdown();
     return 0;
 }

@@ -114,6 +114,8 @@ private slots:
     void passesReachTheServer();
     void uploaderStartedBeforeTheFileExists();
     void passesRecordedWhileTheServerIsDownArriveOnce();
+    void rejectedRecordsAreSetAsideAndTheOthersGoOn_data();
+    void rejectedRecordsAreSetAsideAndTheOthersGoOn();
     void lostAnswerSendsAgainWithoutDuplicates();
     void killedBetweenSendingAndTheAnswerLosesNothing();
     void closeDoesNotWaitForAHangingServer();
@@ -826,6 +828,64 @@ void TstClassroom::passesRecordedWhileTheServerIsDownArriveOnce()
     QCOMPARE(
         superValue(QStringLiteral("SELECT count(*) FROM paltsekhod.passes WHERE exercise = 'offline.txt'")).toInt(), 3);
     QCOMPARE(superValue(QStringLiteral("SELECT count(*) FROM paltsekhod.passes")).toInt(), 4);
+}
+
+void TstClassroom::rejectedRecordsAreSetAsideAndTheOthersGoOn_data()
+{
+    QTest::addColumn<QString>("spoil");
+    QTest::newRow("not JSON") << "'{not json'";
+    QTest::newRow("a bad UUID") << "json_set(payload, '$.uuid', 'no-uuid')";
+    QTest::newRow("more correct keys than keys") << "json_set(payload, '$.correct', 100000)";
+    QTest::newRow("a date far ahead") << "json_set(payload, '$.finished_at', 253402214400000)";
+    QTest::newRow("a count beyond int") << "json_set(payload, '$.characters', 9000000000)";
+}
+
+// Two of five records spoiled in the file: the other three arrive, the two stay in the file and
+// are counted and named, and what is recorded later goes on arriving.
+void TstClassroom::rejectedRecordsAreSetAsideAndTheOthersGoOn()
+{
+    QFETCH(QString, spoil);
+    makeClasses();
+    if (QTest::currentTestFailed())
+        return;
+    recordPasses(QStringLiteral("урок.txt"), 5);
+    {
+        QSqlDatabase file = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("spoil"));
+        file.setDatabaseName(statisticsPath());
+        QVERIFY(file.open());
+        QSqlQuery query(file);
+        QVERIFY2(query.exec(QStringLiteral("UPDATE outbox SET payload = %1 WHERE id IN"
+                                           " (SELECT id FROM outbox ORDER BY id LIMIT 2 OFFSET 1)")
+                                .arg(spoil)),
+                 qPrintable(query.lastError().text()));
+        QCOMPARE(query.numRowsAffected(), 2);
+        file.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("spoil"));
+
+    Uploader uploader(statisticsPath(), address(m_people.a1), fastTiming());
+    uploader.start();
+    QTRY_VERIFY_WITH_TIMEOUT(uploader.status().sent == 3, ArrivalTimeoutMs);
+    const UploadStatus status = uploader.status();
+    QCOMPARE(status.setAside, 2);
+    QCOMPARE(status.waiting, 0);
+    QVERIFY(status.problem.isEmpty());
+    QVERIFY2(status.text().contains(QStringLiteral("не приняты сервером и оставлены в файле статистики: 2 (")),
+             qPrintable(status.text()));
+    QVERIFY2(status.text().contains(QStringLiteral("проход")), qPrintable(status.text()));
+    QCOMPARE(superValue(QStringLiteral("SELECT count(*) FROM paltsekhod.passes")).toInt(), 3);
+    {
+        LocalOutbox outbox(QStringLiteral("check"));
+        QVERIFY(outbox.open(statisticsPath(), 5000));
+        QCOMPARE(outbox.waiting(10).size(), 2);
+    }
+
+    recordPasses(QStringLiteral("после.txt"), 1);
+    uploader.wake();
+    QTRY_VERIFY_WITH_TIMEOUT(uploader.status().sent == 4, ArrivalTimeoutMs);
+    QCOMPARE(uploader.status().setAside, 2);
+    QCOMPARE(superValue(QStringLiteral("SELECT count(*) FROM paltsekhod.passes WHERE exercise = 'после.txt'")).toInt(),
+             1);
 }
 
 void TstClassroom::lostAnswerSendsAgainWithoutDuplicates()

@@ -68,6 +68,8 @@ private slots:
     void cleanupTestCase();
 
     void notJoinedShowsNoClassLine();
+    void refusedServerIsSaid_data();
+    void refusedServerIsSaid();
     void refusedPasswordIsAskedForAndUsed();
     void teacherSeesTheClassAndExportsIt();
     void wrongTeacherPasswordIsSaid();
@@ -191,6 +193,42 @@ void TstClassWindow::notJoinedShowsNoClassLine()
     QSignalSpy asked(&statistics, &statistics::Statistics::classWindowRequested);
     QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("bbClassWindow")), Qt::LeftButton);
     QCOMPARE(asked.count(), 1);
+}
+
+void TstClassWindow::refusedServerIsSaid_data()
+{
+    QTest::addColumn<QByteArray>("server");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("service") << QByteArray("postgresql://anna@127.0.0.1/school?service=other") << "service";
+    QTest::newRow("password file") << QByteArray("postgresql://anna@127.0.0.1/school?passfile=/tmp/x") << "passfile";
+    QTest::newRow("a megabyte") << "postgresql://anna@127.0.0.1/" + QByteArray(1024 * 1024, 'a') << "длиннее";
+}
+
+// A [Class] server the program will not use is said at start and in the class line; what is
+// typed still waits for the class.
+void TstClassWindow::refusedServerIsSaid()
+{
+    QFETCH(QByteArray, server);
+    QFETCH(QString, words);
+    TemporaryProgramDirectory folder;
+    const QString settingsPath = folder.filePath(QStringLiteral("Settings.ini"));
+    {
+        QFile file(settingsPath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Class]\r\nServer=" + server + "\r\n");
+    }
+    statistics::Statistics statistics(folder.path());
+    QString error;
+    QVERIFY(!startClassUpload(settingsPath, statistics, &error));
+    QVERIFY2(error.contains(QStringLiteral("Адрес сервера класса")) && error.contains(words), qPrintable(error));
+    QVERIFY(error.size() < 2000);
+    QVERIFY(statistics.isClassJoined());
+    statisticswindow::StatisticsWindow window(statistics);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(window.classLine()->isVisible());
+    auto *text = window.classLine()->findChild<QLabel *>(QStringLiteral("lbClass"));
+    QVERIFY2(text->text().contains(QStringLiteral("Адрес сервера класса не понят")), qPrintable(text->text()));
 }
 
 // A student's copy joined with a password the server refuses: the line says so, the outbox

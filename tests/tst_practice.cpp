@@ -4,6 +4,7 @@
 #include "ExerciseFile.h"
 #include "Main.h"
 #include "Messages.h"
+#include "OfficeXml.h"
 #include "TestDocuments.h"
 #include "TestFont.h"
 #include "TestSupport.h"
@@ -789,26 +790,31 @@ void TstPractice::unreadExerciseIsKeptUntilReplaced()
 void TstPractice::unreadDocumentIsNotOverwritten_data()
 {
     QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QString>("reason");
 
     const QString body = QStringLiteral("<w:p><w:r><w:t>текст урока</w:t></w:r></w:p>");
     const QByteArray docx = testdocs::wordDocument(body);
-    QTest::newRow("damaged docx") << docx.left(docx.size() - 30);
+    QTest::newRow("damaged docx") << docx.left(docx.size() - 30) << exercise::officexml::damaged();
     QTest::newRow("encrypted docx") << testdocs::zipArchive(
-        {{QStringLiteral("word/document.xml"), testdocs::wordXml(body), false, true}});
+        {{QStringLiteral("word/document.xml"), testdocs::wordXml(body), false, true}})
+                                    << exercise::officexml::encrypted();
     QTest::newRow("odt with broken XML") << testdocs::zipArchive(
         {{QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.text", true},
-         {QStringLiteral("content.xml"), testdocs::openDocumentContentXml(QStringLiteral("<text:p>a"))}});
+         {QStringLiteral("content.xml"), testdocs::openDocumentContentXml(QStringLiteral("<text:p>a"))}})
+                                         << exercise::officexml::brokenXml();
 }
 
 // A word processor document that cannot be read starts an empty exercise and stays as it was.
 void TstPractice::unreadDocumentIsNotOverwritten()
 {
     QFETCH(QByteArray, document);
+    QFETCH(QString, reason);
     m_dir->writeFile(QStringLiteral("courent.txt"), document);
 
     TfmMain &window = openWindow();
     QCOMPARE(m_answers->takeTexts(),
-             QStringList{QStringLiteral("Cannot open file ") + m_dir->filePath(QStringLiteral("courent.txt"))});
+             QStringList{QStringLiteral("Cannot open file ") + m_dir->filePath(QStringLiteral("courent.txt"))
+                         + QLatin1Char('\n') + reason});
     QCOMPARE(window.reErz->Lines.Count(), 0);
     QCOMPARE(window.lbLinesCount->text(), QStringLiteral("Всего 0 строк"));
     QVERIFY(window.close());

@@ -60,6 +60,8 @@ LineRecord line(std::initializer_list<std::tuple<char16_t, char16_t, int>> count
         if (expected == typed)
             record.figures.correct += count;
     }
+    // Typed as a person types, a key in 200 ms: such lines are the ones sent to a class's server.
+    record.figures.timeMs = qint64(record.figures.keys) * 200;
     return record;
 }
 
@@ -235,6 +237,7 @@ private slots:
     void firstVersionFileIsBroughtUpToDate();
     void secondVersionFileGetsTheOutbox();
     void joinedRecordsGoToTheOutbox();
+    void recordsNoPersonCouldTypeAreNotSent();
     void outboxIsPartOfTheRecordsTransaction();
     void fourthVersionOutboxWaitsAndTakesTests();
     void speedTestsComeBack();
@@ -483,6 +486,25 @@ void TstStatisticsDatabase::secondVersionFileGetsTheOutbox()
     const DatabaseResult opened = again.open(path(), ShortBusyTimeoutMs);
     QVERIFY2(opened.ok(), qPrintable(opened.error()));
     QCOMPARE(again.readHistory().passes().size(), 2);
+}
+
+// Kept in the file as ever, but not queued for the class's server, which refuses them too.
+void TstStatisticsDatabase::recordsNoPersonCouldTypeAreNotSent()
+{
+    Database database(QStringLiteral("joined"));
+    QVERIFY(database.open(path(), ShortBusyTimeoutMs));
+    database.setQueueingForClass(true);
+    QVERIFY(database.recordPass(pass(5000, QStringLiteral("a.txt"), 100, 100, 10)));
+    QVERIFY(database.recordPass(pass(6000, QStringLiteral("a.txt"), 10, 9, Database::MaxPassTimeMs + 1)));
+    LineRecord fast = line({{u'ж', u'ж', 50}});
+    fast.figures.timeMs = 50;
+    QVERIFY(database.recordLine(fast));
+    QVERIFY(database.recordPass(pass(7000, QStringLiteral("a.txt"), 3000, 3000, 60000)));
+    RawConnection raw(path());
+    QCOMPARE(raw.select(QStringLiteral("SELECT count(*) FROM passes")), (QList<QStringList>{{QStringLiteral("3")}}));
+    QCOMPARE(raw.select(QStringLiteral("SELECT count(*) FROM lines")), (QList<QStringList>{{QStringLiteral("1")}}));
+    QCOMPARE(raw.select(QStringLiteral("SELECT kind, json_extract(payload, '$.keys') FROM outbox")),
+             (QList<QStringList>{{QStringLiteral("pass"), QStringLiteral("3000")}}));
 }
 
 void TstStatisticsDatabase::joinedRecordsGoToTheOutbox()

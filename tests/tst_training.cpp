@@ -381,6 +381,8 @@ private slots:
     void weakestKeys();
     void weakFromTheEvidence_data();
     void weakFromTheEvidence();
+    void typistsWithKnownRates_data();
+    void typistsWithKnownRates();
     void readsDictionary_data();
     void readsDictionary();
     void fallsBackToTrigrams_data();
@@ -607,6 +609,81 @@ void TstTraining::weakFromTheEvidence()
     const auto characters = training::LayoutCharacters::of(layout);
     const Weakness weakness = Weakness::fromFigures(figures, &*characters);
     QCOMPARE(keysOf(weakness.weakestKeys(*characters)), weakest);
+}
+
+// A typist whose true rates are known: every Russian letter `presses` times at 1 % errors and
+// 200 ms (log-normal scatter), the weak letters `weakPresses` times at their own rates, and
+// the layout's marks and digits a few times each.
+struct KnownTypist
+{
+    int presses = 0;
+    int weakPresses = 0;
+    // Letter -> error rate and time factor.
+    std::map<QChar, std::pair<double, double>> weak;
+};
+Q_DECLARE_METATYPE(KnownTypist)
+
+Figures historyOf(const KnownTypist &typist, std::mt19937 &random)
+{
+    Figures figures;
+    std::normal_distribution<double> scatter(0.0, 0.2);
+    std::uniform_int_distribution<int> few(3, 40);
+    const auto draw = [&](QChar key, int presses, double errorRate, double timeFactor) {
+        KeyFigures &figure = figures[key];
+        figure.presses = presses;
+        figure.errors = std::binomial_distribution<int>(presses, errorRate)(random);
+        for (int i = 0; i < presses - figure.errors; ++i)
+            ++figure.timesMs[int(200 * timeFactor * std::exp(scatter(random)) / 10) * 10];
+    };
+    for (const QChar letter : RussianLower) {
+        const auto found = typist.weak.find(letter);
+        if (found != typist.weak.end())
+            draw(letter, typist.weakPresses, found->second.first, found->second.second);
+        else
+            draw(letter, typist.presses, 0.01, 1.0);
+    }
+    for (const QChar mark : QStringLiteral(",.!?;:()\"-1234567890"))
+        draw(mark, few(random), 0.01, 1.0);
+    return figures;
+}
+
+void TstTraining::typistsWithKnownRates_data()
+{
+    QTest::addColumn<KnownTypist>("typist");
+    QTest::addColumn<int>("seeds");
+    QTest::addColumn<double>("leastNamed");
+    QTest::addColumn<double>("mostNamed");
+    const QChar zh(u'ж');
+    const QChar shch(u'щ');
+    // A weak key is named in 95 % of the histories, a typist without one gets one named in 1 %
+    // at most.
+    QTest::newRow("missed 10 times as often, 300 presses")
+        << KnownTypist{900, 300, {{zh, {0.10, 1.0}}}} << 200 << 0.95 << 1.0;
+    QTest::newRow("two keys missed 5 times as often, 1200 presses")
+        << KnownTypist{3600, 1200, {{zh, {0.05, 1.0}}, {shch, {0.05, 1.0}}}} << 200 << 0.95 << 1.0;
+    QTest::newRow("twice as slow, 60 presses") << KnownTypist{180, 60, {{zh, {0.01, 2.0}}}} << 200 << 0.95 << 1.0;
+    QTest::newRow("no weak key, 20 presses a letter") << KnownTypist{20, 20, {}} << 400 << 0.0 << 0.01;
+    QTest::newRow("no weak key, 2000 presses a letter") << KnownTypist{2000, 2000, {}} << 400 << 0.0 << 0.01;
+}
+
+void TstTraining::typistsWithKnownRates()
+{
+    QFETCH(KnownTypist, typist);
+    QFETCH(int, seeds);
+    QFETCH(double, leastNamed);
+    QFETCH(double, mostNamed);
+    const auto layout = training::LayoutCharacters::of(Layout::Russian);
+    int named = 0;
+    for (int seed = 1; seed <= seeds; ++seed) {
+        std::mt19937 generator{quint32(seed)};
+        const QList<QChar> weakest = Weakness::fromFigures(historyOf(typist, generator), &*layout).weakestKeys(*layout);
+        bool all = !weakest.isEmpty();
+        for (const auto &entry : typist.weak)
+            all = all && weakest.contains(entry.first);
+        named += all ? 1 : 0;
+    }
+    const double share = double(named) / seeds;
+    QVERIFY2(share >= leastNamed && share <= mostNamed, qPrintable(QStringLiteral("named in %1 of %2").arg(named).arg(seeds)));
 }
 
 void TstTraining::readsDictionary_data()
