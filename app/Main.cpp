@@ -4,6 +4,8 @@
 #include "Add.h"
 #include "Beep.h"
 #include "ColorValue.h"
+#include "ExerciseFiles.h"
+#include "FittingText.h"
 #include "Guard.h"
 #include "KeyboardLayout.h"
 #include "Messages.h"
@@ -17,7 +19,7 @@
 #include <QColorDialog>
 #include <QDialog>
 #include <QFileInfo>
-#include <QMetaMethod>
+#include <QScopedValueRollback>
 #include <QWindow>
 
 TfmMain *fmMain = nullptr;
@@ -28,13 +30,14 @@ const QString GeneralSection = QStringLiteral("General");
 const QString RussianLayout = QStringLiteral("00000419");
 const QString EnglishLayout = QStringLiteral("00000409");
 const QColor HintColor(74, 200, 232);
-// Every pass starts over on the exercise's first line.
-const qint64 FirstLine = 1;
 
 } // namespace
 
 TfmMain::TfmMain(const QString &programDirectory, QWidget *parent)
     : QWidget(parent, widgets::FixedDialogFrame)
+    , FClearResults(m_practice.carry().clearResults)
+    , FResultChanges(m_practice.carry().resultChanges)
+    , FErrorMade(m_practice.carry().errorMade)
     , m_programDirectory(programDirectory)
     , m_formColor(settings::colorvalue::ButtonFace)
     , m_openDialog({QStringLiteral("odOpen"),
@@ -46,13 +49,17 @@ TfmMain::TfmMain(const QString &programDirectory, QWidget *parent)
     fmMain = this;
     widgets::centreOnScreen(this);
 
-    // Plain labels fit their text, whatever font stands in for the one the window names.
+    // Plain labels fit their text, whatever font stands in for the one the window names; the
+    // texts of the other controls are drawn smaller where that font runs wider than their room.
     lbTape->adjustSize();
+    widgets::fitTexts(this);
+    m_errorCountFont = stErrors->font();
 
     edInput->setKeyPressHandler([this](QChar &key) { edInputKeyPress(key); });
     widgets::connectHandler(edInput, &widgets::InputField::changed, this, &TfmMain::edInputChange);
     widgets::connectHandler(reResult, &widgets::LineView::changed, this, &TfmMain::reResultChange);
     widgets::connectHandler(reErz, &widgets::LineView::changed, this, &TfmMain::reErzChange);
+    connectPractice();
 
     widgets::connectHandler(bbAdd, &QPushButton::clicked, this, &TfmMain::bbAddClick);
     widgets::connectHandler(bbEdit, &QPushButton::clicked, this, &TfmMain::bbEditClick);
@@ -83,6 +90,10 @@ TfmMain::TfmMain(const QString &programDirectory, QWidget *parent)
 
 TfmMain::~TfmMain()
 {
+    // The controls outlive the practice; whatever they do from here on is not the practice's.
+    edInput->disconnect(this);
+    reResult->disconnect(this);
+    reErz->disconnect(this);
     delete fmAdd;
     delete fmAbout;
     if (fmMain == this)
@@ -99,21 +110,51 @@ QString TfmMain::currentExercisePath() const
     return m_programDirectory + QStringLiteral("courent.txt");
 }
 
-int TfmMain::errorCount() const
+void TfmMain::connectPractice()
 {
-    bool ok = false;
-    const int count = stErrors->text().toInt(&ok);
-    if (!ok)
-        throw widgets::ProgramError(QStringLiteral("'%1' is not a valid integer value").arg(stErrors->text()));
-    return count;
+    using practice::Exercise;
+    using practice::Practice;
+    Exercise &exercise = m_practice.exercise();
+    connect(&exercise, &Exercise::appended, this,
+            [this](const QString &line) { showPractice([&] { reErz->Lines.Add(line); }); });
+    connect(&exercise, &Exercise::appendedLines, this,
+            [this](const QStringList &lines) { showPractice([&] { reErz->Lines.AddStrings(lines); }); });
+    connect(&exercise, &Exercise::removed, this,
+            [this](int index) { showPractice([&] { reErz->Lines.Delete(index); }); });
+    connect(&exercise, &Exercise::cleared, this, [this] { showPractice([&] { reErz->Lines.Clear(); }); });
+    connect(&exercise, &Exercise::assigned, this,
+            [this](const QStringList &lines) { showPractice([&] { reErz->Lines.Assign(lines); }); });
+    connect(&m_practice, &Practice::exerciseChanged, this, &TfmMain::showExerciseChange);
+    connect(&m_practice, &Practice::resultAppended, this,
+            [this](const QString &line) { showPractice([&] { reResult->Lines.Add(line); }); });
+    connect(&m_practice, &Practice::resultsCleared, this, [this] { showPractice([&] { reResult->Lines.Clear(); }); });
+    connect(&m_practice, &Practice::inputEmptied, this, [this] { showPractice([&] { edInput->setText(QString()); }); });
+    connect(&m_practice, &Practice::errorsChanged, this, &TfmMain::showErrorCount);
+    connect(&m_practice, &Practice::currentLineCaptionChanged, lbCurrentLine, &widgets::ShadowLabel::setCaption);
+    connect(&m_practice, &Practice::beepDue, this, [this] {
+        if (cbBeep->isChecked())
+            sound::beep();
+    });
+    connect(&m_practice, &Practice::messageDue, this, [](const QString &text) { widgets::showMessage(text); });
 }
 
-void TfmMain::setErrorCount(int count)
+template <typename Change>
+void TfmMain::showPractice(Change change)
+{
+    const QScopedValueRollback<bool> showing(m_showingPractice, true);
+    change();
+}
+
+void TfmMain::showErrorCount(int count)
 {
     const QString text = QString::number(count);
+    // The count grows to the right as it gets longer, and back; its place and height stay. Up
+    // to the window's edge: a count wider than that is drawn smaller.
+    const int room = width() - stErrors->x();
+    const int besideText = stErrors->width() - widgets::textRoom(stErrors);
+    stErrors->setFont(widgets::fittingFont(m_errorCountFont, text, room - besideText));
     stErrors->setText(text);
-    // The count grows to the right as it gets longer, and back; its place and height stay.
-    stErrors->resize(qMax(stErrors->minimumWidth(), stErrors->sizeHint().width()), stErrors->height());
+    stErrors->resize(qBound(stErrors->minimumWidth(), stErrors->sizeHint().width(), room), stErrors->height());
     // A screen reader reads the count itself, not only what it stands for.
     stErrors->setAccessibleName(QStringLiteral("Ошибки: %1").arg(text));
 }
@@ -122,17 +163,22 @@ void TfmMain::FormCreate()
 {
     widgets::runHandler([this] {
         readSettings();
-        FResultChanges = 0;
-        FClearResults = false;
-        FErrorMade = false;
+        // The practice is new: no changes of the results, neither flag set.
         setErrorCount(0);
         widgets::setToolTipColor(HintColor);
         m_openDialog.setInitialDirectory(m_programDirectory + QStringLiteral("exercises"));
-        if (QFileInfo::exists(currentExercisePath())) {
+        // A link that leads nowhere is tried as well, so that it is said.
+        if (QFileInfo::exists(currentExercisePath()) || QFileInfo(currentExercisePath()).isSymLink()) {
             m_keepUnreadExercise = true;
-            reErz->Lines.LoadFromFile(currentExercisePath());
+            qsizetype lines = 0;
+            {
+                const QStringList read = readExerciseFile(currentExercisePath());
+                lines = read.size();
+                m_practice.exercise().assign(read);
+            }
+            releaseHeapAfterReading(lines);
             m_keepUnreadExercise = false;
-            emit exerciseReplaced(currentExercisePath());
+            m_practice.announceExercise(currentExercisePath());
         }
     });
     // Also after a failed load, so that the labels never show their names.
@@ -141,8 +187,8 @@ void TfmMain::FormCreate()
 
 void TfmMain::setLineLabels()
 {
-    lbCurrentLine->setCaption(practice::startCaption(reErz->Lines.Count()));
-    lbLinesCount->setCaption(practice::linesCountCaption(reErz->Lines.Count()));
+    lbCurrentLine->setCaption(practice::startCaption(m_practice.exercise().count()));
+    lbLinesCount->setCaption(practice::linesCountCaption(m_practice.exercise().count()));
 }
 
 void TfmMain::FormActivate()
@@ -195,7 +241,7 @@ void TfmMain::bbCloseClick()
 void TfmMain::saveProgramFiles()
 {
     if (!m_keepUnreadExercise)
-        reErz->Lines.SaveToFile(currentExercisePath());
+        writeExerciseFile(currentExercisePath(), m_practice.exercise().lines());
     writeSettings();
 }
 
@@ -226,159 +272,91 @@ void TfmMain::closeEvent(QCloseEvent *event)
 void TfmMain::edInputKeyPress(QChar &Key)
 {
     try {
-        const QString line = reErz->Lines[0];
-        const int typed = edInput->text().size();
-        if (typed >= line.size())
-            return;
-        const QChar expected = line.at(typed);
-        emit keyChecked(expected, Key, Key == expected);
-        if (Key == expected)
-            return;
-        if (cbBeep->isChecked())
-            sound::beep();
-        widgets::showMessage(practice::typingErrorMessage(Key, expected));
-        FErrorMade = true;
-        setErrorCount(errorCount() + 1);
+        m_practice.keyPressed(Key);
     } catch (...) {
         // The key check never stops a key: whatever fails here, the key goes on to the field.
     }
 }
 
+// The three change handlers pass on what changed in a control; a change made on the
+// practice's word has been answered by the practice already.
 void TfmMain::edInputChange()
 {
-    if (!FErrorMade && reErz->Lines[0].size() == edInput->text().size()) {
-        emit lineFinished(edInput->text());
-        reResult->Lines.Add(edInput->text());
-        edInput->setText(QString());
-        const QString finished = reErz->Lines[0];
-        reErz->Lines.Delete(0);
-        reErz->Lines.Add(finished);
-        if (cbBeep->isChecked())
-            sound::beep();
-        lbCurrentLine->setCaption(practice::currentLineCaption(qint64(reResult->Lines.Count()) + 1));
-    }
-    if (FClearResults) {
-        reResult->Lines.Clear();
-        FClearResults = false;
-    }
-    if (FErrorMade) {
-        edInput->setText(QString());
-        FErrorMade = false;
-    }
-    announcePosition();
-}
-
-void TfmMain::announcePosition()
-{
-    static const QMetaMethod signal = QMetaMethod::fromSignal(&TfmMain::positionChanged);
-    if (isSignalConnected(signal))
-        emit positionChanged(reErz->Lines[0], int(edInput->text().size()));
+    if (!m_showingPractice)
+        m_practice.inputChanged(edInput->text());
 }
 
 void TfmMain::reResultChange()
 {
-    ++FResultChanges;
-    lbCurrentLine->setCaption(practice::currentLineCaption(qint64(FResultChanges) + 1));
-    const int exerciseLines = reErz->Lines.Count();
-    const int results = reResult->Lines.Count();
-    if (exerciseLines == 0 || results == 0 || exerciseLines != results)
-        return;
-    emit passCompleted(errorCount());
-    if (cbBeep->isChecked())
-        sound::beep();
-    lbCurrentLine->setCaption(practice::currentLineCaption(FirstLine));
-    widgets::showMessage(practice::completionMessage(stErrors->text()));
-    FResultChanges = 0;
-    FClearResults = true;
-    setErrorCount(0);
+    if (!m_showingPractice)
+        m_practice.resultsShown(reResult->Lines.Count());
 }
 
 void TfmMain::reErzChange()
 {
-    lbLinesCount->setCaption(practice::linesCountCaption(reErz->Lines.Count()));
+    // Lines changed in the view by someone else are the practice's exercise from here on.
+    if (!m_showingPractice)
+        m_practice.exercise().takeShown(reErz->Lines.toStringList());
+}
+
+void TfmMain::showExerciseChange()
+{
+    lbLinesCount->setCaption(practice::linesCountCaption(m_practice.exercise().count()));
     // A current line longer than the usual 70 characters can still be typed to its end.
-    edInput->setTypingLimit(qMax(70, int(reErz->Lines[0].size())));
-    announcePosition();
+    edInput->setTypingLimit(m_practice.inputLimit());
 }
 
 void TfmMain::bbNewClick()
 {
-    const int turns = reErz->Lines.Count() - reResult->Lines.Count();
-    for (int i = 0; i < turns; ++i) {
-        const QString line = reErz->Lines[0];
-        reErz->Lines.Add(line);
-        reErz->Lines.Delete(0);
-    }
-    reResult->Lines.Clear();
-    setErrorCount(0);
-    edInput->setText(QString());
+    m_practice.restart();
     edInput->setFocus();
-    emit passRestarted();
-    if (reErz->Lines.Count() > 0) {
-        lbLinesCount->setCaption(practice::linesCountCaption(reErz->Lines.Count()));
-        lbCurrentLine->setCaption(QStringLiteral("Вы сейчас печатаете первую строчку"));
+    const int lines = m_practice.exercise().count();
+    if (lines > 0) {
+        lbLinesCount->setCaption(practice::linesCountCaption(lines));
+        lbCurrentLine->setCaption(practice::restartCaption());
     }
 }
 
 void TfmMain::bbDeleteClick()
 {
     if (reErz->CaretPos().y() == 0)
-        edInput->clear();
-    reErz->Lines.Delete(reErz->CaretPos().y());
+        m_practice.emptyInput();
+    m_practice.exercise().remove(reErz->CaretPos().y());
     edInput->setFocus();
 }
 
 void TfmMain::bbDeleteAllClick()
 {
-    edInput->clear();
-    FClearResults = true;
-    edInput->setFocus();
-    reErz->Lines.Clear();
-    reResult->Lines.Clear();
-    lbCurrentLine->setCaption(QString());
-    setErrorCount(0);
     m_keepUnreadExercise = false;
-    emit exerciseReplaced(QString());
+    m_practice.deleteAll();
+    edInput->setFocus();
 }
 
 void TfmMain::bbLoadFromFileClick()
 {
     const QString file = m_openDialog.choose(this);
-    if (!file.isEmpty() && QFileInfo::exists(file)) {
-        reErz->Lines.LoadFromFile(file);
-        takeNewExercise(file);
-    } else {
-        emit passRestarted();
-    }
-    clearResultsAndInput();
-}
-
-void TfmMain::takeNewExercise(const QString &source)
-{
-    m_keepUnreadExercise = false;
-    edInput->setFocus();
-    setErrorCount(0);
-    emit exerciseReplaced(source);
-}
-
-void TfmMain::clearResultsAndInput()
-{
-    reResult->Lines.Clear();
-    edInput->setText(QString());
+    if (!file.isEmpty() && QFileInfo::exists(file))
+        loadExercise(file);
+    else
+        m_practice.dropResults();
 }
 
 void TfmMain::loadExercise(const QString &path)
 {
-    reErz->Lines.LoadFromFile(path);
-    takeNewExercise(path);
-    clearResultsAndInput();
+    qsizetype lines = 0;
+    {
+        const QStringList read = readExerciseFile(path);
+        lines = read.size();
+        replaceExercise(read, path);
+    }
+    releaseHeapAfterReading(lines);
 }
 
 void TfmMain::replaceExercise(const QStringList &lines, const QString &source)
 {
-    reErz->Lines.Assign(lines);
-    takeNewExercise(source);
-    clearResultsAndInput();
+    m_keepUnreadExercise = false;
+    m_practice.replaceExercise(lines, source);
+    edInput->setFocus();
 }
 
 void TfmMain::setFormColor(qint32 value)
@@ -506,29 +484,29 @@ void TfmMain::ShowEditor()
 
 void TfmMain::takeEditorLines(TfmAdd::CloseMode mode, const QStringList &lines)
 {
-    widgets::LineList &exercise = reErz->Lines;
-    for (int i = exercise.Count() - 1; i >= 0; --i) {
-        if (exercise[i].isEmpty())
-            exercise.Delete(i);
+    practice::Exercise &exercise = m_practice.exercise();
+    for (int i = exercise.count() - 1; i >= 0; --i) {
+        if (exercise.line(i).isEmpty())
+            exercise.remove(i);
     }
     setErrorCount(0);
     setEnabled(true);
     if (mode == TfmAdd::AppendLines) {
-        exercise.AddStrings(lines);
+        exercise.append(lines);
     } else if (mode == TfmAdd::ReplaceLines) {
-        exercise.Clear();
-        reResult->Lines.Clear();
-        exercise.AddStrings(lines);
+        exercise.clear();
+        m_practice.clearResults();
+        exercise.append(lines);
     }
     const bool replaced = mode != TfmAdd::HandNothingBack;
     if (replaced && !lines.isEmpty())
         m_keepUnreadExercise = false;
     edInput->setFocus();
-    lbCurrentLine->setCaption(practice::startCaption(exercise.Count()));
+    lbCurrentLine->setCaption(practice::startCaption(exercise.count()));
     fmAdd = nullptr;
     activateSelectedLayout();
     if (replaced)
-        emit exerciseReplaced(QString());
+        m_practice.announceExercise(QString());
 }
 
 void TfmMain::bbAddClick()
@@ -540,7 +518,7 @@ void TfmMain::bbAddClick()
 void TfmMain::bbEditClick()
 {
     ShowEditor();
-    fmAdd->editLines(reErz->Lines.toStringList());
+    fmAdd->editLines(m_practice.exercise().lines());
 }
 
 void TfmMain::bbAboutClick()

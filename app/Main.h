@@ -2,22 +2,29 @@
 
 #include "Add.h"
 #include "IniFile.h"
+#include "Practice.h"
 #include "RememberedFileDialog.h"
 #include "ui_Main.h"
 
 #include <QColor>
+#include <QFont>
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
 
 #include <optional>
 
-// The main window: the exercise, the typing practice, the commands on the exercise and the
+// The main window: the view of the typing practice, the commands on the exercise and the
 // preferences. It exists from start to end; closing it saves the exercise and the settings.
-// It announces what the practice does through its signals, for whoever wants to follow it.
+// The practice (practice::Practice) keeps the exercise, the input's text, the results' count,
+// the error count and the rules; the window's handlers hand it the keys and the changes of its
+// controls and show what it says. Whoever wants to follow the practice listens to practice().
 class TfmMain : public QWidget, public Ui::TfmMain
 {
     Q_OBJECT
+
+    // Before the fields below, which name parts of it.
+    practice::Practice m_practice;
 
 public:
     // programDirectory ends with a separator; Settings.ini, courent.txt and exercises live there.
@@ -26,9 +33,11 @@ public:
 
     QString programDirectory() const { return m_programDirectory; }
 
-    // The error count is the text of stErrors.
-    int errorCount() const;
-    void setErrorCount(int count);
+    practice::Practice &practice() { return m_practice; }
+
+    // The error count, shown in stErrors.
+    int errorCount() const { return m_practice.errors(); }
+    void setErrorCount(int count) { m_practice.setErrors(count); }
 
     // The window colour as the settings file stores it (see ColorValue.h).
     qint32 formColor() const { return m_formColor; }
@@ -40,10 +49,6 @@ public:
     // Writes courent.txt and Settings.ini; throws widgets::ProgramError on the first failure.
     void saveProgramFiles();
 
-    // Announces the current line and what is typed of it again, for a listener that has just
-    // connected.
-    void announcePosition();
-
     // Another exercise in place of the current one, as a confirmed "Загрузить" puts it there:
     // the lines, the focus in the input, no errors, the results and the input cleared.
     // loadExercise throws widgets::ProgramError when the file cannot be read, and then changes nothing.
@@ -51,25 +56,13 @@ public:
     // source names the exercise for the listeners to the practice events.
     void replaceExercise(const QStringList &lines, const QString &source);
 
-    bool FClearResults = false;
-    qint32 FResultChanges = 0;
-    bool FErrorMade = false;
+    // The practice's flags and counter (see practice::Carry).
+    bool &FClearResults;
+    qint32 &FResultChanges;
+    bool &FErrorMade;
     std::optional<settings::IniFile> FIniFile;
 
 signals:
-    // Every key the practice checks against the current line, before a wrong one is announced.
-    void keyChecked(QChar expected, QChar typed, bool correct);
-    // A line was finished: its text as typed, before it goes to the results.
-    void lineFinished(const QString &line);
-    void passCompleted(int errors);
-    // Another exercise took the place of the current one: the file it was read from, or an
-    // empty source for one made in the program (the editor, "Удалить все").
-    void exerciseReplaced(const QString &source);
-    // The pass starts over on the same exercise ("Заново", a cancelled load).
-    void passRestarted();
-    // After every change of the input or of the exercise: the current line and how much of it
-    // is typed.
-    void positionChanged(const QString &currentLine, int typed);
     // The user asked for the statistics ("Статистика").
     void statisticsRequested();
 
@@ -94,9 +87,6 @@ private:
     void bbDeleteClick();
     void bbDeleteAllClick();
     void bbLoadFromFileClick();
-    // What a confirmed load does once the new lines are in place.
-    void takeNewExercise(const QString &source);
-    void clearResultsAndInput();
 
     void bbColorClick();
     void cbHintClick();
@@ -111,6 +101,14 @@ private:
     void bbAboutClick();
     void bbCloseClick();
 
+    // Shows in the controls what the practice says, and sends it the changes others make there.
+    void connectPractice();
+    // A change of a control on the practice's word, which the practice has answered already.
+    template <typename Change>
+    void showPractice(Change change);
+    void showErrorCount(int count);
+    void showExerciseChange();
+
     // The focus comes to this window from another window of the program.
     void focusWindowChanged(QWindow *focus);
     // Brings the window that keeps this one disabled to the front.
@@ -121,6 +119,8 @@ private:
     QString m_programDirectory;
     qint32 m_formColor;
     QColor m_lastChosenColor = Qt::black;
+    // The error count's own font, before any count was drawn smaller to fit.
+    QFont m_errorCountFont;
     widgets::RememberedFileDialog m_openDialog;
     QPointer<QWindow> m_previousFocusWindow;
     // The main window gives the input the focus when it becomes active at start-up or when
@@ -131,6 +131,7 @@ private:
     bool m_keepUnreadExercise = false;
     // A settings file that exists but could not be read is never overwritten.
     bool m_keepUnreadSettings = false;
+    bool m_showingPractice = false;
 };
 
 extern TfmMain *fmMain;

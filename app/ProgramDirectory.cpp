@@ -12,6 +12,7 @@ namespace {
 const QString ProgramName = QStringLiteral("paltsekhod");
 const QString ExercisesFolder = QStringLiteral("exercises");
 const QString CurrentExercise = QStringLiteral("courent.txt");
+const QString SharedInstall = QStringLiteral("shared-install");
 
 QString withSeparator(const QString &folder)
 {
@@ -35,6 +36,11 @@ QString cannotWriteMessage(const QString &folder)
 
 } // namespace
 
+QString sharedInstallMarker()
+{
+    return SharedInstall;
+}
+
 QString executableDirectory()
 {
     return withSeparator(QCoreApplication::applicationDirPath());
@@ -54,7 +60,9 @@ bool isWritable(const QString &folder)
 
 Choice choose(const QString &executableDirectory, const QString &dataDirectory, const WritableCheck &isWritable)
 {
-    if (isWritable(executableDirectory))
+    // Root may write into an installed program's folder too: the marker decides, not the rights.
+    const bool shared = QFileInfo(withSeparator(executableDirectory) + SharedInstall).exists();
+    if (!shared && isWritable(executableDirectory))
         return {withSeparator(executableDirectory), false};
     return {withSeparator(dataDirectory), true};
 }

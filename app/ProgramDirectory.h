@@ -5,9 +5,11 @@
 #include <functional>
 
 // Where the program keeps its own files: courent.txt, Settings.ini, statistics.sqlite and the
-// folder exercises. Beside the executable when the user may write there (the build folder, a
-// per-user install, a folder on a stick); otherwise, as for an installed package whose folder
-// belongs to root, in the user's own data folder. Every path here ends with a separator.
+// folder exercises. An install for every user (the Debian package, cmake --install outside the
+// installing user's home) leaves a marker file beside the executable: then always in the user's
+// own data folder, root's too. Otherwise beside the executable when the user may write there
+// (the build folder, a per-user install, a folder on a stick), else in the user's data folder.
+// Every path here ends with a separator.
 namespace programfolder {
 
 // Whether the current user may create and replace files in a folder; tests inject their own.
@@ -20,6 +22,9 @@ struct Choice
     // The user's data folder rather than the program's own.
     bool perUser = false;
 };
+
+// The marker file of an install for every user, beside the executable.
+QString sharedInstallMarker();
 
 // The folder of the running executable.
 QString executableDirectory();

@@ -57,6 +57,9 @@ public:
             m_host = m_makeWindow(m_statistics, m_window, error);
             if (!m_host) {
                 widgets::showError(error);
+                // Not on the button, where the next letters would be lost and a space would
+                // press it again.
+                m_window.edInput->setFocus();
                 return;
             }
         }
@@ -112,13 +115,15 @@ StatisticsWindowMaker statisticsWindowFromModule(const QString &directory)
 
 void connectStatistics(TfmMain &window, statistics::Statistics &statistics, StatisticsWindowMaker makeWindow)
 {
+    using practice::Practice;
     using statistics::Statistics;
-    QObject::connect(&window, &TfmMain::keyChecked, &statistics, &Statistics::keyChecked);
-    QObject::connect(&window, &TfmMain::lineFinished, &statistics, &Statistics::lineFinished);
-    QObject::connect(&window, &TfmMain::passCompleted, &statistics, &Statistics::passCompleted);
-    QObject::connect(&window, &TfmMain::exerciseReplaced, &statistics, &Statistics::exerciseReplaced);
-    QObject::connect(&window, &TfmMain::passRestarted, &statistics, &Statistics::passRestarted);
-    QObject::connect(&window, &TfmMain::positionChanged, &statistics, &Statistics::positionChanged);
+    Practice &practice = window.practice();
+    QObject::connect(&practice, &Practice::keyChecked, &statistics, &Statistics::keyChecked);
+    QObject::connect(&practice, &Practice::lineFinished, &statistics, &Statistics::lineFinished);
+    QObject::connect(&practice, &Practice::passCompleted, &statistics, &Statistics::passCompleted);
+    QObject::connect(&practice, &Practice::exerciseReplaced, &statistics, &Statistics::exerciseReplaced);
+    QObject::connect(&practice, &Practice::passRestarted, &statistics, &Statistics::passRestarted);
+    QObject::connect(&practice, &Practice::positionChanged, &statistics, &Statistics::positionChanged);
     auto *opener = new WindowOpener(window, statistics, std::move(makeWindow));
     QObject::connect(&window, &TfmMain::statisticsRequested, opener, [opener] { opener->show(); });
     // Exercises the statistics make or choose take the place of the current one as a load does.
@@ -144,7 +149,7 @@ void connectStatistics(TfmMain &window, statistics::Statistics &statistics, Stat
         if (!lost.isEmpty())
             widgets::showError(lost);
     });
-    window.announcePosition();
+    practice.announcePosition();
     if (window.isVisible())
         QTimer::singleShot(0, &statistics, &Statistics::openDatabase);
     else

@@ -2,6 +2,7 @@
 
 #include "Documents.h"
 #include "ExerciseFile.h"
+#include "ExerciseFiles.h"
 #include "Exercises.h"
 #include "Main.h"
 #include "TableReporter.h"
@@ -28,7 +29,8 @@ namespace {
 // Loading replaces a 100,000-line document each time, which takes a while by itself.
 constexpr int HeavyRepetitions = 3;
 
-struct Format {
+struct Format
+{
     std::string title;
     QByteArray bytes;
     QString path;
@@ -105,12 +107,14 @@ void loadIntoWindow(benchmark::State &state, const Format &format)
     StepTimer timer(state);
     for (auto _ : state) {
         window.reErz->Lines.Assign(small);
+        window.reResult->Lines.Clear();
         settle();
         timer.time([&] {
-            window.reErz->Lines.LoadFromFile(format.path);
+            window.loadExercise(format.path);
             settle();
         });
-        if (window.reErz->Lines.Count() != LargeExercise || window.reErz->Lines[LargeExercise - 1] != files().lines().back()) {
+        if (window.reErz->Lines.Count() != LargeExercise
+            || window.reErz->Lines[LargeExercise - 1] != files().lines().back()) {
             state.SkipWithError("the window did not get the exercise");
             break;
         }
@@ -153,7 +157,7 @@ void saveFromWindow(benchmark::State &state)
     settle();
     const QString path = files().pathFor(QStringLiteral("courent.txt"));
     for (auto _ : state)
-        window.reErz->Lines.SaveToFile(path);
+        writeExerciseFile(path, window.practice().exercise().lines());
     practice.forgetExercise();
     reportBytes(state, QFile(path).size());
 }
@@ -271,7 +275,7 @@ void registerFileBenchmarks()
     repeated(benchmark::RegisterBenchmark(large("write, exercise::save to a file").c_str(), save))
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
-    repeated(benchmark::RegisterBenchmark(large("write, the window's SaveToFile").c_str(), saveFromWindow))
+    repeated(benchmark::RegisterBenchmark(large("write, the window's exercise at close").c_str(), saveFromWindow))
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
 }

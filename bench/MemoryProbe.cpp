@@ -11,9 +11,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -64,7 +65,7 @@ bool showActive(TfmMain &window)
 
 qint64 residentAfterLoading(TfmMain &window, const QString &path)
 {
-    window.reErz->Lines.LoadFromFile(path);
+    window.loadExercise(path);
     settleFully();
     return residentBytes();
 }

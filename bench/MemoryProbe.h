@@ -9,8 +9,9 @@
 // not hide or inflate what the exercise takes.
 namespace bench {
 
-struct ResidentMemory {
-    // Loaded through reErz->Lines.LoadFromFile into a window that is already shown.
+struct ResidentMemory
+{
+    // Loaded as "Загрузить" loads it, into a window that is already shown.
     qint64 loadedSmall = 0;        // bytes, the 10-line exercise loaded
     qint64 loadedLarge = 0;        // then the 100,000-line exercise loaded over it
     qint64 loadedLargeTrimmed = 0; // the same after the C library gave its free heap back

@@ -12,6 +12,7 @@
 #include "TypistSimulation.h"
 #include "WeaknessDetection.h"
 #include "WindowDriver.h"
+#include "WorstExercises.h"
 
 #include <benchmark/benchmark.h>
 
@@ -155,7 +156,7 @@ void printSummary(const bench::TableReporter &table, const std::optional<bench::
     printFigure("peak memory added while reading the Word document", peak, "target: a few times document.xml");
     printTime(table, "write, exercise::toRtf in memory" + large, "target < 100 ms");
     printTime(table, "write, exercise::save to a file" + large, "target < 100 ms");
-    printTime(table, "write, the window's SaveToFile" + large, "target < 100 ms");
+    printTime(table, "write, the window's exercise at close" + large, "target < 100 ms");
 
     std::optional<std::string> ratio;
     const auto mainWindow = table.seconds(bench::MainWindowStartUp);
@@ -192,7 +193,15 @@ int main(int argc, char *argv[])
     if (argc > 2 && std::strcmp(argv[1], bench::MemoryProbeArgument) == 0) {
         if (std::strcmp(argv[2], bench::DictionaryMemoryMode) == 0)
             return bench::runDictionaryMemoryProbe();
+        if (std::strcmp(argv[2], bench::WorstExerciseMode) == 0)
+            return argc > 3 ? bench::runWorstExerciseProbe(argv[3]) : 1;
         return bench::runMemoryProbe(argv[2]);
+    }
+
+    // The worst exercise files alone: ./bench.sh --worst-exercises
+    if (argc == 2 && std::strcmp(argv[1], "--worst-exercises") == 0) {
+        bench::printWorstExercises(bench::measureWorstExercises());
+        return 0;
     }
 
     // The simulated typist alone, without the timings: ./bench.sh --simulated-typist
@@ -222,6 +231,7 @@ int main(int argc, char *argv[])
     printTrainingSummary(table, dictionaryMemory);
     bench::printWeaknessDetection();
     bench::printTypistFigures(bench::simulateTypists());
+    bench::printWorstExercises(bench::measureWorstExercises());
     benchmark::Shutdown();
     return 0;
 }

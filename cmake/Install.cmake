@@ -1,8 +1,10 @@
 # The program lives in a folder of its own: <prefix>/lib/paltsekhod/ holds the program,
 # exercises/, the starter courent.txt and the icon; <prefix>/bin/paltsekhod starts it. Installed
-# into a per-user prefix such as ~/.local, the program keeps its files in that folder; installed
-# where its user cannot write (the Debian package, /usr), in the user's own data folder, which
-# takes its starter exercises and courent.txt from there.
+# into a prefix inside the installing user's home, such as ~/.local, the program keeps its files
+# in that folder. Installed anywhere else (the Debian package, /usr, /usr/local) it is an install
+# for every user: the marker file shared-install beside the program sends each user's files,
+# root's too, to their own data folder, which takes its starter exercises and courent.txt from
+# the program's folder.
 
 set(PALTSEKHOD_INSTALL_DIR lib/paltsekhod)
 set(PALTSEKHOD_ICON_SIZES 16 32 48 64 128 256)
@@ -70,6 +72,18 @@ string(REGEX MATCH "\nExec=[^\n]*" paltsekhod_source_exec "${paltsekhod_entry}")
 string(REPLACE "${paltsekhod_source_exec}" "\nExec=${paltsekhod_exec}" paltsekhod_entry "${paltsekhod_entry}")
 file(WRITE "${paltsekhod_desktop_built}" "${paltsekhod_entry}")
 file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/share/applications" TYPE FILE FILES "${paltsekhod_desktop_built}")
+
+# Outside the installing user's home, an install for every user (see the top of this file).
+get_filename_component(paltsekhod_home "$ENV{HOME}" ABSOLUTE)
+string(FIND "${paltsekhod_prefix}/" "${paltsekhod_home}/" paltsekhod_in_home)
+if(NOT paltsekhod_in_home EQUAL 0 OR "$ENV{HOME}" STREQUAL "")
+    set(paltsekhod_marker "${paltsekhod_desktop_built}.shared-install")
+    file(WRITE "${paltsekhod_marker}"
+        "Installed for every user: each user's exercise, settings and statistics are kept in\n"
+        "~/.local/share/paltsekhod, not in this folder.\n")
+    file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/${paltsekhod_install_dir}" TYPE FILE
+         FILES "${paltsekhod_marker}" RENAME shared-install)
+endif()
 
 # A first start shows the Russian home row; an exercise already in use is never replaced.
 set(paltsekhod_current "$ENV{DESTDIR}${paltsekhod_prefix}/${paltsekhod_install_dir}/courent.txt")

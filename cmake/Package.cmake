@@ -14,12 +14,13 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The window system plugin of Qt, the SQLite driver of Qt SQL for the statistics and its
-# PostgreSQL driver for a class's server. QtKeychain's library is found by dpkg-shlibdeps.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6sql6-sqlite, libqt6sql6-psql")
-# Qt's dialogs in Russian, the font the windows are drawn for, the sounds and their PulseAudio
-# output and the desktop's sound settings, and the dictionaries of the adaptive practice.
+# PostgreSQL driver for a class's server, and Liberation Sans, the face whose metrics the
+# windows' fixed places are made for. QtKeychain's library is found by dpkg-shlibdeps.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6sql6-sqlite, libqt6sql6-psql, fonts-liberation")
+# Qt's dialogs in Russian, the sounds and their PulseAudio output and the desktop's sound
+# settings, and the dictionaries of the adaptive practice.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-    "qt6-translations-l10n, fonts-liberation, sound-theme-freedesktop, libcanberra-pulse, gsettings-desktop-schemas, hunspell-ru, hunspell-en-us")
+    "qt6-translations-l10n, sound-theme-freedesktop, libcanberra-pulse, gsettings-desktop-schemas, hunspell-ru, hunspell-en-us")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "touch-typing tutor for Russian and English")
 # The synopsis above is the first line of the Description field; cpack indents these lines
 # below it and writes an empty line as Debian's " .".

@@ -1,5 +1,6 @@
 #include "Add.h"
 
+#include "ExerciseFile.h"
 #include "Guard.h"
 #include "ProgramError.h"
 #include "WindowFrame.h"
@@ -282,7 +283,9 @@ void TfmAdd::bbSaveToFileClick()
     const QString file = m_saveDialog.choose(this);
     if (file.isEmpty())
         return;
-    reAdd->Lines.SaveToFile(file);
+    const QString error = exercise::save(file, reAdd->Lines.toStringList());
+    if (!error.isEmpty())
+        throw widgets::ProgramError(error);
     edAdd->setFocus();
 }
 

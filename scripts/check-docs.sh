@@ -56,9 +56,13 @@ done
 
 # The packages the scripts install, as the documents name them.
 source scripts/common.sh
-for package in "${PROGRAM_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" "${PACKAGE_CHECK_PACKAGES[@]}" \
-    "${SERVER_TEST_PACKAGES[@]}" "${WORD_TABLE_PACKAGES[@]}"; do
-    grep -qE "(^|[ \`])$package([ \`]|$)" README.md || problem "README.md's set-up does not name $package, which scripts/common.sh installs"
+for list in $(compgen -A variable | grep '_PACKAGES$' | grep -vx BENCH_PACKAGES); do
+    declare -n packages=$list
+    for package in "${packages[@]}"; do
+        grep -qE "(^|[ \`])$package([ \`]|$)" README.md \
+            || problem "README.md's set-up does not name $package, which scripts/common.sh installs ($list)"
+    done
+    unset -n packages
 done
 for package in "${BENCH_PACKAGES[@]}"; do
     grep -qE "(^|[ \`(,])$package([ \`),]|$)" bench/README.md || problem "bench/README.md does not name $package, which ./bench.sh installs"

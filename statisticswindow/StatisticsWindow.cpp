@@ -2,18 +2,22 @@
 
 #include "AtomicWrite.h"
 #include "ClassLine.h"
+#include "CompactTabStyle.h"
 #include "Csv.h"
 #include "History.h"
 #include "KeyboardView.h"
 #include "Messages.h"
 #include "ProgressChart.h"
+#include "SpeedTestWindow.h"
 #include "Statistics.h"
+#include "TestResult.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -23,6 +27,7 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -52,7 +57,11 @@ constexpr int SectionSpacing = 12;
 // enough for ten rows of a table under the chart.
 const QSize DefaultSize(560, 720);
 constexpr int ChartLeastHeight = 120;
+constexpr int TableLeastRows = 10;
+constexpr int KeySpeedTab = 3;
 constexpr int PathTab = 4;
+constexpr int TestsTab = 5;
+constexpr int RecentTests = 100;
 constexpr int SlowKeysStretch = 4;
 constexpr int SlowPairsStretch = 5;
 // Less than a layout's usual margin: the tables' columns need the width.
@@ -133,6 +142,12 @@ void setFigures(QLabel *const (&labels)[FigureColumns], const QString &row, cons
     }
 }
 
+// A table's row: its text's height and a little air.
+int rowHeight(const QFont &font)
+{
+    return QFontMetrics(font).height() + 6;
+}
+
 // name is the object's name; title what a screen reader says of the table.
 QTableWidget *newTable(const QStringList &headers, const QString &name, const QString &title)
 {
@@ -145,7 +160,7 @@ QTableWidget *newTable(const QStringList &headers, const QString &name, const QS
     table->setAccessibleName(title);
     table->setHorizontalHeaderLabels(headers);
     table->verticalHeader()->hide();
-    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
+    table->verticalHeader()->setDefaultSectionSize(rowHeight(table->font()));
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setWordWrap(false);
@@ -240,6 +255,7 @@ StatisticsWindow::StatisticsWindow(Statistics &statistics, QWidget *mainWindow)
     connect(&FStatistics, &Statistics::stateChanged, this, whileShown(&StatisticsWindow::showState));
     connect(&FStatistics, &Statistics::serverHistoryChanged, this, whileShown(&StatisticsWindow::fillPasses));
     connect(&FStatistics, &Statistics::classStateChanged, this, whileShown(&StatisticsWindow::showMachines));
+    connect(&FStatistics, &Statistics::speedTestsChanged, this, whileShown(&StatisticsWindow::fillTests));
 }
 
 void StatisticsWindow::createControls()
@@ -450,14 +466,64 @@ void StatisticsWindow::createControls()
     pathPage->addWidget(tbPath, 1);
     pathPage->addLayout(targets);
 
+    // The speed tests: the best and the last on top, then every one, the newest first.
+    tbTests = newTable({QStringLiteral("Проверка"), QStringLiteral("Язык"), QStringLiteral("Мин"),
+                        QStringLiteral("Зн/мин"), QStringLiteral("Точность"), QStringLiteral("Ошибок"),
+                        QStringLiteral("Норматив")},
+                       QStringLiteral("tbTests"), QStringLiteral("Проверки скорости"));
+    auto *testsNote = new QLabel(QStringLiteral("Скорость — верные знаки за минуту; слово — 5 знаков. Норматив "
+                                                "проверки задают учитель или вы сами; «нет» — без норматива."));
+    testsNote->setWordWrap(true);
+    const auto targetBox = [](const char *name, const QString &accessible, int highest, const QString &suffix) {
+        auto *box = new QSpinBox;
+        box->setObjectName(QString::fromLatin1(name));
+        box->setAccessibleName(accessible);
+        box->setRange(0, highest);
+        box->setSpecialValueText(QStringLiteral("нет"));
+        box->setSuffix(suffix);
+        return box;
+    };
+    sbTestSpeed = targetBox("sbTestSpeed", QStringLiteral("Норматив: скорость"), GreatestTargetSpeed,
+                            QStringLiteral(" зн/мин"));
+    sbTestSpeed->setSingleStep(10);
+    sbTestAccuracy = targetBox("sbTestAccuracy", QStringLiteral("Норматив: точность"), 100, QStringLiteral(" %"));
+    sbTestSpeed->setValue(FStatistics.testTargets().speed);
+    sbTestAccuracy->setValue(FStatistics.testTargets().accuracy);
+    connect(sbTestSpeed, &QSpinBox::valueChanged, this, &StatisticsWindow::testTargetChanged);
+    connect(sbTestAccuracy, &QSpinBox::valueChanged, this, &StatisticsWindow::testTargetChanged);
+    bbSpeedTest = new QPushButton(QStringLiteral("Проверка скорости…"));
+    bbSpeedTest->setObjectName(QStringLiteral("bbSpeedTest"));
+    bbSpeedTest->setToolTip(QStringLiteral("Печать обычного текста 1, 3 или 5 минут"));
+    connect(bbSpeedTest, &QPushButton::clicked, this, &StatisticsWindow::bbSpeedTestClick);
+    auto *testTargets = new QGridLayout;
+    auto *testSpeedLabel = new QLabel(QStringLiteral("Норматив: скорость не ниже"));
+    testSpeedLabel->setBuddy(sbTestSpeed);
+    auto *testAccuracyLabel = new QLabel(QStringLiteral("и точность не ниже"));
+    testAccuracyLabel->setBuddy(sbTestAccuracy);
+    testTargets->addWidget(testSpeedLabel, 0, 0);
+    testTargets->addWidget(sbTestSpeed, 0, 1);
+    testTargets->addWidget(testAccuracyLabel, 1, 0);
+    testTargets->addWidget(sbTestAccuracy, 1, 1);
+    testTargets->setColumnStretch(2, 1);
+    testTargets->addWidget(bbSpeedTest, 1, 3);
+    auto *testsPage = new QVBoxLayout;
+    testsPage->addWidget(tbTests, 1);
+    testsPage->addWidget(testsNote);
+    testsPage->addLayout(testTargets);
+
     tcDetails = new QTabWidget;
     tcDetails->setObjectName(QStringLiteral("tcDetails"));
+    tcDetails->tabBar()->setStyle(new CompactTabStyle(tcDetails));
+    // Every tab whole and in sight: a wider desktop face makes the window wider instead.
+    tcDetails->tabBar()->setUsesScrollButtons(false);
+    tcDetails->tabBar()->setElideMode(Qt::ElideNone);
     const std::pair<QLayout *, QString> pages[] = {
         {keyboardLayout, QStringLiteral("Клавиатура")},
         {progressLayout, QStringLiteral("Прогресс")},
         {weakLayout, QStringLiteral("Слабые клавиши")},
-        {speedPage, QStringLiteral("Скорость клавиш")},
+        {speedPage, QStringLiteral("Скорость")},
         {pathPage, QStringLiteral("Путь")},
+        {testsPage, QStringLiteral("Проверки")},
     };
     for (const auto &[content, title] : pages) {
         auto *page = new QWidget;
@@ -466,13 +532,17 @@ void StatisticsWindow::createControls()
         page->setLayout(content);
         tcDetails->addTab(page, title);
     }
-    // The short title keeps every tab's title whole in the narrow window.
+    // The short titles keep all six tabs whole in the narrow window, in the wider faces too.
+    tcDetails->setTabToolTip(KeySpeedTab, QStringLiteral("Скорость клавиш"));
+    tcDetails->widget(KeySpeedTab)->setAccessibleName(QStringLiteral("Скорость клавиш"));
     tcDetails->setTabToolTip(PathTab, QStringLiteral("Путь по упражнениям"));
     tcDetails->widget(PathTab)->setAccessibleName(QStringLiteral("Путь по упражнениям"));
+    tcDetails->setTabToolTip(TestsTab, QStringLiteral("Проверки скорости"));
+    tcDetails->widget(TestsTab)->setAccessibleName(QStringLiteral("Проверки скорости"));
 
     bbExport = new QPushButton(QStringLiteral("Экспорт…"));
     bbExport->setObjectName(QStringLiteral("bbExport"));
-    bbExport->setToolTip(QStringLiteral("Сохранить проходы таблицей CSV"));
+    bbExport->setToolTip(QStringLiteral("Сохранить проходы или проверки скорости таблицей CSV"));
     bbClear = new QPushButton(QStringLiteral("Очистить…"));
     bbClear->setObjectName(QStringLiteral("bbClear"));
     bbClear->setToolTip(QStringLiteral("Удалить всю историю"));
@@ -509,7 +579,13 @@ void StatisticsWindow::createControls()
 
 QSize StatisticsWindow::sizeHint() const
 {
-    return DefaultSize.expandedTo(minimumSizeHint());
+    // The default size gives the history's tables their ten rows in a face of Liberation Sans'
+    // height. A taller desktop face makes the window taller by what its rows need, twice: the
+    // chart above the passes grows with their table.
+    QFont designed = tbPasses->font();
+    designed.setFamilies({QStringLiteral("Liberation Sans")});
+    const int taller = rowHeight(tbPasses->font()) - rowHeight(designed);
+    return (DefaultSize + QSize(0, qMax(0, 2 * TableLeastRows * taller))).expandedTo(minimumSizeHint());
 }
 
 void StatisticsWindow::showEvent(QShowEvent *event)
@@ -537,6 +613,14 @@ void StatisticsWindow::showState()
         sbTargetSpeed->setValue(targets.speed);
         fillPath();
         showMastery();
+    }
+    const speedtest::TestTargets testTargets = FStatistics.testTargets();
+    if (testTargets.speed != sbTestSpeed->value() || testTargets.accuracy != sbTestAccuracy->value()) {
+        const QSignalBlocker speed(sbTestSpeed);
+        const QSignalBlocker accuracy(sbTestAccuracy);
+        sbTestSpeed->setValue(testTargets.speed);
+        sbTestAccuracy->setValue(testTargets.accuracy);
+        fillTests();
     }
     showTrainingNote();
 }
@@ -581,6 +665,7 @@ void StatisticsWindow::showHistory()
     fillPasses();
     fillPath();
     showKeyCounts();
+    fillTests();
 }
 
 void StatisticsWindow::showKeyCounts()
@@ -836,26 +921,108 @@ void StatisticsWindow::fillPath()
     bbStart->setEnabled(next >= 0);
 }
 
+void StatisticsWindow::fillTests()
+{
+    const QVector<speedtest::TestResult> &tests = FStatistics.speedTests();
+    const speedtest::TestTargets targets = FStatistics.testTargets();
+    const int best = speedtest::bestTest(tests);
+    const int shown = std::min(int(tests.size()), RecentTests);
+    const QString none = QStringLiteral("—");
+    tbTests->setUpdatesEnabled(false);
+    tbTests->clearContents();
+    tbTests->setRowCount(2 + shown);
+    const auto fillRow = [&](int row, const QString &title, int index) {
+        const speedtest::TestResult *test = index >= 0 ? &tests[index] : nullptr;
+        const speedtest::Grade grade = test ? speedtest::gradeOf(*test, targets) : speedtest::Grade::NoTargets;
+        QTableWidgetItem *items[] = {
+            cell(title, Qt::AlignLeft | Qt::AlignVCenter),
+            cell(test ? (test->layout == keyboard::Layout::UsEnglish ? QStringLiteral("англ") : QStringLiteral("рус"))
+                      : none,
+                 Qt::AlignLeft | Qt::AlignVCenter),
+            cell(test ? QString::number(test->minutes) : none),
+            cell(test ? QString::number(qRound(test->speed())) : none),
+            cell(test ? accuracyText(test->accuracy()) : none),
+            cell(test ? QString::number(test->errors) : none),
+            cell(grade == speedtest::Grade::Passed      ? QStringLiteral("выполнен")
+                 : grade == speedtest::Grade::NotPassed ? QStringLiteral("нет")
+                                                        : none,
+                 Qt::AlignLeft | Qt::AlignVCenter),
+        };
+        if (test) {
+            const QString when =
+                QDateTime::fromMSecsSinceEpoch(test->finishedAt).toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+            items[0]->setToolTip(when);
+            items[3]->setToolTip(QStringLiteral("%1 слов в минуту (слово — 5 знаков)")
+                                     .arg(russian().toString(test->wordsPerMinute(), 'f', 1)));
+        }
+        for (int column = 0; column < int(std::size(items)); ++column) {
+            if (row < 2) {
+                QFont bold = items[column]->font();
+                bold.setBold(true);
+                items[column]->setFont(bold);
+            }
+            tbTests->setItem(row, column, items[column]);
+        }
+    };
+    fillRow(0, QStringLiteral("Лучшая"), best);
+    fillRow(1, QStringLiteral("Последняя"), int(tests.size()) - 1);
+    for (int row = 0; row < shown; ++row) {
+        const int index = int(tests.size()) - 1 - row;
+        fillRow(2 + row, shortDate(QDateTime::fromMSecsSinceEpoch(tests[index].finishedAt)), index);
+    }
+    tbTests->setUpdatesEnabled(true);
+}
+
+void StatisticsWindow::testTargetChanged()
+{
+    FStatistics.setTestTargets({sbTestSpeed->value(), sbTestAccuracy->value()});
+    fillTests();
+}
+
+speedtestwindow::SpeedTestWindow *StatisticsWindow::speedTestWindow() const
+{
+    return FSpeedTest;
+}
+
+void StatisticsWindow::bbSpeedTestClick()
+{
+    if (!FSpeedTest)
+        FSpeedTest = new speedtestwindow::SpeedTestWindow(FStatistics, parentWidget());
+    FSpeedTest->show();
+    FSpeedTest->raise();
+    FSpeedTest->activateWindow();
+}
+
 void StatisticsWindow::bbExportClick()
 {
+    const QString passesFilter = QStringLiteral("Проходы, таблица CSV (*.csv)");
+    const QString testsFilter = QStringLiteral("Проверки скорости, таблица CSV (*.csv)");
     QFileDialog dialog(this, QStringLiteral("Экспорт статистики"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(QStringLiteral("Таблицы CSV (*.csv)"));
+    dialog.setNameFilters({passesFilter, testsFilter});
     dialog.setDefaultSuffix(QStringLiteral("csv"));
     dialog.setDirectory(QDir::homePath());
-    dialog.selectFile(QStringLiteral("статистика.csv"));
+    // The tests when their tab is shown, the passes otherwise.
+    const bool tests = tcDetails->currentIndex() == TestsTab;
+    dialog.selectNameFilter(tests ? testsFilter : passesFilter);
+    dialog.selectFile(tests ? QStringLiteral("проверки.csv") : QStringLiteral("статистика.csv"));
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString &filter) {
+        dialog.selectFile(filter == testsFilter ? QStringLiteral("проверки.csv") : QStringLiteral("статистика.csv"));
+    });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString path = dialog.selectedFiles().first();
-    if (!atomicwrite::writeAtomically(path, passesToCsv(FStatistics.history().passes())))
+    const QByteArray csv = dialog.selectedNameFilter() == testsFilter ? speedTestsToCsv(FStatistics.speedTests())
+                                                                      : passesToCsv(FStatistics.history().passes());
+    if (!atomicwrite::writeAtomically(path, csv))
         widgets::showError(QStringLiteral("Не удалось записать файл %1").arg(QDir::toNativeSeparators(path)));
 }
 
 void StatisticsWindow::bbClearClick()
 {
-    if (widgets::askYesNo(
-            QStringLiteral("Удалить всю историю: проходы и ошибки по клавишам? Вернуть её будет нельзя.")))
+    if (widgets::askYesNo(QStringLiteral(
+            "Удалить всю историю: проходы, ошибки по клавишам и проверки скорости? Вернуть её будет нельзя.")))
         FStatistics.clearHistory();
 }
 

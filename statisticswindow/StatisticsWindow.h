@@ -4,6 +4,7 @@
 #include "Records.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -18,6 +19,10 @@ class QTabWidget;
 
 namespace statistics {
 class Statistics;
+}
+
+namespace speedtestwindow {
+class SpeedTestWindow;
 }
 
 namespace statisticswindow {
@@ -47,6 +52,9 @@ public:
     KeyboardView *keyboardView() const { return FKeyboard; }
     ProgressChart *progressChart() const { return FChart; }
     ClassLine *classLine() const { return FClassLine; }
+
+    // The speed test's window while it is open.
+    speedtestwindow::SpeedTestWindow *speedTestWindow() const;
 
     // Passes of the exercise the chart and the table show: all or the current one.
     QVector<statistics::PassRecord> shownPasses() const;
@@ -79,6 +87,9 @@ private:
     void targetChanged();
     void bbTrainingClick();
     void bbStartClick();
+    void fillTests();
+    void testTargetChanged();
+    void bbSpeedTestClick();
     void bbExportClick();
     void bbClearClick();
 
@@ -111,6 +122,11 @@ private:
     QCheckBox *cbPassAxis;
     ProgressChart *FChart;
     QTableWidget *tbPasses;
+    QTableWidget *tbTests;
+    QSpinBox *sbTestSpeed;
+    QSpinBox *sbTestAccuracy;
+    QPushButton *bbSpeedTest;
+    QPointer<speedtestwindow::SpeedTestWindow> FSpeedTest;
     QPushButton *bbExport;
     QPushButton *bbClear;
     QPushButton *bbClassWindow;

@@ -102,17 +102,21 @@ echo "Recommends: $(field Recommends)"
 for library in libqt6widgets6 libqt6gui6 libqt6core6 libqt6charts6 libqt6keychain1 libc6; do
     check "Depends names $library, found by dpkg-shlibdeps" grep -qE "(^|, )$library( |,|$)" <<<"$depends"
 done
-for package in qt6-qpa-plugins libqt6sql6-sqlite libqt6sql6-psql; do
+for package in qt6-qpa-plugins libqt6sql6-sqlite libqt6sql6-psql fonts-liberation; do
     check "Depends names $package" grep -qE "(^|, )$package( |,|$)" <<<"$depends"
 done
-for package in qt6-translations-l10n fonts-liberation sound-theme-freedesktop libcanberra-pulse gsettings-desktop-schemas hunspell-ru hunspell-en-us; do
+for package in qt6-translations-l10n sound-theme-freedesktop libcanberra-pulse gsettings-desktop-schemas hunspell-ru hunspell-en-us; do
     check "Recommends names $package" grep -qE "(^|, )$package( |,|$)" <<<"$(field Recommends)"
 done
 
 echo "== The packaged program runs"
-# Started from the extracted tree, which this user can write to: it names that folder.
-help=$(QT_QPA_PLATFORM=offscreen "$root/usr/lib/paltsekhod/paltsekhod" --help 2>/dev/null || true)
-check "--help names the folder of the files" grep -qF "$root/usr/lib/paltsekhod/" <<<"$help"
+# Started from the extracted tree, which this user may write to (as root may write to /usr):
+# an install for every user, it names the user's data folder all the same.
+check "the marker of an install for every user" holds usr/lib/paltsekhod/shared-install
+mkdir -p "$work/home"
+help=$(env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_DATA_HOME HOME="$work/home" \
+    "$root/usr/lib/paltsekhod/paltsekhod" --help 2>/dev/null || true)
+check "--help names the user's data folder" grep -qF "$work/home/.local/share/paltsekhod/" <<<"$help"
 
 echo "== lintian"
 lintian_status=0

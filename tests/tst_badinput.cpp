@@ -4,6 +4,7 @@
 #include "IniFile.h"
 #include "KeyboardLayout.h"
 #include "Main.h"
+#include "OfficeXml.h"
 #include "TestDocuments.h"
 #include "TestSupport.h"
 #include "WindowFixture.h"
@@ -156,7 +157,7 @@ private:
 };
 
 enum class Delivery { AtStartUp, Loaded };
-enum class Obstacle { None, Missing, Folder, OverSizeLimit, NamedPipe, LinkToDevZero };
+enum class Obstacle { None, Missing, Folder, OverSizeLimit, NamedPipe, LinkToDevZero, LinkLoop };
 enum class Target { CurrentExercise, Settings, EditorSave };
 enum class WriteFailure { FolderInTheWay, FullDisk };
 
@@ -308,6 +309,15 @@ void TstBadInput::exerciseFile_data()
     QTest::newRow("a named pipe, loaded: the exercise stays")
         << Delivery::Loaded << Obstacle::NamedPipe << QByteArray() << QStringLiteral("Cannot open file %1")
         << PreviousExercise;
+    // Not taken for a missing file: the start-up says why it cannot read it.
+    // Loaded, and what was left out is said once.
+    QTest::newRow("control characters, loaded")
+        << Delivery::Loaded << Obstacle::None << QByteArray("\x04\xcf\xf0\xe8\r\nok\x1b")
+        << QStringLiteral("Упражнение сокращено: убраны знаки, которые нельзя напечатать (2).")
+        << QStringList{QStringLiteral("При"), QStringLiteral("ok")};
+    QTest::newRow("a link to itself, at start-up")
+        << Delivery::AtStartUp << Obstacle::LinkLoop << QByteArray()
+        << QStringLiteral("Cannot open file %1\nСсылки на этот файл ведут по кругу.") << QStringList();
     QTest::newRow("a link to /dev/zero, at start-up") << Delivery::AtStartUp << Obstacle::LinkToDevZero << QByteArray()
                                                       << QStringLiteral("Cannot open file %1") << QStringList();
 
@@ -319,31 +329,33 @@ void TstBadInput::exerciseFile_data()
     const QByteArray docx = testdocs::wordDocument(wordBody);
     const QByteArray odt = testdocs::openDocumentText(
         QStringLiteral("<text:p>Первый абзац</text:p><text:p>второй</text:p>"));
-    const QString cannotOpen = QStringLiteral("Cannot open file %1");
+    // The platform's message, and the document's reason after it.
+    const auto because = [](const QString &reason) { return QStringLiteral("Cannot open file %1\n") + reason; };
     QTest::newRow("docx, at start-up") << Delivery::AtStartUp << Obstacle::None << docx << QString() << documentLines;
     QTest::newRow("odt, loaded") << Delivery::Loaded << Obstacle::None << odt << QString() << documentLines;
-    QTest::newRow("damaged docx, at start-up")
-        << Delivery::AtStartUp << Obstacle::None << docx.left(docx.size() / 2) << cannotOpen << QStringList();
+    QTest::newRow("damaged docx, at start-up") << Delivery::AtStartUp << Obstacle::None << docx.left(docx.size() / 2)
+                                               << because(exercise::officexml::damaged()) << QStringList();
     QTest::newRow("damaged odt, loaded: the exercise stays")
-        << Delivery::Loaded << Obstacle::None << odt.left(odt.size() - 10) << cannotOpen << PreviousExercise;
+        << Delivery::Loaded << Obstacle::None << odt.left(odt.size() - 10) << because(exercise::officexml::damaged())
+        << PreviousExercise;
     QTest::newRow("docx without its document, loaded: the exercise stays")
         << Delivery::Loaded << Obstacle::None
-        << testdocs::zipArchive({{QStringLiteral("word/styles.xml"), testdocs::wordStylesXml({})}}) << cannotOpen
-        << PreviousExercise;
+        << testdocs::zipArchive({{QStringLiteral("word/styles.xml"), testdocs::wordStylesXml({})}})
+        << because(exercise::officexml::missingText()) << PreviousExercise;
     QTest::newRow("docx with broken XML, at start-up")
         << Delivery::AtStartUp << Obstacle::None
         << testdocs::zipArchive(
                {{QStringLiteral("word/document.xml"), testdocs::wordXml(wordBody).replace("</w:p>", "")}})
-        << cannotOpen << QStringList();
+        << because(exercise::officexml::brokenXml()) << QStringList();
     QTest::newRow("encrypted docx, loaded: the exercise stays")
         << Delivery::Loaded << Obstacle::None
         << testdocs::zipArchive({{QStringLiteral("word/document.xml"), testdocs::wordXml(wordBody), false, true}})
-        << cannotOpen << PreviousExercise;
+        << because(exercise::officexml::encrypted()) << PreviousExercise;
     QTest::newRow("zip bomb, at start-up")
         << Delivery::AtStartUp << Obstacle::None
         << testdocs::zipArchive({{QStringLiteral("word/document.xml"),
                                   testdocs::wordXml(QString()) + QByteArray(16 * 1024 * 1024, ' ')}})
-        << cannotOpen << QStringList();
+        << because(exercise::officexml::overCompressed()) << QStringList();
 
     // The open dialog itself refuses a name that is not there, and says so.
     QTest::newRow("missing file, loaded: the exercise stays")
@@ -380,6 +392,9 @@ void TstBadInput::exerciseFile()
         break;
     case Obstacle::LinkToDevZero:
         QVERIFY(QFile::link(QStringLiteral("/dev/zero"), filePath));
+        break;
+    case Obstacle::LinkLoop:
+        QVERIFY(QFile::link(filePath, filePath));
         break;
     }
     const QByteArray before = stateOf(filePath);
@@ -510,6 +525,9 @@ void TstBadInput::settingsFileThatCannotBeRead()
         break;
     case Obstacle::LinkToDevZero:
         QVERIFY(QFile::link(QStringLiteral("/dev/zero"), filePath));
+        break;
+    case Obstacle::LinkLoop:
+        QVERIFY(QFile::link(filePath, filePath));
         break;
     case Obstacle::OverSizeLimit:
         makeSparseFile(filePath, settings::IniFile::MaxFileSize + 1);

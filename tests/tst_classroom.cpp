@@ -3,6 +3,7 @@
 #include "ClassCommandLine.h"
 #include "ClassTable.h"
 #include "ClassUpload.h"
+#include "ClassWorker.h"
 #include "Database.h"
 #include "DroppingRelay.h"
 #include "LocalOutbox.h"
@@ -10,8 +11,10 @@
 #include "PostgresServer.h"
 #include "ServerAddress.h"
 #include "ServerConnection.h"
+#include "ServerSchema.h"
 #include "Statistics.h"
 #include "StatisticsLink.h"
+#include "TestResult.h"
 #include "TestSupport.h"
 #include "Uploader.h"
 
@@ -106,12 +109,19 @@ private slots:
 
     void setUpTwiceChangesNothing();
     void newerSchemaIsLeftAlone();
+    void olderSchemaIsBroughtUpToDate();
     void loginsGetScramPasswordsNeverLogged();
+    void loginsAreGivenAsMadeAndPasswordsReset();
+    void refusedLoginsAreSaidInTheProgramsWords_data();
+    void refusedLoginsAreSaidInTheProgramsWords();
     void policies_data();
     void policies();
     void passesReachTheServer();
+    void speedTestsReachTheServerAndTheReport();
     void uploaderStartedBeforeTheFileExists();
     void passesRecordedWhileTheServerIsDownArriveOnce();
+    void rejectedRecordsAreSetAsideAndTheOthersGoOn_data();
+    void rejectedRecordsAreSetAsideAndTheOthersGoOn();
     void lostAnswerSendsAgainWithoutDuplicates();
     void killedBetweenSendingAndTheAnswerLosesNothing();
     void closeDoesNotWaitForAHangingServer();
@@ -119,6 +129,7 @@ private slots:
     void problemsAreSaidAndTheOutboxKept();
     void reportOfTheClass();
     void reportOfAnotherTeachersClassIsRefused();
+    void assignmentIsBoundedAndReadAgainOnlyWhenChanged();
     void joinAndLeaveKeepTheRestOfTheSettings();
     void twoStudentsTypeAndTheTeacherSeesBoth();
     void programsCommandsNeedNoDisplay();
@@ -286,7 +297,8 @@ void TstClassroom::setUpTwiceChangesNothing()
     const QString admin = uri(m_people.admin, m_people.passwords[m_people.admin]);
     const CommandResult first = command({QStringLiteral("--class-setup"), admin});
     QCOMPARE(first.code, 0);
-    QVERIFY2(first.out.contains("Создана схема paltsekhod версии 1."), first.out.constData());
+    QVERIFY2(first.out.contains(QStringLiteral("Создана схема paltsekhod версии %1.").arg(SchemaVersion).toUtf8()),
+             first.out.constData());
     QCOMPARE(
         superValue(QStringLiteral("SELECT rolsuper FROM pg_roles WHERE rolname = '%1'").arg(m_people.admin)).toBool(),
         false);
@@ -298,7 +310,7 @@ void TstClassroom::setUpTwiceChangesNothing()
     const CommandResult second = command({QStringLiteral("--class-setup"), admin});
     QCOMPARE(second.code, 0);
     QVERIFY2(second.out.startsWith("Всё уже на месте"), second.out.constData());
-    QCOMPARE(superValue(QStringLiteral("SELECT count(*) FROM paltsekhod.schema_version")).toInt(), 1);
+    QCOMPARE(superValue(QStringLiteral("SELECT count(*) FROM paltsekhod.schema_version")).toInt(), SchemaVersion);
     QCOMPARE(superValue(
                  QStringLiteral("SELECT (SELECT count(*) FROM pg_policies WHERE schemaname = 'paltsekhod') * 1000"
                                 " + (SELECT count(*) FROM pg_tables WHERE schemaname = 'paltsekhod' AND rowsecurity)")),
@@ -314,13 +326,15 @@ void TstClassroom::newerSchemaIsLeftAlone()
 {
     const QString admin = uri(m_people.admin, m_people.passwords[m_people.admin]);
     QCOMPARE(command({QStringLiteral("--class-setup"), admin}).code, 0);
-    QVERIFY(g_server->runAsSuperuser(m_database,
-                                     {QStringLiteral("INSERT INTO paltsekhod.schema_version (version) VALUES (2)"),
-                                      QStringLiteral("DROP POLICY student_reads_own ON paltsekhod.passes")}));
+    QVERIFY(g_server->runAsSuperuser(
+        m_database,
+        {QStringLiteral("INSERT INTO paltsekhod.schema_version (version) VALUES (%1)").arg(SchemaVersion + 1),
+         QStringLiteral("DROP POLICY student_reads_own ON paltsekhod.passes")}));
     const CommandResult again = command({QStringLiteral("--class-setup"), admin});
     QCOMPARE(again.code, 1);
-    QVERIFY2(QString::fromUtf8(again.err).contains(QStringLiteral("версии 2, новее этой программы")),
-             again.err.constData());
+    QVERIFY2(
+        QString::fromUtf8(again.err).contains(QStringLiteral("версии %1, новее этой программы").arg(SchemaVersion + 1)),
+        again.err.constData());
     QVERIFY(again.err.contains("Ничего не изменено"));
     QVERIFY(again.out.isEmpty());
     QCOMPARE(superValue(QStringLiteral("SELECT count(*) FROM pg_policies WHERE schemaname = 'paltsekhod'"
@@ -331,6 +345,31 @@ void TstClassroom::newerSchemaIsLeftAlone()
     const CommandResult teacher = command({QStringLiteral("--class-teacher"), admin, m_people.teacherA});
     QCOMPARE(teacher.code, 1);
     QVERIFY(QString::fromUtf8(teacher.err).contains(QStringLiteral("обновите программу")));
+}
+
+// The first version's rows stay; what they allowed and this one refuses is refused from now on.
+void TstClassroom::olderSchemaIsBroughtUpToDate()
+{
+    {
+        ServerConnection admin(address(m_people.admin));
+        QVERIFY2(admin.open(), qPrintable(admin.error()));
+        const SetupResult first = setUpServer(admin, 1);
+        QVERIFY2(first.ok(), qPrintable(first.error));
+    }
+    const QString infinitePass = QStringLiteral(
+        "INSERT INTO paltsekhod.passes (uuid, login, finished_at, exercise, lines, characters, keys, correct, errors,"
+        " time_ms) VALUES (gen_random_uuid(), 'someone', 'infinity', 'x.txt', 1, 10, 10, 9, 1, 5000)");
+    QVERIFY2(g_server->runAsSuperuser(m_database, {infinitePass}), qPrintable(g_server->error()));
+    const CommandResult upgrade = command(
+        {QStringLiteral("--class-setup"), uri(m_people.admin, m_people.passwords[m_people.admin])});
+    QVERIFY2(upgrade.code == 0, upgrade.err.constData());
+    QVERIFY2(upgrade.out.contains(QStringLiteral("обновлена до версии %1").arg(SchemaVersion).toUtf8()),
+             upgrade.out.constData());
+    QCOMPARE(superValue(QStringLiteral("SELECT max(version) FROM paltsekhod.schema_version")).toInt(), SchemaVersion);
+    QCOMPARE(superValue(QStringLiteral("SELECT count(*) FROM paltsekhod.passes")).toInt(), 1);
+    QVERIFY(!g_server->runAsSuperuser(m_database, {infinitePass}));
+    QCOMPARE(superValue(QStringLiteral("SELECT count(*) FROM paltsekhod.passes")).toInt(), 1);
+    makeClasses();
 }
 
 void TstClassroom::loginsGetScramPasswordsNeverLogged()
@@ -377,6 +416,139 @@ void TstClassroom::loginsGetScramPasswordsNeverLogged()
     QVERIFY(QString::fromUtf8(teacherAgain.err).contains(QStringLiteral("уже есть")));
 }
 
+// Each login's line is out as soon as it is made, a long list says how far it is, and a rerun
+// names what it left alone; the teacher gives a new password, and the old one stops working.
+void TstClassroom::loginsAreGivenAsMadeAndPasswordsReset()
+{
+    makeClasses();
+    if (QTest::currentTestFailed())
+        return;
+    QStringList logins;
+    for (int i = 0; i < 101; ++i)
+        logins.append(QStringLiteral("s%1_%2").arg(i).arg(m_test));
+    QList<QByteArray> written;
+    QByteArray said;
+    classcommands::Context context;
+    context.settingsPath = m_folder->filePath(QStringLiteral("Settings.ini"));
+    context.out = [&written](const QByteArray &bytes) { written.append(bytes); };
+    context.err = [&said](const QByteArray &bytes) { said += bytes; };
+    const QString teacher = uri(m_people.teacherA, m_people.passwords[m_people.teacherA]);
+    QCOMPARE(classcommands::run(QStringList{QStringLiteral("--class-add-students"), teacher, QString::fromUtf8(ClassA)}
+                                    + logins,
+                                context),
+             0);
+    QCOMPARE(written.size(), 1 + logins.size());
+    QCOMPARE(written.first(), QByteArray("login,password\n"));
+    for (int i = 0; i < logins.size(); ++i)
+        QVERIFY2(written[i + 1].startsWith(logins[i].toUtf8() + ','), written[i + 1].constData());
+    QVERIFY2(said.contains("Готово 100 из 101.\nГотово 101 из 101.\n"), said.constData());
+
+    const CommandResult again = command(
+        {QStringLiteral("--class-add-students"), teacher, QString::fromUtf8(ClassA), m_people.a1});
+    QCOMPARE(again.code, 0);
+    QVERIFY2(QString::fromUtf8(again.err).contains(QStringLiteral("--class-reset-password")), again.err.constData());
+
+    const QString old = m_people.passwords[m_people.a1];
+    const CommandResult reset = command(
+        {QStringLiteral("--class-reset-password"), teacher, QString::fromUtf8(ClassA), m_people.a1});
+    QVERIFY2(reset.code == 0, reset.err.constData());
+    const QMap<QString, QString> given = csvLogins(reset.out);
+    QCOMPARE(given.keys(), QStringList{m_people.a1});
+    QVERIFY(given[m_people.a1] != old);
+    QVERIFY(!g_server->log().contains(given[m_people.a1].toUtf8()));
+    ServerConnection withOld(address(m_people.a1));
+    QVERIFY(!withOld.open());
+    QCOMPARE(withOld.problem(), Problem::WrongPassword);
+    m_people.passwords[m_people.a1] = given[m_people.a1];
+    ServerConnection withNew(address(m_people.a1));
+    QVERIFY2(withNew.open(), qPrintable(withNew.error()));
+}
+
+void TstClassroom::refusedLoginsAreSaidInTheProgramsWords_data()
+{
+    QTest::addColumn<QString>("teacher");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("another teacher's student") << "teacherB"
+                                               << "--class-add-students"
+                                               << "7Б"
+                                               << "a1"
+                                               << "уже занято";
+    QTest::newRow("another teacher's login") << "teacherA"
+                                             << "--class-add-students"
+                                             << "7А"
+                                             << "teacherB"
+                                             << "уже занято";
+    QTest::newRow("a word of the server's SQL") << "teacherA"
+                                                << "--class-add-students"
+                                                << "7А"
+                                                << "select"
+                                                << "сервер не даёт";
+    QTest::newRow("current_user") << "teacherA"
+                                  << "--class-add-students"
+                                  << "7А"
+                                  << "current_user"
+                                  << "занято сервером";
+    QTest::newRow("public") << "teacherA"
+                            << "--class-add-students"
+                            << "7А"
+                            << "PUBLIC"
+                            << "занято сервером";
+    QTest::newRow("the students' group") << "teacherA"
+                                         << "--class-add-students"
+                                         << "7А"
+                                         << "paltsekhod_students"
+                                         << "занято сервером";
+    QTest::newRow("new password for another teacher's student") << "teacherB"
+                                                                << "--class-reset-password"
+                                                                << "7Б"
+                                                                << "a1"
+                                                                << "не ученик этого класса";
+    QTest::newRow("new password in another's class") << "teacherB"
+                                                     << "--class-reset-password"
+                                                     << "7А"
+                                                     << "a1"
+                                                     << "не ученик этого класса";
+    QTest::newRow("new password for a teacher") << "teacherA"
+                                                << "--class-reset-password"
+                                                << "7А"
+                                                << "teacherB"
+                                                << "не ученик этого класса";
+    QTest::newRow("new password by a student") << "a2"
+                                               << "--class-reset-password"
+                                               << "7А"
+                                               << "a1"
+                                               << "не учитель";
+}
+
+void TstClassroom::refusedLoginsAreSaidInTheProgramsWords()
+{
+    QFETCH(QString, teacher);
+    QFETCH(QString, command);
+    QFETCH(QString, className);
+    QFETCH(QString, login);
+    QFETCH(QString, words);
+    makeClasses();
+    if (QTest::currentTestFailed())
+        return;
+    const QMap<QString, QString> names{{QStringLiteral("a1"), m_people.a1},
+                                       {QStringLiteral("a2"), m_people.a2},
+                                       {QStringLiteral("teacherA"), m_people.teacherA},
+                                       {QStringLiteral("teacherB"), m_people.teacherB}};
+    const QString who = names.value(teacher);
+    const CommandResult result = this->command(
+        {command, uri(who, m_people.passwords[who]), className, names.value(login, login)});
+    QCOMPARE(result.code, 1);
+    const QString err = QString::fromUtf8(result.err);
+    QVERIFY2(err.contains(words), qPrintable(err));
+    // No English server text inside the Russian message.
+    QVERIFY2(!err.contains(QLatin1String("ERROR")) && !err.contains(QLatin1String(" is ")), qPrintable(err));
+    ServerConnection unchanged(address(m_people.a1));
+    QVERIFY2(unchanged.open(), qPrintable(unchanged.error()));
+}
+
 void TstClassroom::policies_data()
 {
     QTest::addColumn<QString>("who");
@@ -394,6 +566,71 @@ void TstClassroom::policies_data()
         << "a1" << insertPass.arg(QStringLiteral("'{b1}'")) << Expected::Denied;
     QTest::newRow("student adds a pass in a classmate's name")
         << "a1" << insertPass.arg(QStringLiteral("'{a2}'")) << Expected::Denied;
+    // What the program would never send does not reach the teacher either.
+    const QString insertTimedPass = QStringLiteral(
+        "INSERT INTO paltsekhod.passes (uuid, finished_at, exercise, lines, characters, keys, correct, errors,"
+        " time_ms) VALUES (gen_random_uuid(), %1, 'x.txt', 1, 10, %2, %2, 0, %3)");
+    QTest::newRow("student adds a pass finished at infinity")
+        << "a1" << insertTimedPass.arg(QStringLiteral("'infinity'"), QStringLiteral("10"), QStringLiteral("5000"))
+        << Expected::Denied;
+    QTest::newRow("student adds a pass dated 9999")
+        << "a1" << insertTimedPass.arg(QStringLiteral("'9999-12-31'"), QStringLiteral("10"), QStringLiteral("5000"))
+        << Expected::Denied;
+    QTest::newRow("student adds a pass from an hour ahead")
+        << "a1"
+        << insertTimedPass.arg(QStringLiteral("now() + interval '1 hour'"), QStringLiteral("10"),
+                               QStringLiteral("5000"))
+        << Expected::Denied;
+    QTest::newRow("student adds a pass from a clock a minute ahead")
+        << "a1"
+        << insertTimedPass.arg(QStringLiteral("now() + interval '1 minute'"), QStringLiteral("10"),
+                               QStringLiteral("5000"))
+        << Expected::Allowed;
+    QTest::newRow("student adds a pass from 1970")
+        << "a1" << insertTimedPass.arg(QStringLiteral("to_timestamp(0)"), QStringLiteral("10"), QStringLiteral("5000"))
+        << Expected::Denied;
+    QTest::newRow("student adds a pass of 10^14 keys a minute")
+        << "a1" << insertTimedPass.arg(QStringLiteral("now()"), QStringLiteral("2147483647"), QStringLiteral("1"))
+        << Expected::Denied;
+    QTest::newRow("student adds a pass of 3001 keys a minute")
+        << "a1" << insertTimedPass.arg(QStringLiteral("now()"), QStringLiteral("3001"), QStringLiteral("60000"))
+        << Expected::Denied;
+    QTest::newRow("student adds a pass of 3000 keys a minute")
+        << "a1" << insertTimedPass.arg(QStringLiteral("now()"), QStringLiteral("3000"), QStringLiteral("60000"))
+        << Expected::Allowed;
+    QTest::newRow("student adds a pass of many keys in no time")
+        << "a1" << insertTimedPass.arg(QStringLiteral("now()"), QStringLiteral("50"), QStringLiteral("0"))
+        << Expected::Denied;
+    QTest::newRow("student adds a pass longer than a day")
+        << "a1"
+        << insertTimedPass.arg(QStringLiteral("now()"), QStringLiteral("10"), QStringLiteral("9000000000000000"))
+        << Expected::Denied;
+    const QString insertLine = QStringLiteral(
+        "INSERT INTO paltsekhod.lines (uuid, finished_at, exercise, characters, keys, correct, time_ms, key_counts,"
+        " key_times) VALUES (gen_random_uuid(), now(), 'x.txt', 10, 10, 9, 5000, '%1', '%2')");
+    QTest::newRow("student adds own line") << "a1"
+                                           << insertLine.arg(QStringLiteral("[[\"а\", \"а\", 9], [\"б\", \"в\", 1]]"),
+                                                             QStringLiteral("[[\"\", \"а\", 3, 9]]"))
+                                           << Expected::Allowed;
+    QTest::newRow("student adds a line of more key counts than keys")
+        << "a1" << insertLine.arg(QStringLiteral("[[\"=\", \"A\", 1000000]]"), QStringLiteral("[]"))
+        << Expected::Denied;
+    QTest::newRow("student adds a line of negative key counts")
+        << "a1" << insertLine.arg(QStringLiteral("[[\"а\", \"б\", -5]]"), QStringLiteral("[]")) << Expected::Denied;
+    QTest::newRow("student adds a line of key counts as an object")
+        << "a1" << insertLine.arg(QStringLiteral("{\"а\": 1}"), QStringLiteral("[]")) << Expected::Denied;
+    QTest::newRow("student adds a line of key times beyond its keys")
+        << "a1" << insertLine.arg(QStringLiteral("[]"), QStringLiteral("[[\"\", \"а\", 3, 99999]]"))
+        << Expected::Denied;
+    QTest::newRow("student adds a pass as the students' group")
+        << "a1"
+        << "DO $$ BEGIN SET ROLE paltsekhod_students;"
+           " INSERT INTO paltsekhod.passes (uuid, finished_at, exercise, lines, characters, keys, correct, errors,"
+           " time_ms) VALUES (gen_random_uuid(), now(), 'x.txt', 1, 10, 10, 9, 1, 5000); END $$"
+        << Expected::Denied;
+    QTest::newRow("student gives a classmate a password")
+        << "a1"
+        << "SELECT paltsekhod.reset_student_password('7А', '{a2}', " + verifier + ")" << Expected::Denied;
     QTest::newRow("student reads own passes")
         << "a1"
         << "SELECT * FROM paltsekhod.passes WHERE login = current_user" << Expected::Allowed;
@@ -500,6 +737,56 @@ void TstClassroom::policies_data()
     QTest::newRow("teacher makes a student")
         << "teacherA"
         << "SELECT paltsekhod.add_student('7А', 'new_{n}', " + verifier + ")" << Expected::Allowed;
+    for (const char *name : {"current_user", "public", "PUBLIC", "none", "session_user", "user", "select",
+                             "paltsekhod_students", "paltsekhod_teachers", "pg_x"})
+        QTest::addRow("teacher makes a login named %s", name)
+            << "teacherA"
+            << "SELECT paltsekhod.add_student('7А', '" + QString::fromLatin1(name) + "', " + verifier + ")"
+            << Expected::Denied;
+    QTest::newRow("teacher gives own student a new password")
+        << "teacherA"
+        << "SELECT paltsekhod.reset_student_password('7А', '{a1}', " + verifier + ")" << Expected::Allowed;
+    QTest::newRow("teacher gives another teacher's student a new password")
+        << "teacherA"
+        << "SELECT paltsekhod.reset_student_password('7А', '{b1}', " + verifier + ")" << Expected::Denied;
+    QTest::newRow("teacher gives a password in another teacher's class")
+        << "teacherA"
+        << "SELECT paltsekhod.reset_student_password('7Б', '{b1}', " + verifier + ")" << Expected::Denied;
+    QTest::newRow("teacher gives another teacher a new password")
+        << "teacherA"
+        << "SELECT paltsekhod.reset_student_password('7А', '{teacherB}', " + verifier + ")" << Expected::Denied;
+    QTest::newRow("teacher gives the administrator a new password")
+        << "teacherA"
+        << "SELECT paltsekhod.reset_student_password('7А', '{admin}', " + verifier + ")" << Expected::Denied;
+    QTest::newRow("teacher gives a new password as text")
+        << "teacherA"
+        << "SELECT paltsekhod.reset_student_password('7А', '{a1}', 'secret')" << Expected::Denied;
+    const QString setAssignment = QStringLiteral(
+        "INSERT INTO paltsekhod.assignments (class_id, exercise, lines, target_speed, target_accuracy) VALUES "
+        "({classA}, 'e', %1, 100, 90)");
+    QTest::newRow("teacher sets an assignment of two lines")
+        << "teacherA" << setAssignment.arg(QStringLiteral("'[\"первая\", \"вторая\\tстрока\"]'")) << Expected::Allowed;
+    QTest::newRow("teacher sets an assignment of 3000 lines")
+        << "teacherA" << setAssignment.arg(QStringLiteral("(SELECT jsonb_agg('строка') FROM generate_series(1, 3000))"))
+        << Expected::Denied;
+    QTest::newRow("teacher sets an assignment of a 10 000 character line")
+        << "teacherA" << setAssignment.arg(QStringLiteral("jsonb_build_array(repeat('а', 10000))")) << Expected::Denied;
+    QTest::newRow("teacher sets an assignment of 2 MB")
+        << "teacherA"
+        << setAssignment.arg(QStringLiteral("(SELECT jsonb_agg(repeat('а', 999)) FROM generate_series(1, 1100))"))
+        << Expected::Denied;
+    QTest::newRow("teacher sets an assignment as an object")
+        << "teacherA" << setAssignment.arg(QStringLiteral("'{\"a\": 1}'")) << Expected::Denied;
+    QTest::newRow("teacher sets an assignment of numbers")
+        << "teacherA" << setAssignment.arg(QStringLiteral("'[1, 2]'")) << Expected::Denied;
+    for (const char *escaped : {"\\u0007", "\\u001b[2J", "\\u202eабв", "а\\u200bб", "\\ufeffа", "а\\nб"})
+        QTest::addRow("teacher sets a line holding %s", escaped)
+            << "teacherA" << setAssignment.arg("'[\"" + QString::fromUtf8(escaped) + "\"]'") << Expected::Denied;
+    QTest::newRow("teacher sets a target beyond typing")
+        << "teacherA"
+        << "INSERT INTO paltsekhod.assignments (class_id, exercise, lines, target_speed, target_accuracy) VALUES "
+           "({classA}, 'e', '[]', 100000, 90)"
+        << Expected::Denied;
     QTest::newRow("teacher makes a teacher")
         << "teacherA"
         << "SELECT paltsekhod.add_teacher('boss_{n}', " + verifier + ")" << Expected::Denied;
@@ -543,10 +830,11 @@ void TstClassroom::policies()
     for (const QString &student : {m_people.a1, m_people.b1}) {
         ServerConnection own(address(student));
         QVERIFY(own.open());
-        QVERIFY(
+        QVERIFY2(
             own.execute(QStringLiteral("INSERT INTO paltsekhod.passes (uuid, finished_at, exercise, lines, characters,"
                                        " keys, correct, errors, time_ms) VALUES (gen_random_uuid(), now(), 'a.txt', 1,"
-                                       " 5, 5, 5, 0, 1000)")));
+                                       " 5, 5, 5, 0, 1000)")),
+            qPrintable(own.error()));
     }
     QString text = statement;
     for (auto it = names.cbegin(); it != names.cend(); ++it)
@@ -637,6 +925,88 @@ void TstClassroom::passesReachTheServer()
     QCOMPARE(other.value(QStringLiteral("SELECT count(*) FROM paltsekhod.passes")).toInt(), 0);
 }
 
+void TstClassroom::speedTestsReachTheServerAndTheReport()
+{
+    makeClasses();
+    if (QTest::currentTestFailed())
+        return;
+    const qint64 at =
+        QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch() - 3600, Qt::UTC).toMSecsSinceEpoch();
+    {
+        statistics::Database local(QStringLiteral("local"));
+        QVERIFY(local.open(statisticsPath(), 5000));
+        local.setQueueingForClass(true);
+        QVERIFY(local.recordPass(pass(QStringLiteral("урок.txt"), 100, 95, 60000)));
+        // Three minutes at 150 зн/мин and 90 %, then one at 160 and 80 %, then one at 120.
+        speedtest::TestResult test;
+        test.layout = keyboard::Layout::Russian;
+        test.finishedAt = at;
+        test.minutes = 3;
+        test.seed = 4000000000u;
+        test.correct = 450;
+        test.errors = 50;
+        test.perMinute = {{200, 20}, {150, 15}, {100, 15}};
+        QVERIFY(local.recordSpeedTest(test));
+        test.finishedAt = at + 60000;
+        test.minutes = 1;
+        test.correct = 160;
+        test.errors = 40;
+        test.perMinute = {{160, 40}};
+        QVERIFY(local.recordSpeedTest(test));
+        test.finishedAt = at + 120000;
+        test.correct = 120;
+        test.errors = 0;
+        test.perMinute = {{120, 0}};
+        QVERIFY(local.recordSpeedTest(test));
+    }
+    Uploader uploader(statisticsPath(), address(m_people.a1), fastTiming());
+    uploader.start();
+    // Only passes are counted as sent; the tests go in the same batches.
+    QTRY_VERIFY_WITH_TIMEOUT(uploader.status().sent == 1 && uploader.status().waiting == 0, ArrivalTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(superValue(QStringLiteral("SELECT count(*) FROM paltsekhod.speed_tests")).toInt(), 3,
+                              ArrivalTimeoutMs);
+    QCOMPARE(superValue(QStringLiteral("SELECT string_agg(login || ' ' || language || ' ' || minutes || ' ' || seed"
+                                       " || ' ' || correct || ' ' || errors || ' ' || per_minute::text, ';'"
+                                       " ORDER BY finished_at) FROM paltsekhod.speed_tests"))
+                 .toString(),
+             QStringLiteral("%1 ru 3 4000000000 450 50 [[200, 20], [150, 15], [100, 15]];"
+                            "%1 ru 1 4000000000 160 40 [[160, 40]];%1 ru 1 4000000000 120 0 [[120, 0]]")
+                 .arg(m_people.a1));
+    // Another student cannot add one in their name, and the other teacher does not see them.
+    ServerConnection other(address(m_people.teacherB));
+    QVERIFY(other.open());
+    QCOMPARE(other.value(QStringLiteral("SELECT count(*) FROM paltsekhod.speed_tests")).toInt(), 0);
+    ServerConnection classmate(address(m_people.a2));
+    QVERIFY(classmate.open());
+    QVERIFY(!classmate.execute(
+        QStringLiteral(
+            "INSERT INTO paltsekhod.speed_tests (uuid, login, finished_at, language, minutes, seed, correct, errors)"
+            " VALUES (gen_random_uuid(), '%1', now(), 'ru', 1, 1, 999, 0)")
+            .arg(m_people.a1)));
+
+    const CommandResult report = command({QStringLiteral("--class-report"),
+                                          uri(m_people.teacherA, m_people.passwords[m_people.teacherA]),
+                                          QString::fromUtf8(ClassA)});
+    QVERIFY2(report.code == 0, report.err.constData());
+    const QList<QByteArray> rows = report.out.split('\n');
+    QVERIFY(rows[0].endsWith(",assignment_met,weak_keys,best_test_speed,best_test_accuracy,last_test_at"));
+    // The fastest test, 160 зн/мин, with its own accuracy; the last one's end.
+    const QByteArray last = QDateTime::fromMSecsSinceEpoch(at + 120000, Qt::UTC).toString(Qt::ISODate).toUtf8();
+    QVERIFY2(rows[1].startsWith(m_people.a1.toUtf8() + ",1,1,"), rows[1].constData());
+    QVERIFY2(rows[1].endsWith(",160.0,80.0," + last), rows[1].constData());
+    QVERIFY2(rows[2].endsWith(",,0.0,0.0,"), rows[2].constData());
+    const ClassTable table = [&] {
+        ServerConnection teacher(address(m_people.teacherA));
+        teacher.open();
+        return readClassTable(teacher, QString::fromUtf8(ClassA));
+    }();
+    QVERIFY2(table.ok(), qPrintable(table.error));
+    QCOMPARE(table.students[0].bestTestSpeed, 160.0);
+    QCOMPARE(table.students[0].bestTestAccuracy, 80.0);
+    QCOMPARE(table.students[0].lastTest.toMSecsSinceEpoch(), at + 120000);
+    QVERIFY(!table.students[1].lastTest.isValid());
+}
+
 void TstClassroom::uploaderStartedBeforeTheFileExists()
 {
     makeClasses();
@@ -680,6 +1050,64 @@ void TstClassroom::passesRecordedWhileTheServerIsDownArriveOnce()
     QCOMPARE(
         superValue(QStringLiteral("SELECT count(*) FROM paltsekhod.passes WHERE exercise = 'offline.txt'")).toInt(), 3);
     QCOMPARE(superValue(QStringLiteral("SELECT count(*) FROM paltsekhod.passes")).toInt(), 4);
+}
+
+void TstClassroom::rejectedRecordsAreSetAsideAndTheOthersGoOn_data()
+{
+    QTest::addColumn<QString>("spoil");
+    QTest::newRow("not JSON") << "'{not json'";
+    QTest::newRow("a bad UUID") << "json_set(payload, '$.uuid', 'no-uuid')";
+    QTest::newRow("more correct keys than keys") << "json_set(payload, '$.correct', 100000)";
+    QTest::newRow("a date far ahead") << "json_set(payload, '$.finished_at', 253402214400000)";
+    QTest::newRow("a count beyond int") << "json_set(payload, '$.characters', 9000000000)";
+}
+
+// Two of five records spoiled in the file: the other three arrive, the two stay in the file and
+// are counted and named, and what is recorded later goes on arriving.
+void TstClassroom::rejectedRecordsAreSetAsideAndTheOthersGoOn()
+{
+    QFETCH(QString, spoil);
+    makeClasses();
+    if (QTest::currentTestFailed())
+        return;
+    recordPasses(QStringLiteral("урок.txt"), 5);
+    {
+        QSqlDatabase file = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("spoil"));
+        file.setDatabaseName(statisticsPath());
+        QVERIFY(file.open());
+        QSqlQuery query(file);
+        QVERIFY2(query.exec(QStringLiteral("UPDATE outbox SET payload = %1 WHERE id IN"
+                                           " (SELECT id FROM outbox ORDER BY id LIMIT 2 OFFSET 1)")
+                                .arg(spoil)),
+                 qPrintable(query.lastError().text()));
+        QCOMPARE(query.numRowsAffected(), 2);
+        file.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("spoil"));
+
+    Uploader uploader(statisticsPath(), address(m_people.a1), fastTiming());
+    uploader.start();
+    QTRY_VERIFY_WITH_TIMEOUT(uploader.status().sent == 3, ArrivalTimeoutMs);
+    const UploadStatus status = uploader.status();
+    QCOMPARE(status.setAside, 2);
+    QCOMPARE(status.waiting, 0);
+    QVERIFY(status.problem.isEmpty());
+    QVERIFY2(status.text().contains(QStringLiteral("не приняты сервером и оставлены в файле статистики: 2 (")),
+             qPrintable(status.text()));
+    QVERIFY2(status.text().contains(QStringLiteral("проход")), qPrintable(status.text()));
+    QCOMPARE(superValue(QStringLiteral("SELECT count(*) FROM paltsekhod.passes")).toInt(), 3);
+    {
+        LocalOutbox outbox(QStringLiteral("check"));
+        QVERIFY(outbox.open(statisticsPath(), 5000));
+        QCOMPARE(outbox.waiting(10).size(), 2);
+    }
+
+    recordPasses(QStringLiteral("после.txt"), 1);
+    uploader.wake();
+    QTRY_VERIFY_WITH_TIMEOUT(uploader.status().sent == 4, ArrivalTimeoutMs);
+    QCOMPARE(uploader.status().setAside, 2);
+    QCOMPARE(superValue(QStringLiteral("SELECT count(*) FROM paltsekhod.passes WHERE exercise = 'после.txt'")).toInt(),
+             1);
 }
 
 void TstClassroom::lostAnswerSendsAgainWithoutDuplicates()
@@ -884,8 +1312,8 @@ void TstClassroom::problemsAreSaidAndTheOutboxKept()
             return int(probe.serverPort());
         }();
     else if (fault == QLatin1String("schema"))
-        QVERIFY(
-            g_server->runAsSuperuser(m_database, {QStringLiteral("INSERT INTO paltsekhod.schema_version VALUES (2)")}));
+        QVERIFY(g_server->runAsSuperuser(
+            m_database, {QStringLiteral("INSERT INTO paltsekhod.schema_version VALUES (%1)").arg(SchemaVersion + 1)}));
     else
         QVERIFY(g_server->runAsSuperuser(m_database, {QStringLiteral("DROP SCHEMA paltsekhod CASCADE")}));
 
@@ -965,9 +1393,9 @@ void TstClassroom::reportOfTheClass()
     QVERIFY2(report.code == 0, report.err.constData());
     const QByteArray expected =
         "login,passes,passes_7d,minutes,minutes_7d,last_practice,best_speed,last_speed,best_accuracy,last_accuracy,"
-        "assignment_met,weak_keys\n"
+        "assignment_met,weak_keys,best_test_speed,best_test_accuracy,last_test_at\n"
         + m_people.a1.toUtf8() + ",2,1,3,2," + yesterday.toString(Qt::ISODate).toUtf8()
-        + ",98.0,98.0,98.0,98.0,yes,эжы\n" + m_people.a2.toUtf8() + ",0,0,0,0,,0.0,0.0,0.0,0.0,no,\n";
+        + ",98.0,98.0,98.0,98.0,yes,эжы,0.0,0.0,\n" + m_people.a2.toUtf8() + ",0,0,0,0,,0.0,0.0,0.0,0.0,no,,0.0,0.0,\n";
     QCOMPARE(report.out, expected);
 
     // The student sees the assignment with its lines.
@@ -980,6 +1408,56 @@ void TstClassroom::reportOfTheClass()
     QCOMPARE(mine->targetSpeed, 95);
     QCOMPARE(mine->targetAccuracy, 97);
     QCOMPARE(readClasses(teacher), QStringList{QString::fromUtf8(ClassA)});
+}
+
+void TstClassroom::assignmentIsBoundedAndReadAgainOnlyWhenChanged()
+{
+    makeClasses();
+    if (QTest::currentTestFailed())
+        return;
+    ServerConnection teacher(address(m_people.teacherA));
+    QVERIFY(teacher.open());
+    Assignment assignment;
+    assignment.exercise = QStringLiteral("урок.txt");
+    assignment.targetSpeed = 100;
+    assignment.targetAccuracy = 90;
+    QString error;
+    for (const QStringList &lines :
+         {QStringList{QStringLiteral("звонок\a")}, QStringList{QStringLiteral("\u202eабв")},
+          QStringList(3000, QStringLiteral("строка")), QStringList{QString(5000, QLatin1Char('a'))}}) {
+        assignment.lines = lines;
+        error.clear();
+        QVERIFY(!storeAssignment(teacher, QString::fromUtf8(ClassA), assignment, &error));
+        QVERIFY2(error.startsWith(QStringLiteral("Такое задание не задать")), qPrintable(error));
+    }
+    QCOMPARE(superValue(QStringLiteral("SELECT count(*) FROM paltsekhod.assignments")).toInt(), 0);
+
+    assignment.lines = {QStringLiteral("первая"), QStringLiteral("вторая\tстрока")};
+    QVERIFY2(storeAssignment(teacher, QString::fromUtf8(ClassA), assignment, &error), qPrintable(error));
+    ClassWorker worker;
+    QSignalSpy read(&worker, &ClassWorker::myAssignmentRead);
+    worker.connectTo(address(m_people.a1), m_people.passwords[m_people.a1]);
+    worker.readMyAssignment();
+    QCOMPARE(read.size(), 1);
+    QCOMPARE(read.last().at(0).value<Assignment>().lines, assignment.lines);
+    // Unchanged: its lines are not read again.
+    worker.readMyAssignment();
+    QCOMPARE(read.size(), 1);
+    assignment.lines = {QStringLiteral("новая")};
+    QVERIFY2(storeAssignment(teacher, QString::fromUtf8(ClassA), assignment, &error), qPrintable(error));
+    worker.readMyAssignment();
+    QCOMPARE(read.size(), 2);
+    QCOMPARE(read.last().at(0).value<Assignment>().lines, assignment.lines);
+
+    // One the server took before it held assignments to these bounds is not used, and says why.
+    QVERIFY(g_server->runAsSuperuser(
+        m_database, {QStringLiteral("ALTER TABLE paltsekhod.assignments DISABLE TRIGGER assignments_check"),
+                     QStringLiteral("UPDATE paltsekhod.assignments SET lines = '[\"\\u001b[2J\"]', set_at = now()")}));
+    worker.readMyAssignment();
+    QCOMPARE(read.size(), 3);
+    QVERIFY(read.last().at(0).value<Assignment>().lines.isEmpty());
+    QVERIFY2(read.last().at(1).toString().startsWith(QStringLiteral("Задание учителя не подходит")),
+             qPrintable(read.last().at(1).toString()));
 }
 
 void TstClassroom::reportOfAnotherTeachersClassIsRefused()
@@ -1095,7 +1573,10 @@ void TstClassroom::twoStudentsTypeAndTheTeacherSeesBoth()
                  said.constData());
         copy.window = std::make_unique<TfmMain>(copy.folder->path());
         copy.window->reErz->Lines.Assign({QStringLiteral("аб"), QStringLiteral("в")});
-        copy.statistics = std::make_unique<statistics::Statistics>(copy.folder->path());
+        // A key every 200 ms, begun ten minutes ago: passes a person could type, as the server takes.
+        copy.statistics = std::make_unique<statistics::Statistics>(
+            copy.folder->path(),
+            [at = QDateTime::currentMSecsSinceEpoch() - 10 * 60 * 1000]() mutable { return at += 200; });
         connectStatistics(*copy.window, *copy.statistics, noStatisticsWindow);
         copy.uploader = startClassUpload(context.settingsPath, *copy.statistics);
         QVERIFY(copy.uploader);
@@ -1123,7 +1604,9 @@ void TstClassroom::twoStudentsTypeAndTheTeacherSeesBoth()
     QVERIFY2(rows.value(1).startsWith(m_people.a1.toUtf8() + ",1,1,"), report.out.constData());
     QVERIFY2(rows.value(2).startsWith(m_people.a2.toUtf8() + ",2,2,"), report.out.constData());
     // б was missed once by the first student, and is their weakest key.
-    QVERIFY2(rows.value(1).endsWith(",б"), report.out.constData());
+    // weak_keys is the twelfth column, the speed tests' three after it.
+    QCOMPARE(rows.value(1).split(',').value(11), QByteArray("б"));
+    QVERIFY2(rows.value(1).endsWith(",б,0.0,0.0,"), report.out.constData());
     QCOMPARE(superValue(QStringLiteral("SELECT sum(errors) FROM paltsekhod.passes WHERE login = '%1'").arg(m_people.a1))
                  .toInt(),
              1);

@@ -412,7 +412,8 @@ void TstCommands::exerciseReplacedFromOutsideAsByALoad()
     window.setErrorCount(5);
     window.bbColor->setFocus();
     QStringList sources;
-    connect(&window, &TfmMain::exerciseReplaced, this, [&](const QString &source) { sources << source; });
+    connect(&window.practice(), &practice::Practice::exerciseReplaced, this,
+            [&](const QString &source) { sources << source; });
 
     if (fromFile)
         window.loadExercise(file);

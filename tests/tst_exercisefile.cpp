@@ -1,3 +1,4 @@
+#include "ExerciseBounds.h"
 #include "ExerciseFile.h"
 #include "FileBytes.h"
 #include "PlainText.h"
@@ -117,6 +118,10 @@ private slots:
     void plainText();
     void loadErrors_data();
     void loadErrors();
+    void exerciseIsBounded_data();
+    void exerciseIsBounded();
+    void untypeableCharactersAreLeftOut_data();
+    void untypeableCharactersAreLeftOut();
     void loadReadsBothFormats_data();
     void loadReadsBothFormats();
     void saveOverExistingFile();
@@ -166,7 +171,11 @@ void TstExerciseFile::roundTrip()
 {
     QFETCH(QStringList, lines);
     const QByteArray rtf = exercise::toRtf(lines);
-    QCOMPARE(exercise::parse(rtf), lines);
+    // The document keeps every character; the exercise only those a key types.
+    const QStringList typeable = QTest::currentDataTag() == QLatin1String("control characters")
+                                     ? QStringList{QStringLiteral("ab"), QStringLiteral("x"), QStringLiteral("crlf")}
+                                     : lines;
+    QCOMPARE(exercise::parse(rtf), typeable);
     QCOMPARE(exercise::readRtf(exercise::writeRtf(lines)), lines);
 }
 
@@ -397,7 +406,7 @@ void TstExerciseFile::plainText()
     QCOMPARE(exercise::readPlainText(data), lines);
 }
 
-enum class Obstacle { Missing, Directory, TooLarge };
+enum class Obstacle { Missing, Directory, TooLarge, LinkLoop, DanglingLink };
 Q_DECLARE_METATYPE(Obstacle)
 
 void TstExerciseFile::loadErrors_data()
@@ -408,6 +417,9 @@ void TstExerciseFile::loadErrors_data()
     QTest::newRow("missing file") << Obstacle::Missing << QStringLiteral("Cannot open file ");
     QTest::newRow("directory") << Obstacle::Directory << QStringLiteral("Cannot open file ");
     QTest::newRow("over 64 MiB") << Obstacle::TooLarge << QString();
+    // The platform's message, and after it why the file cannot be read.
+    QTest::newRow("a link to itself") << Obstacle::LinkLoop << QStringLiteral("Cannot open file ");
+    QTest::newRow("a link to nothing") << Obstacle::DanglingLink << QStringLiteral("Cannot open file ");
 }
 
 void TstExerciseFile::loadErrors()
@@ -425,14 +437,107 @@ void TstExerciseFile::loadErrors()
         QVERIFY(big.open(QIODevice::WriteOnly));
         QVERIFY(big.write("Hello") == 5);
         QVERIFY(big.resize(exercise::MaxFileSize + 1));
+    } else if (obstacle == Obstacle::LinkLoop) {
+        QVERIFY(QFile::link(path, path));
+    } else if (obstacle == Obstacle::DanglingLink) {
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("gone.txt")), path));
     }
 
     const exercise::ReadResult result = exercise::load(path);
     QVERIFY(!result.ok());
     QVERIFY(result.lines.isEmpty());
-    const QString expected = obstacle == Obstacle::TooLarge ? QStringLiteral("Failed to Load Stream")
-                                                            : errorPrefix + path;
+    QString expected = obstacle == Obstacle::TooLarge ? QStringLiteral("Failed to Load Stream") : errorPrefix + path;
+    if (obstacle == Obstacle::LinkLoop)
+        expected += QStringLiteral("\nСсылки на этот файл ведут по кругу.");
+    else if (obstacle == Obstacle::DanglingLink)
+        expected += QStringLiteral("\nСсылка ведёт к файлу, которого нет.");
     QCOMPARE(result.error, expected);
+}
+
+void TstExerciseFile::exerciseIsBounded_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("longestLine");
+    QTest::addColumn<QString>("notice");
+
+    const int maxLines = int(exercise::MaxLines);
+    const int maxLength = int(exercise::MaxLineLength);
+    QTest::newRow("as many lines as it may hold")
+        << QByteArray("ab\n").repeated(maxLines) << maxLines << 2 << QString();
+    QTest::newRow("empty lines beyond the limit")
+        << QByteArray("\n").repeated(maxLines * 3) << maxLines << 0
+        << QStringLiteral("Упражнение сокращено: загружены первые %1 строк, остальные не вошли.").arg(maxLines);
+    QTest::newRow("RTF paragraphs beyond the limit")
+        << QByteArray("{\\rtf1 ") + QByteArray("x\\par ").repeated(maxLines + 10) + "}" << maxLines << 1
+        << QStringLiteral("Упражнение сокращено: загружены первые %1 строк, остальные не вошли.").arg(maxLines);
+    QTest::newRow("one line far too long")
+        << QByteArray(maxLength * 20, 'a') << 1 << maxLength
+        << QStringLiteral("Упражнение сокращено: строки длиннее %1 знаков обрезаны (1).").arg(maxLength);
+    // 2000 lines of 6000 characters: 12 million, of which 10 million are kept, whole lines.
+    const int keptLines = int(exercise::MaxCharacters / 6000);
+    QTest::newRow("too many characters")
+        << (QByteArray(6000, 'b') + "\n").repeated(2000) << keptLines << 6000
+        << QStringLiteral("Упражнение сокращено: загружены первые %1 знаков, следующие строки не вошли.")
+               .arg(exercise::MaxCharacters);
+}
+
+// Whatever the file under the size limit, the exercise holds no more than its bounds, and says
+// what it left out.
+void TstExerciseFile::exerciseIsBounded()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(int, lines);
+    QFETCH(int, longestLine);
+    QFETCH(QString, notice);
+
+    const exercise::ReadResult result = exercise::read(data);
+    QVERIFY(result.ok());
+    QCOMPARE(result.lines.size(), lines);
+    qsizetype longest = 0;
+    for (const QString &line : result.lines)
+        longest = qMax(longest, line.size());
+    QCOMPARE(longest, longestLine);
+    QCOMPARE(result.notice, notice);
+}
+
+void TstExerciseFile::untypeableCharactersAreLeftOut_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<int>("removed");
+
+    QTest::newRow("control characters in Windows-1251 text")
+        << QByteArray("\xcf\x04\xf0\x1b\xe8\r\nend\x7f") << QStringList{QStringLiteral("При"), QStringLiteral("end")}
+        << 3;
+    QTest::newRow("a direction override in UTF-8")
+        << QStringLiteral("abc\u202edef\u202c").toUtf8() << QStringList{QStringLiteral("abcdef")} << 2;
+    QTest::newRow("zero-width marks in UTF-8") << QStringLiteral("сло\u200bво\u200d и\u2060 \ufeffещё").toUtf8()
+                                               << QStringList{QStringLiteral("слово и ещё")} << 4;
+    QTest::newRow("a tab stays") << QByteArray("a\tb") << QStringList{QStringLiteral("a\tb")} << 0;
+    // Read as what the byte order mark says, not as Windows-1251 with a NUL in every other byte.
+    QTest::newRow("UTF-16 LE with its mark")
+        << QByteArray("\xff\xfe") + QByteArray(reinterpret_cast<const char *>(u"Дом\r\nok"), 7 * 2)
+        << QStringList{QStringLiteral("Дом"), QStringLiteral("ok")} << 0;
+    QTest::newRow("UTF-16 BE with its mark") << QByteArrayLiteral("\xfe\xff\x04\x14\x04\x3e\x04\x3c\x00\x0a\x00o\x00k")
+                                             << QStringList{QStringLiteral("Дом"), QStringLiteral("ok")} << 0;
+    QTest::newRow("UTF-8 with its mark") << QByteArray("\xef\xbb\xbf\xd0\x94\xd0\xbe\xd0\xbc")
+                                         << QStringList{QStringLiteral("Дом")} << 0;
+}
+
+void TstExerciseFile::untypeableCharactersAreLeftOut()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QStringList, lines);
+    QFETCH(int, removed);
+
+    const exercise::ReadResult result = exercise::read(data);
+    QCOMPARE(result.lines, lines);
+    if (removed == 0)
+        QCOMPARE(result.notice, QString());
+    else
+        QCOMPARE(result.notice,
+                 QStringLiteral("Упражнение сокращено: убраны знаки, которые нельзя напечатать (%1).").arg(removed));
 }
 
 void TstExerciseFile::loadReadsBothFormats_data()

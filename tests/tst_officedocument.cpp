@@ -838,7 +838,7 @@ void TestOfficeDocument::badDocument_data()
     QTest::newRow("zip bomb: inflates far more than any document") << testdocs::zipArchive(
         {{QStringLiteral("word/document.xml"),
           testdocs::wordXml(QString(8 * 1024 * 1024 / 6, QChar(u'x')).replace(u'x', QStringLiteral("<w:p/>")))}})
-                                                                   << tooLarge;
+                                                                   << exercise::officexml::overCompressed();
     QTest::newRow("counted spaces far beyond the document's size")
         << testdocs::openDocumentText(op(QStringLiteral("<text:s text:c=\"1000\"/>").repeated(2000))) << tooLarge;
     QTest::newRow("text part larger than 64 MiB, by its directory")
@@ -871,7 +871,8 @@ void TestOfficeDocument::badDocumentLoadNamesTheFileAndKeepsIt()
     QVERIFY(filebytes::write(path, damaged));
 
     const exercise::ReadResult result = exercise::load(path);
-    QCOMPARE(result.error, QStringLiteral("Cannot open file ") + path);
+    QCOMPARE(result.error,
+             QStringLiteral("Cannot open file ") + path + QLatin1Char('\n') + exercise::officexml::damaged());
     QCOMPARE(result.lines, QStringList());
     QCOMPARE(filebytes::read(path), damaged);
 }

@@ -4,16 +4,24 @@
 #include "ExerciseFile.h"
 #include "Main.h"
 #include "Messages.h"
+#include "OfficeXml.h"
 #include "TestDocuments.h"
+#include "TestFont.h"
 #include "TestSupport.h"
 #include "WindowFixture.h"
 
 #include <QAccessible>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDialog>
 #include <QDir>
+#include <QFontInfo>
+#include <QGroupBox>
 #include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
+#include <QStyleOptionButton>
 #include <QtTest>
 
 #include <memory>
@@ -59,6 +67,8 @@ private slots:
     void altAndMetaKeysTypeNothing();
     void errorCountIsShownWhole_data();
     void errorCountIsShownWhole();
+    void controlsShowTheirTextsWhole_data();
+    void controlsShowTheirTextsWhole();
     void screenReaderReadsTheErrorCount();
     void practiceEventsFollowAPass();
     void commandsAnnounceTheExerciseAndThePass();
@@ -369,20 +379,62 @@ void TstPractice::altAndMetaKeysTypeNothing()
     QCOMPARE(window.reResult->Lines.toStringList(), QStringList{QStringLiteral("абв")});
 }
 
+namespace {
+
+// The faces a desktop may have instead of the one the window asks for (Liberation Sans).
+void addFaceColumn()
+{
+    QTest::addColumn<QString>("face");
+}
+
+QList<std::pair<const char *, QString>> faces()
+{
+    return {{"Liberation Sans", testfont::fileName()},
+            {"DejaVu Sans", testfont::dejaVuSans()},
+            {"Noto Sans", testfont::notoSans()}};
+}
+
+// Where the style lays out the text of a control, as it draws it.
+int roomForText(const QWidget *control)
+{
+    if (const auto *button = qobject_cast<const QAbstractButton *>(control)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        QStyle::SubElement element = QStyle::SE_PushButtonContents;
+        if (qobject_cast<const QCheckBox *>(button))
+            element = QStyle::SE_CheckBoxContents;
+        else if (qobject_cast<const QRadioButton *>(button))
+            element = QStyle::SE_RadioButtonContents;
+        else if (static_cast<const QPushButton *>(button)->autoDefault())
+            option.features |= QStyleOptionButton::AutoDefaultButton;
+        return button->style()->subElementRect(element, &option, button).width();
+    }
+    if (const auto *group = qobject_cast<const QGroupBox *>(control))
+        return group->contentsRect().width();
+    return control->contentsRect().width();
+}
+
+} // namespace
+
 void TstPractice::errorCountIsShownWhole_data()
 {
     QTest::addColumn<int>("count");
-    QTest::newRow("0") << 0;
-    QTest::newRow("10") << 10;
-    QTest::newRow("123") << 123;
-    QTest::newRow("1000") << 1000;
-    QTest::newRow("9999") << 9999;
+    addFaceColumn();
+    for (const auto &[name, file] : faces()) {
+        for (const int count : {0, 10, 123, 1000, 9999})
+            QTest::addRow("%d, %s", count, name) << count << file;
+    }
 }
 
 void TstPractice::errorCountIsShownWhole()
 {
     QFETCH(int, count);
+    QFETCH(QString, face);
+    const testfont::ClassicFaceStandIn standIn(face);
     TfmMain &window = openWindow({QStringLiteral("аб")});
+    QCOMPARE(QFontInfo(window.stErrors->font()).family(), standIn.family());
+    const QFont ownFont = window.stErrors->font();
     const QRect before = window.stErrors->geometry();
     window.setErrorCount(count);
     QLabel *errors = window.stErrors;
@@ -392,9 +444,49 @@ void TstPractice::errorCountIsShownWhole()
     QVERIFY2(textWidth <= errors->contentsRect().width(),
              qPrintable(QStringLiteral("%1 px of text in %2 px").arg(textWidth).arg(errors->contentsRect().width())));
     QVERIFY(errors->geometry().right() < window.width());
-    // And back to its own width for a short count.
+    // And back to its own width and font for a short count.
     window.setErrorCount(0);
     QCOMPARE(errors->geometry(), before);
+    QCOMPARE(errors->font(), ownFont);
+}
+
+void TstPractice::controlsShowTheirTextsWhole_data()
+{
+    addFaceColumn();
+    for (const auto &[name, file] : faces())
+        QTest::newRow(name) << file;
+}
+
+void TstPractice::controlsShowTheirTextsWhole()
+{
+    QFETCH(QString, face);
+    const testfont::ClassicFaceStandIn standIn(face);
+    // Read at start-up, so that the current-line label has its caption too.
+    m_dir->writeFile(QStringLiteral("courent.txt"), "абв\r\n");
+    TfmMain &window = openWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    int controls = 0;
+    for (QWidget *control : window.findChildren<QWidget *>()) {
+        QString text;
+        if (auto *button = qobject_cast<QAbstractButton *>(control))
+            text = button->text();
+        else if (auto *label = qobject_cast<QLabel *>(control))
+            text = label->text();
+        else if (auto *group = qobject_cast<QGroupBox *>(control))
+            text = group->title();
+        if (text.isEmpty() || !control->isVisible())
+            continue;
+        ++controls;
+        QCOMPARE(QFontInfo(control->font()).family(), standIn.family());
+        const int textWidth = control->fontMetrics().horizontalAdvance(text);
+        QVERIFY2(textWidth <= roomForText(control), qPrintable(QStringLiteral("%1 \"%2\": %3 px of text in %4 px")
+                                                                   .arg(control->objectName(), text)
+                                                                   .arg(textWidth)
+                                                                   .arg(roomForText(control))));
+        QVERIFY2(window.rect().contains(control->geometry()), qPrintable(control->objectName()));
+    }
+    // Ten buttons, two check boxes, two radio buttons, the group and five labels.
+    QCOMPARE(controls, 20);
 }
 
 void TstPractice::screenReaderReadsTheErrorCount()
@@ -414,16 +506,16 @@ void TstPractice::practiceEventsFollowAPass()
 {
     TfmMain &window = openWindow({QStringLiteral("аб"), QStringLiteral("в")});
     QStringList events;
-    connect(&window, &TfmMain::keyChecked, this, [&](QChar expected, QChar typed, bool correct) {
+    connect(&window.practice(), &practice::Practice::keyChecked, this, [&](QChar expected, QChar typed, bool correct) {
         events << QStringLiteral("key %1 %2 %3")
                       .arg(expected, typed, correct ? QStringLiteral("right") : QStringLiteral("wrong"));
     });
-    connect(&window, &TfmMain::lineFinished, this,
+    connect(&window.practice(), &practice::Practice::lineFinished, this,
             [&](const QString &line) { events << QStringLiteral("line ") + line; });
-    connect(&window, &TfmMain::passCompleted, this,
+    connect(&window.practice(), &practice::Practice::passCompleted, this,
             [&](int errors) { events << QStringLiteral("pass %1").arg(errors); });
     QString position;
-    connect(&window, &TfmMain::positionChanged, this,
+    connect(&window.practice(), &practice::Practice::positionChanged, this,
             [&](const QString &line, int typed) { position = QStringLiteral("%1 %2").arg(line).arg(typed); });
 
     typeLine(QStringLiteral("ах"));
@@ -442,9 +534,9 @@ void TstPractice::commandsAnnounceTheExerciseAndThePass()
     QCOMPARE(exercise::save(file, {QStringLiteral("новая")}), QString());
     TfmMain &window = openWindow({QStringLiteral("аб")});
     QStringList events;
-    connect(&window, &TfmMain::exerciseReplaced, this,
+    connect(&window.practice(), &practice::Practice::exerciseReplaced, this,
             [&](const QString &source) { events << QStringLiteral("exercise ") + source; });
-    connect(&window, &TfmMain::passRestarted, this, [&] { events << QStringLiteral("restart"); });
+    connect(&window.practice(), &practice::Practice::passRestarted, this, [&] { events << QStringLiteral("restart"); });
 
     window.bbNew->click();
     m_answers->setDialogHandler([&](QWidget *dialog) { static_cast<QDialog *>(dialog)->reject(); });
@@ -698,26 +790,31 @@ void TstPractice::unreadExerciseIsKeptUntilReplaced()
 void TstPractice::unreadDocumentIsNotOverwritten_data()
 {
     QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QString>("reason");
 
     const QString body = QStringLiteral("<w:p><w:r><w:t>текст урока</w:t></w:r></w:p>");
     const QByteArray docx = testdocs::wordDocument(body);
-    QTest::newRow("damaged docx") << docx.left(docx.size() - 30);
+    QTest::newRow("damaged docx") << docx.left(docx.size() - 30) << exercise::officexml::damaged();
     QTest::newRow("encrypted docx") << testdocs::zipArchive(
-        {{QStringLiteral("word/document.xml"), testdocs::wordXml(body), false, true}});
+        {{QStringLiteral("word/document.xml"), testdocs::wordXml(body), false, true}})
+                                    << exercise::officexml::encrypted();
     QTest::newRow("odt with broken XML") << testdocs::zipArchive(
         {{QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.text", true},
-         {QStringLiteral("content.xml"), testdocs::openDocumentContentXml(QStringLiteral("<text:p>a"))}});
+         {QStringLiteral("content.xml"), testdocs::openDocumentContentXml(QStringLiteral("<text:p>a"))}})
+                                         << exercise::officexml::brokenXml();
 }
 
 // A word processor document that cannot be read starts an empty exercise and stays as it was.
 void TstPractice::unreadDocumentIsNotOverwritten()
 {
     QFETCH(QByteArray, document);
+    QFETCH(QString, reason);
     m_dir->writeFile(QStringLiteral("courent.txt"), document);
 
     TfmMain &window = openWindow();
     QCOMPARE(m_answers->takeTexts(),
-             QStringList{QStringLiteral("Cannot open file ") + m_dir->filePath(QStringLiteral("courent.txt"))});
+             QStringList{QStringLiteral("Cannot open file ") + m_dir->filePath(QStringLiteral("courent.txt"))
+                         + QLatin1Char('\n') + reason});
     QCOMPARE(window.reErz->Lines.Count(), 0);
     QCOMPARE(window.lbLinesCount->text(), QStringLiteral("Всего 0 строк"));
     QVERIFY(window.close());

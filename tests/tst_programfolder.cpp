@@ -75,6 +75,7 @@ private slots:
     void folderIsChosen_data();
     void folderIsChosen();
     void writableProgramFolderChangesNothing();
+    void sharedInstallIsLeftAloneByRoot();
     void firstStartGetsTheStarterFiles();
     void firstStartSkipsANamedPipe();
     void userFilesAreNeverReplaced_data();
@@ -150,14 +151,24 @@ void TstProgramFolder::folderIsChosen_data()
     QTest::addColumn<bool>("perUser");
     QTest::addColumn<bool>("reported");
     QTest::addColumn<bool>("dataFolderAfter");
+    QTest::addColumn<bool>("sharedInstall");
 
-    QTest::newRow("writable program folder") << true << DataFolder::Missing << false << false << false;
+    QTest::newRow("writable program folder") << true << DataFolder::Missing << false << false << false << false;
     QTest::newRow("writable, user folder from an earlier install")
-        << true << DataFolder::Existing << false << false << true;
-    QTest::newRow("read-only, first start") << false << DataFolder::Missing << true << false << true;
-    QTest::newRow("read-only, later start") << false << DataFolder::Existing << true << false << true;
-    QTest::newRow("read-only, user folder not creatable") << false << DataFolder::NotCreatable << true << true << false;
-    QTest::newRow("read-only, user folder not writable") << false << DataFolder::ReadOnly << true << true << true;
+        << true << DataFolder::Existing << false << false << true << false;
+    QTest::newRow("read-only, first start") << false << DataFolder::Missing << true << false << true << false;
+    QTest::newRow("read-only, later start") << false << DataFolder::Existing << true << false << true << false;
+    QTest::newRow("read-only, user folder not creatable")
+        << false << DataFolder::NotCreatable << true << true << false << false;
+    QTest::newRow("read-only, user folder not writable")
+        << false << DataFolder::ReadOnly << true << true << true << false;
+    // Installed for every user: root may write into the program's folder, and it stays alone.
+    QTest::newRow("installed for every user, writable (root)")
+        << true << DataFolder::Missing << true << false << true << true;
+    QTest::newRow("installed for every user, writable, later start")
+        << true << DataFolder::Existing << true << false << true << true;
+    QTest::newRow("installed for every user, read-only")
+        << false << DataFolder::Missing << true << false << true << true;
 }
 
 void TstProgramFolder::folderIsChosen()
@@ -167,7 +178,10 @@ void TstProgramFolder::folderIsChosen()
     QFETCH(bool, perUser);
     QFETCH(bool, reported);
     QFETCH(bool, dataFolderAfter);
+    QFETCH(bool, sharedInstall);
 
+    if (sharedInstall)
+        writeAll(programPath() + QStringLiteral("shared-install"), "installed for every user\n");
     const QString data = dataFolder == DataFolder::NotCreatable ? blockedDataPath() : dataPath();
     if (dataFolder == DataFolder::Existing || dataFolder == DataFolder::ReadOnly)
         QVERIFY(QDir().mkpath(data));
@@ -200,6 +214,24 @@ void TstProgramFolder::writableProgramFolderChangesNothing()
     expected.sort();
     QCOMPARE(filesUnder(programPath()), expected);
     QVERIFY(readAll(programPath() + QStringLiteral("courent.txt")).contains("starter"));
+}
+
+// Started by root, who may write anywhere: an install for every user still gets nothing new.
+void TstProgramFolder::sharedInstallIsLeftAloneByRoot()
+{
+    writeAll(programPath() + programfolder::sharedInstallMarker(), "installed for every user\n");
+    const QStringList before = filesUnder(programPath());
+    const programfolder::WritableCheck root = check(true);
+    m_window = createMainWindow(programfolder::choose(programPath(), dataPath(), root), programPath(), root);
+    m_window->show();
+
+    QCOMPARE(m_window->programDirectory(), dataPath());
+    QCOMPARE(m_window->reErz->Lines.toStringList(), QStringList{QStringLiteral("starter")});
+    QVERIFY(m_window->close());
+    QVERIFY(m_answers->texts().isEmpty());
+    QCOMPARE(filesUnder(programPath()), before);
+    QVERIFY(QFileInfo::exists(dataPath() + QStringLiteral("Settings.ini")));
+    QVERIFY(QFileInfo::exists(dataPath() + QStringLiteral("courent.txt")));
 }
 
 void TstProgramFolder::firstStartGetsTheStarterFiles()

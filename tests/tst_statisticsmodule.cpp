@@ -1,5 +1,6 @@
 #include "Application.h"
 #include "Main.h"
+#include "ModuleStamp.h"
 #include "Statistics.h"
 #include "StatisticsLink.h"
 #include "StatisticsWindowModule.h"
@@ -113,9 +114,19 @@ void TstStatisticsModule::aModuleThatCannotBeLoadedIsReported_data()
 
     QTest::newRow("missing") << QString() << QStringLiteral("нет файла %1.");
     QTest::newRow("a folder of its name") << QStringLiteral("folder") << QStringLiteral("нет файла %1.");
-    QTest::newRow("not a library") << QStringLiteral("text") << QString();
-    QTest::newRow("another module") << QStringLiteral(NOT_THE_WINDOW_MODULE)
-                                    << QStringLiteral("в файле %1 нет окна статистики.");
+    QTest::newRow("not a library") << QStringLiteral("text")
+                                   << QStringLiteral("файл %1 не является модулем программы.");
+    // Refused before it is loaded: its constructor never runs.
+    QTest::newRow("another library") << QStringLiteral(NOT_THE_WINDOW_MODULE)
+                                     << QStringLiteral("файл %1 не является модулем этой программы.");
+    QTest::newRow("a module of another build")
+        << QStringLiteral("another build") << QStringLiteral("файл %1 — модуль другой сборки версии %2.");
+    QTest::newRow("a module of another version")
+        << QStringLiteral("another version") << QStringLiteral("файл %1 — модуль версии 9.99, а программа версии %2.");
+    QTest::newRow("a module cut short") << QStringLiteral("truncated")
+                                        << QStringLiteral("файл %1 обрезан: в нём 4096 байт");
+    QTest::newRow("a module anyone may change")
+        << QStringLiteral("writable") << QStringLiteral("файл %1 может изменить не только его владелец.");
 }
 
 void TstStatisticsModule::aModuleThatCannotBeLoadedIsReported()
@@ -125,22 +136,51 @@ void TstStatisticsModule::aModuleThatCannotBeLoadedIsReported()
 
     QTemporaryDir modules;
     const QString path = modules.filePath(statisticsWindowModuleName());
-    if (moduleFile == QLatin1String("folder"))
+    const QString built = QDir(QStringLiteral(STATISTICS_MODULE_DIR)).filePath(statisticsWindowModuleName());
+    QFile builtModule(built);
+    QVERIFY(builtModule.open(QIODevice::ReadOnly));
+    QByteArray module = builtModule.readAll();
+    const QByteArray buildId = QByteArray::fromHex(PALTSEKHOD_STATISTICS_MODULE_BUILD_ID);
+    const qsizetype buildIdAt = module.indexOf(buildId);
+    QVERIFY(buildIdAt > 0);
+    const QByteArray versionMarker = QByteArrayLiteral("paltsekhod-statistics-module-version=") + PALTSEKHOD_VERSION;
+    if (moduleFile == QLatin1String("folder")) {
         QVERIFY(QDir(modules.path()).mkdir(statisticsWindowModuleName()));
-    else if (moduleFile == QLatin1String("text"))
+    } else if (moduleFile == QLatin1String("text")) {
         QVERIFY(writeText(path, "not a library\n"));
-    else if (!moduleFile.isEmpty())
+    } else if (moduleFile == QLatin1String("another build") || moduleFile == QLatin1String("another version")) {
+        module[buildIdAt] = char(module[buildIdAt] ^ 0x5a);
+        if (moduleFile == QLatin1String("another version")) {
+            const qsizetype versionAt = module.indexOf(versionMarker);
+            QVERIFY(versionAt > 0);
+            module.replace(versionAt, versionMarker.size(),
+                           QByteArrayLiteral("paltsekhod-statistics-module-version=9.99")
+                               .leftJustified(versionMarker.size(), '\0'));
+        }
+        QVERIFY(writeText(path, module));
+    } else if (moduleFile == QLatin1String("truncated")) {
+        QVERIFY(writeText(path, module.left(4096)));
+    } else if (moduleFile == QLatin1String("writable")) {
+        QVERIFY(writeText(path, module));
+        QVERIFY(QFile::setPermissions(path, QFile::permissions(path) | QFile::WriteOther));
+    } else if (!moduleFile.isEmpty()) {
         QVERIFY(QFile::copy(moduleFile, path));
+    }
 
     TfmMain &window = openFollowed(modules.path());
-    QTest::mouseClick(window.bbStatistics, Qt::LeftButton);
+    // Pressed from the keyboard, where the focus stays on the button.
+    window.bbStatistics->setFocus();
+    QTest::keyClick(window.bbStatistics, Qt::Key_Space);
     QCOMPARE(m_answers->texts().size(), 1);
     const QString text = m_answers->texts().first();
     QVERIFY2(text.startsWith(QStringLiteral("Окно статистики не открывается: ")), qPrintable(text));
     QVERIFY2(text.endsWith(QStringLiteral("\nПереустановите программу.")), qPrintable(text));
-    if (!reason.isEmpty())
-        QVERIFY2(text.contains(reason.arg(QDir::toNativeSeparators(path))), qPrintable(text));
+    QVERIFY2(text.contains(reason.arg(QDir::toNativeSeparators(path), QStringLiteral(PALTSEKHOD_VERSION))),
+             qPrintable(text));
     QVERIFY(!shownStatisticsWindow());
+    QVERIFY(qEnvironmentVariableIsEmpty("PALTSEKHOD_NOT_THE_WINDOW_MODULE_RAN"));
+    // The next letters go on into the line, not to the button.
+    QCOMPARE(window.focusWidget(), window.edInput);
 
     // The practice goes on, and a second press says the same again.
     typeText(window.edInput, QStringLiteral("аб"));

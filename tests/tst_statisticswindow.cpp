@@ -7,6 +7,7 @@
 #include "Statistics.h"
 #include "StatisticsWindow.h"
 #include "StatisticsWindowHost.h"
+#include "TestFont.h"
 #include "TestSupport.h"
 
 #include <QAbstractButton>
@@ -24,6 +25,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -1057,18 +1059,30 @@ void TstStatisticsWindow::historyTabsGetTheRoom_data()
 {
     QTest::addColumn<QString>("tab");
     QTest::addColumn<QStringList>("tables");
+    QTest::addColumn<QString>("face");
 
-    QTest::newRow("progress") << QStringLiteral("Прогресс") << QStringList{QStringLiteral("tbPasses")};
-    QTest::newRow("weak keys") << QStringLiteral("Слабые клавиши") << QStringList{QStringLiteral("tbWeakKeys")};
-    QTest::newRow("key speed") << QStringLiteral("Скорость клавиш")
-                               << QStringList{QStringLiteral("tbSlowKeys"), QStringLiteral("tbSlowPairs")};
-    QTest::newRow("path") << QStringLiteral("Путь") << QStringList{QStringLiteral("tbPath")};
+    // With each of the usual desktop faces.
+    const QList<std::pair<const char *, QString>> faces = {{"Liberation Sans", testfont::fileName()},
+                                                           {"DejaVu Sans", testfont::dejaVuSans()},
+                                                           {"Noto Sans", testfont::notoSans()}};
+    for (const auto &[face, file] : faces) {
+        QTest::addRow("progress, %s", face)
+            << QStringLiteral("Прогресс") << QStringList{QStringLiteral("tbPasses")} << file;
+        QTest::addRow("weak keys, %s", face)
+            << QStringLiteral("Слабые клавиши") << QStringList{QStringLiteral("tbWeakKeys")} << file;
+        QTest::addRow("key speed, %s", face)
+            << QStringLiteral("Скорость") << QStringList{QStringLiteral("tbSlowKeys"), QStringLiteral("tbSlowPairs")}
+            << file;
+        QTest::addRow("path, %s", face) << QStringLiteral("Путь") << QStringList{QStringLiteral("tbPath")} << file;
+    }
 }
 
 void TstStatisticsWindow::historyTabsGetTheRoom()
 {
     QFETCH(QString, tab);
     QFETCH(QStringList, tables);
+    QFETCH(QString, face);
+    const testfont::DesktopFaceStandIn desktopFace(face);
 
     Statistics &stats = openStatistics();
     StatisticsWindow *window = showWindow(stats);
@@ -1083,6 +1097,13 @@ void TstStatisticsWindow::historyTabsGetTheRoom()
     QVERIFY(index >= 0);
     tabs->setCurrentIndex(index);
     QTRY_VERIFY(window->findChild<QTableWidget *>(tables.first())->isVisible());
+    // Every tab whole, none scrolled out of sight.
+    const QTabBar *bar = tabs->tabBar();
+    for (int i = 0; i < tabs->count(); ++i) {
+        QVERIFY2(bar->rect().contains(bar->tabRect(i)), qPrintable(tabs->tabText(i)));
+        QVERIFY2(bar->tabRect(i).width() >= bar->fontMetrics().horizontalAdvance(tabs->tabText(i)),
+                 qPrintable(tabs->tabText(i)));
+    }
     for (const QString &name : tables) {
         auto *table = window->findChild<QTableWidget *>(name);
         QVERIFY2(rowsInView(table) >= 10, qPrintable(QStringLiteral("%1: %2 rows").arg(name).arg(rowsInView(table))));

@@ -4,6 +4,7 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <functional>
 #include <iterator>
 
@@ -224,6 +225,177 @@ const char *const SchemaVersion1[] = {
     "GRANT SELECT ON paltsekhod.assignments TO paltsekhod_students",
 };
 
+// Version 2: what a student's own SQL may put before the teacher is what the program would
+// send; logins are checked against the server's reserved words; a teacher may give a student
+// of their own class a new password; an assignment is bounded and holds only what can be typed.
+// Rows already on the server are kept as they are (NOT VALID).
+const char *const SchemaVersion2[] = {
+    "ALTER TABLE paltsekhod.passes ADD CONSTRAINT passes_typable CHECK (isfinite(finished_at)"
+    " AND finished_at >= '2000-01-01' AND time_ms <= 86400000 AND length(exercise) <= 1000"
+    " AND CASE WHEN time_ms > 0 THEN keys * 60000.0 <= 3000.0 * time_ms ELSE keys <= 1 END) NOT VALID",
+    "ALTER TABLE paltsekhod.lines ADD CONSTRAINT lines_typable CHECK (isfinite(finished_at)"
+    " AND finished_at >= '2000-01-01' AND time_ms <= 86400000 AND length(exercise) <= 1000"
+    " AND CASE WHEN time_ms > 0 THEN keys * 60000.0 <= 3000.0 * time_ms ELSE keys <= 1 END"
+    " AND jsonb_typeof(key_counts) = 'array' AND jsonb_typeof(key_times) = 'array'"
+    " AND octet_length(key_counts::text) <= 65536 AND octet_length(key_times::text) <= 262144) NOT VALID",
+    // The clock of a student's machine may be a little ahead; a row from further ahead, from
+    // someone not in the students' group (the group itself included), or with key counts
+    // beyond the line's keys is refused.
+    "CREATE FUNCTION paltsekhod.check_typed_row() RETURNS trigger LANGUAGE plpgsql"
+    " SET search_path = pg_catalog, pg_temp AS $$ BEGIN"
+    " IF NEW.finished_at > now() + interval '10 minutes' THEN"
+    "  RAISE EXCEPTION 'finished_at is in the future' USING ERRCODE = '23514'; END IF;"
+    " IF NEW.login = 'paltsekhod_students' OR NOT EXISTS (SELECT 1 FROM pg_auth_members m"
+    "   JOIN pg_roles g ON g.oid = m.roleid JOIN pg_roles r ON r.oid = m.member"
+    "   WHERE g.rolname = 'paltsekhod_students' AND r.rolname = NEW.login) THEN"
+    "  RAISE EXCEPTION 'login is not a student' USING ERRCODE = '42501'; END IF;"
+    // An expression is planned when it first runs: passes never reach the one naming key_counts.
+    " IF TG_TABLE_NAME = 'lines' THEN IF EXISTS (SELECT 1 FROM jsonb_array_elements(NEW.key_counts) k"
+    "   WHERE jsonb_typeof(k) <> 'array' OR jsonb_array_length(CASE WHEN jsonb_typeof(k) = 'array' THEN k"
+    "    ELSE '[]' END) <> 3 OR jsonb_typeof(k->2) IS DISTINCT FROM 'number'"
+    "    OR (k->>2)::numeric NOT BETWEEN 1 AND NEW.keys)"
+    "  OR EXISTS (SELECT 1 FROM jsonb_array_elements(NEW.key_times) k"
+    "   WHERE jsonb_typeof(k) <> 'array' OR jsonb_array_length(CASE WHEN jsonb_typeof(k) = 'array' THEN k"
+    "    ELSE '[]' END) <> 4 OR jsonb_typeof(k->2) IS DISTINCT FROM 'number'"
+    "    OR jsonb_typeof(k->3) IS DISTINCT FROM 'number' OR (k->>2)::numeric NOT BETWEEN 0 AND 100000"
+    "    OR (k->>3)::numeric NOT BETWEEN 1 AND NEW.keys) THEN"
+    "  RAISE EXCEPTION 'key counts beyond the line' USING ERRCODE = '23514'; END IF; END IF;"
+    " RETURN NEW; END $$",
+    "CREATE TRIGGER passes_check BEFORE INSERT ON paltsekhod.passes FOR EACH ROW"
+    " EXECUTE FUNCTION paltsekhod.check_typed_row()",
+    "CREATE TRIGGER lines_check BEFORE INSERT ON paltsekhod.lines FOR EACH ROW"
+    " EXECUTE FUNCTION paltsekhod.check_typed_row()",
+    // After SET ROLE paltsekhod_students, current_user is the group: the login must also be the
+    // session's own.
+    "DROP POLICY student_adds_own ON paltsekhod.passes",
+    "CREATE POLICY student_adds_own ON paltsekhod.passes FOR INSERT TO paltsekhod_students"
+    " WITH CHECK (login = current_user AND login = session_user)",
+    "DROP POLICY student_adds_own ON paltsekhod.lines",
+    "CREATE POLICY student_adds_own ON paltsekhod.lines FOR INSERT TO paltsekhod_students"
+    " WITH CHECK (login = current_user AND login = session_user)",
+
+    // A name the server reserves, a word of its SQL or one of the program's own roles is no login.
+    "CREATE FUNCTION paltsekhod.login_refused(login text) RETURNS boolean LANGUAGE sql STABLE"
+    " SET search_path = pg_catalog, pg_temp AS $$"
+    " SELECT login !~ '^[[:alnum:]_.-]{1,63}$' OR octet_length(login) > 63 OR login ~* '^pg_'"
+    " OR lower(login) IN ('public', 'none', 'current_user', 'current_role', 'session_user', 'user', 'all',"
+    "  'paltsekhod_teachers', 'paltsekhod_students')"
+    " OR EXISTS (SELECT 1 FROM pg_get_keywords() WHERE catcode = 'R' AND word = lower(login)) $$",
+    "CREATE OR REPLACE FUNCTION paltsekhod.add_student(class_name text, student text, verifier text) RETURNS text"
+    " LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp"
+    " SET password_encryption = 'scram-sha-256' AS $$"
+    " DECLARE caller name := session_user; target bigint; BEGIN"
+    " IF NOT EXISTS (SELECT 1 FROM pg_auth_members m JOIN pg_roles g ON g.oid = m.roleid"
+    "   JOIN pg_roles r ON r.oid = m.member WHERE g.rolname = 'paltsekhod_teachers' AND r.rolname = caller) THEN"
+    "  RAISE EXCEPTION 'only teachers add students' USING ERRCODE = '42501'; END IF;"
+    " IF paltsekhod.login_refused(student) THEN"
+    "  RAISE EXCEPTION 'login \"%\" is not allowed', student USING ERRCODE = '22023'; END IF;"
+    " IF verifier !~ '^SCRAM-SHA-256\\$[0-9]+:' THEN"
+    "  RAISE EXCEPTION 'the password must come as a SCRAM-SHA-256 verifier' USING ERRCODE = '22023'; END IF;"
+    " IF class_name = '' OR length(class_name) > 100 THEN"
+    "  RAISE EXCEPTION 'class name \"%\" is not allowed', class_name USING ERRCODE = '22023'; END IF;"
+    " INSERT INTO paltsekhod.classes (name, teacher) VALUES (class_name, caller) ON CONFLICT (teacher, name) DO "
+    "NOTHING;"
+    " SELECT id INTO target FROM paltsekhod.classes WHERE teacher = caller AND name = class_name;"
+    " IF EXISTS (SELECT 1 FROM pg_roles WHERE rolname = student) THEN"
+    "  IF NOT EXISTS (SELECT 1 FROM pg_auth_members m JOIN pg_roles g ON g.oid = m.roleid"
+    "    JOIN pg_roles r ON r.oid = m.member WHERE g.rolname = 'paltsekhod_students' AND r.rolname = student"
+    "    AND NOT r.rolsuper AND NOT r.rolcreaterole)"
+    "   OR EXISTS (SELECT 1 FROM pg_auth_members m JOIN pg_roles g ON g.oid = m.roleid"
+    "    JOIN pg_roles r ON r.oid = m.member WHERE g.rolname = 'paltsekhod_teachers' AND r.rolname = student)"
+    "   OR EXISTS (SELECT 1 FROM paltsekhod.enrolments e JOIN paltsekhod.classes c ON c.id = e.class_id"
+    "    WHERE e.login = student AND c.teacher <> caller) THEN"
+    "   RAISE EXCEPTION 'login \"%\" belongs to someone else', student USING ERRCODE = '42501'; END IF;"
+    "  INSERT INTO paltsekhod.enrolments (class_id, login) VALUES (target, student) ON CONFLICT DO NOTHING;"
+    "  RETURN 'exists'; END IF;"
+    " EXECUTE format('CREATE ROLE %I LOGIN PASSWORD %L IN ROLE paltsekhod_students', student, verifier);"
+    " INSERT INTO paltsekhod.enrolments (class_id, login) VALUES (target, student);"
+    " RETURN 'created'; END $$",
+    "CREATE OR REPLACE FUNCTION paltsekhod.add_teacher(teacher text, verifier text) RETURNS text"
+    " LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp SET password_encryption = 'scram-sha-256' AS $$ BEGIN"
+    " IF paltsekhod.login_refused(teacher) THEN"
+    "  RAISE EXCEPTION 'login \"%\" is not allowed', teacher USING ERRCODE = '22023'; END IF;"
+    " IF verifier !~ '^SCRAM-SHA-256\\$[0-9]+:' THEN"
+    "  RAISE EXCEPTION 'the password must come as a SCRAM-SHA-256 verifier' USING ERRCODE = '22023'; END IF;"
+    " IF EXISTS (SELECT 1 FROM pg_roles WHERE rolname = teacher) THEN"
+    "  IF EXISTS (SELECT 1 FROM pg_auth_members m JOIN pg_roles g ON g.oid = m.roleid"
+    "    JOIN pg_roles r ON r.oid = m.member WHERE g.rolname = 'paltsekhod_teachers' AND r.rolname = teacher) THEN"
+    "   RETURN 'exists'; END IF;"
+    "  RAISE EXCEPTION 'login \"%\" belongs to someone else', teacher USING ERRCODE = '42501'; END IF;"
+    " EXECUTE format('CREATE ROLE %I LOGIN PASSWORD %L IN ROLE paltsekhod_teachers', teacher, verifier);"
+    " RETURN 'created'; END $$",
+    // By the rules of add_student: only a student of the caller's own class, who is in no other
+    // teacher's class and holds no other rights.
+    "CREATE FUNCTION paltsekhod.reset_student_password(class_name text, student text, verifier text) RETURNS text"
+    " LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp"
+    " SET password_encryption = 'scram-sha-256' AS $$"
+    " DECLARE caller name := session_user; BEGIN"
+    " IF NOT EXISTS (SELECT 1 FROM pg_auth_members m JOIN pg_roles g ON g.oid = m.roleid"
+    "   JOIN pg_roles r ON r.oid = m.member WHERE g.rolname = 'paltsekhod_teachers' AND r.rolname = caller) THEN"
+    "  RAISE EXCEPTION 'only teachers reset passwords' USING ERRCODE = '42501'; END IF;"
+    " IF verifier !~ '^SCRAM-SHA-256\\$[0-9]+:' THEN"
+    "  RAISE EXCEPTION 'the password must come as a SCRAM-SHA-256 verifier' USING ERRCODE = '22023'; END IF;"
+    " IF NOT EXISTS (SELECT 1 FROM paltsekhod.enrolments e JOIN paltsekhod.classes c ON c.id = e.class_id"
+    "   WHERE e.login = student AND c.teacher = caller AND c.name = class_name)"
+    "  OR EXISTS (SELECT 1 FROM paltsekhod.enrolments e JOIN paltsekhod.classes c ON c.id = e.class_id"
+    "   WHERE e.login = student AND c.teacher <> caller)"
+    "  OR NOT EXISTS (SELECT 1 FROM pg_auth_members m JOIN pg_roles g ON g.oid = m.roleid"
+    "   JOIN pg_roles r ON r.oid = m.member WHERE g.rolname = 'paltsekhod_students' AND r.rolname = student"
+    "   AND NOT r.rolsuper AND NOT r.rolcreaterole AND NOT r.rolcreatedb AND NOT r.rolreplication"
+    "   AND NOT r.rolbypassrls)"
+    "  OR EXISTS (SELECT 1 FROM pg_auth_members m JOIN pg_roles g ON g.oid = m.roleid"
+    "   JOIN pg_roles r ON r.oid = m.member WHERE g.rolname <> 'paltsekhod_students' AND r.rolname = student) THEN"
+    "  RAISE EXCEPTION 'login \"%\" is not a student of class \"%\"', student, class_name"
+    "   USING ERRCODE = '42501'; END IF;"
+    " EXECUTE format('ALTER ROLE %I PASSWORD %L', student, verifier);"
+    " RETURN 'reset'; END $$",
+    "REVOKE ALL ON FUNCTION paltsekhod.check_typed_row(), paltsekhod.login_refused(text),"
+    " paltsekhod.reset_student_password(text, text, text) FROM PUBLIC",
+    "GRANT EXECUTE ON FUNCTION paltsekhod.reset_student_password(text, text, text) TO paltsekhod_teachers",
+
+    // The bounds of an assignment, as the program's own: AssignmentLimits.h.
+    "ALTER TABLE paltsekhod.assignments ADD CONSTRAINT assignments_bounded CHECK (jsonb_typeof(lines) = 'array'"
+    " AND jsonb_array_length(lines) <= 2000 AND octet_length(lines::text) <= 1048576"
+    " AND exercise <> '' AND length(exercise) <= 255 AND target_speed <= 3000) NOT VALID",
+    "CREATE FUNCTION paltsekhod.check_assignment() RETURNS trigger LANGUAGE plpgsql"
+    " SET search_path = pg_catalog, pg_temp AS $$ BEGIN"
+    " IF NEW.exercise ~ '[\\x01-\\x1f\\x7f-\\x9f\\u200b-\\u200f\\u202a-\\u202e\\u2060-\\u2064\\u2066-\\u2069\\ufeff]'"
+    "  OR EXISTS (SELECT 1 FROM jsonb_array_elements(NEW.lines) l WHERE jsonb_typeof(l) <> 'string'"
+    "   OR length(l #>> '{}') > 1000"
+    "   OR (l #>> '{}') ~ '[\\x01-\\x08\\x0a-\\x1f\\x7f-\\x9f\\u200b-\\u200f\\u202a-\\u202e\\u2060-\\u2064"
+    "\\u2066-\\u2069\\ufeff]') THEN"
+    "  RAISE EXCEPTION 'the assignment holds what cannot be typed' USING ERRCODE = '23514'; END IF;"
+    " RETURN NEW; END $$",
+    "CREATE TRIGGER assignments_check BEFORE INSERT OR UPDATE ON paltsekhod.assignments FOR EACH ROW"
+    " EXECUTE FUNCTION paltsekhod.check_assignment()",
+    "REVOKE ALL ON FUNCTION paltsekhod.check_assignment() FROM PUBLIC",
+};
+
+// Version 3: the speed tests, sent as passes are and held to the same rules: only the student's
+// own, what a person could type (at most 3,000 correct keys a minute), nothing from the future.
+const char *const SchemaVersion3[] = {
+    "CREATE TABLE paltsekhod.speed_tests (uuid uuid PRIMARY KEY, login name NOT NULL DEFAULT current_user,"
+    " finished_at timestamptz NOT NULL CHECK (isfinite(finished_at) AND finished_at >= '2000-01-01'),"
+    " language text NOT NULL CHECK (language IN ('ru', 'en')),"
+    " minutes integer NOT NULL CHECK (minutes BETWEEN 1 AND 60), seed bigint NOT NULL CHECK (seed >= 0),"
+    " correct integer NOT NULL CHECK (correct >= 0), errors integer NOT NULL CHECK (errors >= 0),"
+    " per_minute jsonb NOT NULL DEFAULT '[]' CHECK (jsonb_typeof(per_minute) = 'array'"
+    "  AND jsonb_array_length(per_minute) <= 60), received_at timestamptz NOT NULL DEFAULT now(),"
+    " CHECK (correct + errors <= 3000 * minutes))",
+    "CREATE INDEX speed_tests_by_login ON paltsekhod.speed_tests (login, finished_at)",
+    "CREATE TRIGGER speed_tests_check BEFORE INSERT ON paltsekhod.speed_tests FOR EACH ROW"
+    " EXECUTE FUNCTION paltsekhod.check_typed_row()",
+    "ALTER TABLE paltsekhod.speed_tests ENABLE ROW LEVEL SECURITY",
+    "CREATE POLICY student_adds_own ON paltsekhod.speed_tests FOR INSERT TO paltsekhod_students"
+    " WITH CHECK (login = current_user AND login = session_user)",
+    "CREATE POLICY student_reads_own ON paltsekhod.speed_tests FOR SELECT TO paltsekhod_students"
+    " USING (login = current_user)",
+    "CREATE POLICY teacher_reads_students ON paltsekhod.speed_tests FOR SELECT TO paltsekhod_teachers"
+    " USING (login IN (SELECT paltsekhod.taught_logins()))",
+    "GRANT SELECT ON paltsekhod.speed_tests TO paltsekhod_teachers, paltsekhod_students",
+    "GRANT INSERT ON paltsekhod.speed_tests TO paltsekhod_students",
+};
+
 struct Step
 {
     const char *const *first;
@@ -232,6 +404,8 @@ struct Step
 
 const Step Steps[] = {
     {std::begin(SchemaVersion1), std::end(SchemaVersion1)},
+    {std::begin(SchemaVersion2), std::end(SchemaVersion2)},
+    {std::begin(SchemaVersion3), std::end(SchemaVersion3)},
 };
 static_assert(std::size(Steps) == SchemaVersion, "one step per schema version");
 
@@ -267,7 +441,7 @@ QString schemaMismatch(int serverVersion)
         .arg(SchemaVersion);
 }
 
-SetupResult setUpServer(ServerConnection &connection)
+SetupResult setUpServer(ServerConnection &connection, int upToVersion)
 {
     SetupResult result;
     const int version = connection.schemaVersion();
@@ -275,6 +449,7 @@ SetupResult setUpServer(ServerConnection &connection)
         result.error = connection.error();
         return result;
     }
+    const int target = std::clamp(upToVersion, 1, SchemaVersion);
     if (version > SchemaVersion) {
         result.error = schemaMismatch(version) + QStringLiteral(" Ничего не изменено.");
         return result;
@@ -299,7 +474,7 @@ SetupResult setUpServer(ServerConnection &connection)
             return failed();
         result.done.append(QStringLiteral("создана роль %1").arg(QLatin1String(role)));
     }
-    for (int step = version; step < SchemaVersion; ++step) {
+    for (int step = version; step < target; ++step) {
         for (auto statement = Steps[step].first; statement != Steps[step].last; ++statement) {
             if (!connection.execute(QString::fromLatin1(*statement)))
                 return failed();
@@ -308,10 +483,13 @@ SetupResult setUpServer(ServerConnection &connection)
         if (!connection.execute(record, QStringLiteral("INSERT INTO paltsekhod.schema_version (version) VALUES (?)"),
                                 {step + 1}))
             return failed();
-        result.done.append(
-            step == 0 ? QStringLiteral("создана схема %1 версии %2").arg(QLatin1String(SchemaName)).arg(step + 1)
-                      : QStringLiteral("схема %1 обновлена до версии %2").arg(QLatin1String(SchemaName)).arg(step + 1));
     }
+    // One line for all the steps taken.
+    if (version < target)
+        result.done.append(
+            version == 0
+                ? QStringLiteral("создана схема %1 версии %2").arg(QLatin1String(SchemaName)).arg(target)
+                : QStringLiteral("схема %1 обновлена до версии %2").arg(QLatin1String(SchemaName)).arg(target));
     if (!connection.commit())
         return failed();
     return result;

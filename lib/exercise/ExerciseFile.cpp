@@ -1,30 +1,61 @@
 #include "ExerciseFile.h"
 
 #include "AtomicWrite.h"
+#include "ExerciseBounds.h"
 #include "OfficeDocument.h"
 #include "PlainText.h"
 #include "RegularFile.h"
 #include "RtfReader.h"
 #include "RtfWriter.h"
 
+#include <QFileInfo>
+
 namespace exercise {
 
 namespace {
 
-QString cannotOpen(const QString &path)
+// The platform's message, and after it why, where the program knows more than that.
+QString cannotOpen(const QString &path, const QString &reason = QString())
 {
-    return QStringLiteral("Cannot open file ") + path;
+    const QString message = QStringLiteral("Cannot open file ") + path;
+    return reason.isEmpty() ? message : message + QLatin1Char('\n') + reason;
+}
+
+QString reasonFor(const QString &path, const regularfile::ReadResult &file)
+{
+    const QFileInfo link(path);
+    if (!link.isSymLink())
+        return {};
+    if (file.status == regularfile::Status::Missing)
+        return QStringLiteral("Ссылка ведёт к файлу, которого нет.");
+    // The link leads back to itself, or through too many others.
+    if (!link.exists())
+        return QStringLiteral("Ссылки на этот файл ведут по кругу.");
+    return {};
 }
 
 } // namespace
 
-ReadResult read(const QByteArray &data)
+namespace {
+
+ReadResult readAny(const QByteArray &data)
 {
     if (data.startsWith("{\\rtf"))
         return {readRtf(data), {}};
     if (isOfficeDocument(data))
         return readOfficeDocument(data);
     return {readPlainText(data), {}};
+}
+
+} // namespace
+
+ReadResult read(const QByteArray &data)
+{
+    ReadResult result = readAny(data);
+    if (!result.ok())
+        return result;
+    BoundedLines bounded = bound(std::move(result.lines));
+    return {std::move(bounded.lines), {}, std::move(bounded.notice)};
 }
 
 QStringList parse(const QByteArray &data)
@@ -43,12 +74,13 @@ ReadResult load(const QString &path)
     if (file.status == regularfile::Status::TooLarge)
         return {{}, QStringLiteral("Failed to Load Stream")};
     if (!file.ok())
-        return {{}, cannotOpen(path)};
+        return {{}, cannotOpen(path, reasonFor(path, file))};
     ReadResult result = read(file.bytes);
-    // A document that cannot be read is reported as a file that cannot be opened, by its name.
+    // A document that cannot be read is reported as a file that cannot be opened, by its name,
+    // and why.
     if (!result.ok())
-        return {{}, cannotOpen(path)};
-    return {std::move(result.lines), {}};
+        return {{}, cannotOpen(path, result.error)};
+    return result;
 }
 
 QString save(const QString &path, const QStringList &lines)

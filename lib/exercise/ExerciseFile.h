@@ -26,7 +26,9 @@ QByteArray toRtf(const QStringList &lines);
 
 // Errors: "Cannot open file <path>" when it cannot be opened or read, is no regular file (a
 // named pipe, a device, a folder: never waited for) or is a word processor document that
-// cannot be read; "Failed to Load Stream" when it is larger than MaxFileSize.
+// cannot be read, followed on a line of its own by the reason where one is known (the
+// document's, a link that leads nowhere or in a circle); "Failed to Load Stream" when it is
+// larger than MaxFileSize. What was left out to keep the exercise within bounds is in notice.
 ReadResult load(const QString &path);
 
 // Writes atomically; on failure the previous file stays as it was.

@@ -38,6 +38,8 @@ QString statusError(ZipArchive::Status status)
         return officexml::encrypted();
     case ZipArchive::Status::TooLarge:
         return officexml::tooLarge();
+    case ZipArchive::Status::OverCompressed:
+        return officexml::overCompressed();
     }
     return officexml::damaged();
 }

@@ -4,27 +4,33 @@ namespace exercise::officexml {
 
 QString damaged()
 {
-    return QStringLiteral("The document is damaged");
+    return QStringLiteral("Документ повреждён.");
 }
 
 QString encrypted()
 {
-    return QStringLiteral("The document is encrypted");
+    return QStringLiteral("Документ защищён паролем.");
 }
 
 QString tooLarge()
 {
-    return QStringLiteral("The document is too large");
+    return QStringLiteral("Текст документа слишком велик для упражнения.");
 }
 
 QString missingText()
 {
-    return QStringLiteral("The document has no text part");
+    return QStringLiteral("В документе нет текста.");
 }
 
 QString brokenXml()
 {
-    return QStringLiteral("The document's XML is broken");
+    return QStringLiteral("Разметка документа повреждена или вложена слишком глубоко.");
+}
+
+QString overCompressed()
+{
+    return QStringLiteral(
+        "Документ сжат сильнее, чем сжимаются настоящие документы: он не читается, чтобы не занять всю память.");
 }
 
 namespace {

@@ -7,12 +7,15 @@
 // What the readers of both word processor formats share about their XML.
 namespace exercise::officexml {
 
-// The texts the readers give for a document they cannot read.
+// The texts the readers give for a document they cannot read: the reason shown after
+// "Cannot open file".
 QString damaged();
 QString encrypted();
 QString tooLarge();
 QString missingText();
 QString brokenXml();
+// A part that inflates far more than real documents do.
+QString overCompressed();
 
 // A part's XML handed to the reader piece by piece: given the whole part at once, the reader
 // decodes all of it before the first token, which would double the memory a document takes.

@@ -1,5 +1,7 @@
 #include "PlainText.h"
 
+#include "ExerciseBounds.h"
+
 #include <QStringDecoder>
 
 #include <cstring>
@@ -9,6 +11,8 @@ namespace exercise {
 namespace {
 
 const QByteArray Utf8Bom("\xef\xbb\xbf");
+const QByteArray Utf16LeBom("\xff\xfe");
+const QByteArray Utf16BeBom("\xfe\xff");
 
 struct Utf8Check
 {
@@ -77,6 +81,12 @@ QString decode(const QByteArray &data)
 {
     if (data.startsWith(Utf8Bom))
         return QString::fromUtf8(data.constData() + Utf8Bom.size(), data.size() - Utf8Bom.size());
+    // A byte order mark says UTF-16 as plainly: read as Windows-1251 every other byte would be
+    // a control character.
+    if (data.startsWith(Utf16LeBom) || data.startsWith(Utf16BeBom)) {
+        QStringDecoder utf16(data.startsWith(Utf16LeBom) ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+        return utf16.decode(QByteArrayView(data).sliced(2));
+    }
     const auto *begin = reinterpret_cast<const uchar *>(data.constData());
     const Utf8Check check = checkUtf8(begin, begin + data.size());
     if (check.valid && check.multiByte)
@@ -102,6 +112,9 @@ QStringList readPlainText(const QByteArray &data)
         const char16_t c = chars[i].unicode();
         if (c != u'\r' && c != u'\n')
             continue;
+        // One more than an exercise holds tells that some were left out.
+        if (lines.size() > MaxLines)
+            return lines;
         lines.append(QString(chars + start, i - start));
         if (c == u'\r' && i + 1 < size && chars[i + 1] == u'\n')
             ++i;

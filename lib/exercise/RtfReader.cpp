@@ -1,5 +1,7 @@
 #include "RtfReader.h"
 
+#include "ExerciseBounds.h"
+
 #include <QHash>
 #include <QList>
 #include <QStringDecoder>
@@ -634,7 +636,8 @@ private:
 
 QStringList RtfParser::run()
 {
-    while (m_p < m_end) {
+    // One more line than an exercise holds tells that some were left out; the rest is not read.
+    while (m_p < m_end && m_lines.size() <= MaxLines) {
         if (m_state.dest == Dest::Skip) {
             skipToSpecial();
             if (m_p == m_end)

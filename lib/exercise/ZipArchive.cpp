@@ -59,7 +59,7 @@ ZipArchive::Status ZipArchive::read(const char *name, qint64 maxSize, QByteArray
     if (stat.size > zip_uint64_t(maxSize))
         return Status::TooLarge;
     if (stat.size > RatioExempt && stat.size / MaxRatio > stat.comp_size)
-        return Status::TooLarge;
+        return Status::OverCompressed;
 
     zip_file_t *file = zip_fopen_index(m_zip, zip_uint64_t(index), 0);
     if (!file) {

@@ -11,7 +11,7 @@ namespace exercise {
 class ZipArchive
 {
 public:
-    enum class Status { Ok, Damaged, Missing, Encrypted, TooLarge };
+    enum class Status { Ok, Damaged, Missing, Encrypted, TooLarge, OverCompressed };
 
     explicit ZipArchive(const QByteArray &data);
     ~ZipArchive();

@@ -35,6 +35,7 @@ BackgroundStore::BackgroundStore(QObject *parent)
         [this] {
             m_database = std::make_unique<Database>(uniqueConnectionName());
             m_database->setStopFlag(&m_stop);
+            m_database->leaveCheckpointsToOthers();
             m_retry = new QTimer(m_context);
             m_retry->setSingleShot(true);
             m_retry->setInterval(RetryMs);
@@ -66,15 +67,18 @@ QString BackgroundStore::finish(int timeoutMs)
             QThread::currentThread()->quit();
         },
         Qt::QueuedConnection);
-    if (!m_thread.wait(QDeadlineTimer(timeoutMs))) {
+    const QDeadlineTimer deadline(timeoutMs);
+    if (!m_thread.wait(deadline)) {
         m_stop = true;
         if (!m_thread.wait(QDeadlineTimer(StoppedWaitMs))) {
             // Stuck in the system itself (a disk that does not answer): the program is closing.
             m_thread.terminate();
             m_thread.wait();
+            m_checkpointer.finish(0);
             return QStringLiteral("Статистика не дописана: файл статистики не отвечает.");
         }
     }
+    m_checkpointer.finish(int(deadline.remainingTime()));
     int lines = m_droppedLines;
     int passes = m_droppedPasses;
     for (const Unwritten &record : m_unwritten)
@@ -101,8 +105,11 @@ void BackgroundStore::open(const QString &path, int busyTimeoutMs, std::function
         auto result = std::make_shared<OpenResult>();
         result->outcome = database.open(path, busyTimeoutMs);
         if (result->outcome) {
+            m_checkpointer.start(path, busyTimeoutMs);
+            m_checkpointer.request();
             result->history = database.readHistory();
             result->values = database.readValues();
+            result->speedTests = database.readSpeedTests();
         }
         QMetaObject::invokeMethod(
             this, [result, done] { done(*result); }, Qt::QueuedConnection);
@@ -132,6 +139,19 @@ void BackgroundStore::recordPass(const PassRecord &pass)
     });
 }
 
+void BackgroundStore::recordSpeedTest(const speedtest::TestResult &test)
+{
+    post([this, test](Database &database) {
+        if (!database.isOpen())
+            return;
+        Unwritten record;
+        // Counted with the passes when it cannot be written: both are whole results.
+        record.isPass = true;
+        record.test = test;
+        keep(std::move(record));
+    });
+}
+
 void BackgroundStore::keep(Unwritten record)
 {
     if (int(m_unwritten.size()) < MaxUnwritten)
@@ -147,8 +167,9 @@ void BackgroundStore::writeKept()
         return;
     while (!m_unwritten.empty()) {
         const Unwritten &record = m_unwritten.front();
-        const DatabaseResult result = record.isPass ? m_database->recordPass(record.pass)
-                                                    : m_database->recordLine(record.line);
+        const DatabaseResult result = record.test     ? m_database->recordSpeedTest(*record.test)
+                                      : record.isPass ? m_database->recordPass(record.pass)
+                                                      : m_database->recordLine(record.line);
         report(result);
         if (!result.ok()) {
             if (!m_stop && m_retry)
@@ -156,6 +177,10 @@ void BackgroundStore::writeKept()
             return;
         }
         m_unwritten.pop_front();
+        if (++m_sinceCheckpoint >= CheckpointEvery) {
+            m_sinceCheckpoint = 0;
+            m_checkpointer.request();
+        }
         if (m_database->isQueueingForClass())
             emit queuedForClass();
     }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "Checkpointer.h"
 #include "DatabaseResult.h"
 #include "History.h"
 #include "Records.h"
+#include "TestResult.h"
 
 #include <QHash>
 #include <QObject>
@@ -13,6 +15,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QTimer;
 
@@ -26,6 +29,7 @@ struct OpenResult
     DatabaseResult outcome = DatabaseResult::failed(QString());
     History history;
     QHash<QString, QString> values;
+    QVector<speedtest::TestResult> speedTests;
 };
 
 // The statistics file on a thread of its own, so that no key of the practice waits for the
@@ -44,6 +48,8 @@ public:
     static constexpr int FinishMs = 3000;
     // Lines and passes kept while the file cannot be written: hours of typing.
     static constexpr int MaxUnwritten = 20000;
+    // Records between two copies of the write-ahead log into the file.
+    static constexpr int CheckpointEvery = 50;
 
     explicit BackgroundStore(QObject *parent = nullptr);
     // Finishes the queued writes first, within FinishMs.
@@ -52,6 +58,7 @@ public:
     void open(const QString &path, int busyTimeoutMs, std::function<void(const OpenResult &)> done);
     void recordLine(const LineRecord &line);
     void recordPass(const PassRecord &pass);
+    void recordSpeedTest(const speedtest::TestResult &test);
     void setValue(const QString &name, const QString &value);
     void clear();
     // Lines and passes recorded after this call also go to the outbox for the class's server.
@@ -67,7 +74,7 @@ public:
 signals:
     // A write failed; the text says why, with the path.
     void writeFailed(const QString &error);
-    // A line or a pass is in the outbox for the class's server.
+    // A line, a pass or a test is in the outbox for the class's server.
     void queuedForClass();
     // A write succeeded after one had failed: the file is being written again.
     void writesResumed();
@@ -78,6 +85,7 @@ private:
         bool isPass = false;
         LineRecord line;
         PassRecord pass;
+        std::optional<speedtest::TestResult> test;
     };
 
     void post(std::function<void(Database &)> work);
@@ -100,6 +108,9 @@ private:
     int m_droppedLines = 0;
     int m_droppedPasses = 0;
     QTimer *m_retry = nullptr;
+    // The writer's commits never wait for the disk: the copies into the file are its.
+    Checkpointer m_checkpointer;
+    int m_sinceCheckpoint = 0;
 };
 
 } // namespace statistics

@@ -3,12 +3,18 @@
 #include <QDateTime>
 #include <QStringList>
 
+#include <iterator>
+
 namespace statistics {
 
 namespace {
 
 const char *const Header[] = {"Дата",     "Упражнение",       "Строк",       "Знаков",
                               "Время, с", "Скорость, зн/мин", "Точность, %", "Ошибок"};
+
+const char *const TestHeader[] = {
+    "Дата",          "Язык",        "Минут",      "Верных знаков", "Ошибок", "Скорость, зн/мин",
+    "Слов в минуту", "Точность, %", "По минутам", "Зерно текста"};
 
 QString field(const QString &text)
 {
@@ -31,7 +37,33 @@ void appendRow(QByteArray &csv, const QStringList &fields)
     csv += "\r\n";
 }
 
+QByteArray table(const char *const *first, const char *const *last)
+{
+    QByteArray csv("\xEF\xBB\xBF");
+    QStringList header;
+    for (; first != last; ++first)
+        header.append(field(QString::fromUtf8(*first)));
+    appendRow(csv, header);
+    return csv;
+}
+
 } // namespace
+
+QByteArray speedTestsToCsv(const QVector<speedtest::TestResult> &tests)
+{
+    QByteArray csv = table(std::begin(TestHeader), std::end(TestHeader));
+    for (const speedtest::TestResult &test : tests) {
+        QStringList minutes;
+        for (const speedtest::MinuteFigures &minute : test.perMinute)
+            minutes.append(QStringLiteral("%1/%2").arg(minute.correct).arg(minute.errors));
+        appendRow(csv,
+                  {QDateTime::fromMSecsSinceEpoch(test.finishedAt).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                   speedtest::languageCode(test.layout), QString::number(test.minutes), QString::number(test.correct),
+                   QString::number(test.errors), decimal(test.speed()), decimal(test.wordsPerMinute()),
+                   decimal(test.accuracy()), minutes.join(QLatin1Char(' ')), QString::number(test.seed)});
+    }
+    return csv;
+}
 
 QByteArray passesToCsv(const QVector<PassRecord> &passes)
 {

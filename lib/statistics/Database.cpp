@@ -1,5 +1,8 @@
 #include "Database.h"
 
+#include "OutboxRecord.h"
+#include "TestPayload.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -67,6 +70,21 @@ const char *const SchemaVersion4[] = {
     "CREATE TABLE outbox_sent (kind TEXT PRIMARY KEY, count INTEGER NOT NULL)",
 };
 
+// The speed tests, each with its text's seed, its figures a minute as [[correct, errors], …] and
+// the characters it missed as [[character, count], …]; and the outbox, rebuilt so that it takes
+// them too (SQLite cannot change a table's CHECK in place).
+const char *const SchemaVersion5[] = {
+    ("CREATE TABLE speed_tests (id INTEGER PRIMARY KEY, finished_at INTEGER NOT NULL, language TEXT NOT NULL,"
+     " minutes INTEGER NOT NULL, seed INTEGER NOT NULL, correct INTEGER NOT NULL, errors INTEGER NOT NULL,"
+     " per_minute TEXT NOT NULL, missed TEXT NOT NULL)"),
+    "CREATE INDEX speed_tests_by_time ON speed_tests (finished_at)",
+    ("CREATE TABLE outbox_taking_tests (id INTEGER PRIMARY KEY, uuid TEXT NOT NULL UNIQUE,"
+     " kind TEXT NOT NULL CHECK (kind IN ('pass', 'line', 'test')), payload TEXT NOT NULL)"),
+    "INSERT INTO outbox_taking_tests (id, uuid, kind, payload) SELECT id, uuid, kind, payload FROM outbox",
+    "DROP TABLE outbox",
+    "ALTER TABLE outbox_taking_tests RENAME TO outbox",
+};
+
 bool runAll(const std::function<bool(const QString &)> &exec, const char *const *first, const char *const *last)
 {
     for (; first != last; ++first) {
@@ -94,6 +112,7 @@ const OwnTable OwnTables[] = {
     {3, "recent_presses", "id character correct time_ms", "id"},
     {4, "outbox", "id uuid kind payload", "id"},
     {4, "outbox_sent", "kind count", "kind"},
+    {5, "speed_tests", "id finished_at language minutes seed correct errors per_minute missed", "id"},
 };
 
 // Names from the file are shown only so far.
@@ -137,6 +156,15 @@ bool toInt(const QVariant &value, qint64 lowest, qint64 highest, qint64 &result)
     return ok && !value.isNull() && result >= lowest && result <= highest;
 }
 
+// Within what a person can type; a single key has no time. The class's server holds passes
+// and lines to the same bounds.
+bool typable(qint64 keys, qint64 timeMs)
+{
+    constexpr qint64 MsPerMinute = 60000;
+    return timeMs <= Database::MaxPassTimeMs
+           && (timeMs > 0 ? keys * MsPerMinute <= Database::MaxSpeed * timeMs : keys <= 1);
+}
+
 std::optional<PassRecord> passFrom(const QSqlQuery &query)
 {
     constexpr qint64 IntMax = std::numeric_limits<int>::max();
@@ -148,9 +176,7 @@ std::optional<PassRecord> passFrom(const QSqlQuery &query)
         || !toInt(query.value(4), 0, IntMax, keys) || !toInt(query.value(5), 0, keys, correct)
         || !toInt(query.value(6), 0, IntMax, errors) || !toInt(query.value(7), 0, Int64Max, timeMs))
         return std::nullopt;
-    // Beyond what a person can type; a single key has no time.
-    constexpr qint64 MsPerMinute = 60000;
-    if (timeMs > Database::MaxPassTimeMs || (timeMs > 0 ? keys * MsPerMinute > Database::MaxSpeed * timeMs : keys > 1))
+    if (!typable(keys, timeMs))
         return std::nullopt;
     PassRecord pass;
     pass.finishedAt = finishedAt;
@@ -160,6 +186,34 @@ std::optional<PassRecord> passFrom(const QSqlQuery &query)
     pass.errors = int(errors);
     pass.figures = {int(keys), int(correct), timeMs};
     return pass;
+}
+
+std::optional<speedtest::TestResult> testFrom(const QSqlQuery &query)
+{
+    constexpr qint64 Int64Max = std::numeric_limits<qint64>::max();
+    constexpr qint64 LongestTest = 60;
+    qint64 finishedAt, minutes, seed, correct, errors;
+    const std::optional<keyboard::Layout> layout = speedtest::layoutOfCode(query.value(1).toString());
+    if (!toInt(query.value(0), 1, Int64Max, finishedAt) || !layout || !toInt(query.value(2), 1, LongestTest, minutes)
+        || !toInt(query.value(3), 0, std::numeric_limits<quint32>::max(), seed)
+        || !toInt(query.value(4), 0, Database::MaxSpeed * minutes, correct)
+        || !toInt(query.value(5), 0, Database::MaxSpeed * minutes, errors))
+        return std::nullopt;
+    const std::optional<QVector<speedtest::MinuteFigures>> perMinute = speedtest::perMinuteFromJson(
+        query.value(6).toString());
+    const std::optional<QVector<speedtest::Missed>> missed = speedtest::missedFromJson(query.value(7).toString());
+    if (!perMinute || !missed || perMinute->size() != minutes)
+        return std::nullopt;
+    speedtest::TestResult test;
+    test.finishedAt = finishedAt;
+    test.layout = *layout;
+    test.minutes = int(minutes);
+    test.seed = quint32(seed);
+    test.correct = int(correct);
+    test.errors = int(errors);
+    test.perMinute = *perMinute;
+    test.missed = *missed;
+    return test;
 }
 
 // A null string would be bound as NULL.
@@ -230,7 +284,8 @@ DatabaseResult Database::open(const QString &path, int busyTimeoutMs)
     int version = 0;
     bool needsApplicationId = false;
     const bool ready = recognise(version, needsApplicationId) && exec(QStringLiteral("PRAGMA journal_mode = WAL"))
-                       && exec(QStringLiteral("PRAGMA synchronous = NORMAL")) && inTransaction([&] {
+                       && exec(QStringLiteral("PRAGMA synchronous = NORMAL"))
+                       && (!m_leaveCheckpoints || SqliteConnection::leaveCheckpoints(m_db)) && inTransaction([&] {
                               return recognise(version, needsApplicationId) && migrate(version, needsApplicationId);
                           });
     if (!ready) {
@@ -311,7 +366,8 @@ bool Database::recognise(int &version, bool &needsApplicationId)
 QString Database::foreignObjects()
 {
     static const QSet<QString> ownIndexes = {QStringLiteral("passes_by_time"), QStringLiteral("passes_by_exercise"),
-                                             QStringLiteral("recent_presses_by_character")};
+                                             QStringLiteral("recent_presses_by_character"),
+                                             QStringLiteral("speed_tests_by_time")};
     QSet<QString> ownTables;
     for (const OwnTable &table : OwnTables)
         ownTables.insert(QString::fromLatin1(table.name));
@@ -389,6 +445,7 @@ bool Database::migrate(int fromVersion, bool setApplicationId)
         [&] { return runAll(execute, std::begin(SchemaVersion2), std::end(SchemaVersion2)); },
         [&] { return runAll(execute, std::begin(SchemaVersion3), std::end(SchemaVersion3)); },
         [&] { return runAll(execute, std::begin(SchemaVersion4), std::end(SchemaVersion4)); },
+        [&] { return runAll(execute, std::begin(SchemaVersion5), std::end(SchemaVersion5)); },
     };
     static_assert(std::size(steps) == SchemaVersion, "one step per schema version");
     for (int version = fromVersion; version < SchemaVersion; ++version) {
@@ -465,7 +522,8 @@ DatabaseResult Database::recordLine(const LineRecord &line)
         }
         if (!recordPresses(line.presses))
             return false;
-        if (!m_queueing)
+        // What no person could type is kept here as ever, and not sent.
+        if (!m_queueing || !typable(line.figures.keys, line.figures.timeMs))
             return true;
         QJsonArray counts;
         for (auto it = line.keyCounts.cbegin(); it != line.keyCounts.cend(); ++it)
@@ -475,14 +533,14 @@ DatabaseResult Database::recordLine(const LineRecord &line)
             times.append(
                 QJsonArray{it.key().previous.isNull() ? QString(QLatin1String("")) : QString(it.key().previous),
                            QString(it.key().character), it.key().bucket, it.value()});
-        return enqueue("line", QJsonObject{{QStringLiteral("finished_at"), line.finishedAt},
-                                           {QStringLiteral("exercise"), nonNull(line.exercise)},
-                                           {QStringLiteral("characters"), line.characters},
-                                           {QStringLiteral("keys"), line.figures.keys},
-                                           {QStringLiteral("correct"), line.figures.correct},
-                                           {QStringLiteral("time_ms"), line.figures.timeMs},
-                                           {QStringLiteral("key_counts"), counts},
-                                           {QStringLiteral("key_times"), times}});
+        return enqueue(outbox::LineKind, QJsonObject{{QLatin1String(outbox::key::FinishedAt), line.finishedAt},
+                                                     {QLatin1String(outbox::key::Exercise), nonNull(line.exercise)},
+                                                     {QLatin1String(outbox::key::Characters), line.characters},
+                                                     {QLatin1String(outbox::key::Keys), line.figures.keys},
+                                                     {QLatin1String(outbox::key::Correct), line.figures.correct},
+                                                     {QLatin1String(outbox::key::TimeMs), line.figures.timeMs},
+                                                     {QLatin1String(outbox::key::KeyCounts), counts},
+                                                     {QLatin1String(outbox::key::KeyTimes), times}});
     }));
 }
 
@@ -530,25 +588,63 @@ DatabaseResult Database::recordPass(const PassRecord &pass)
         insert.addBindValue(pass.figures.timeMs);
         if (!exec(insert))
             return false;
-        return !m_queueing
-               || enqueue("pass", QJsonObject{{QStringLiteral("finished_at"), pass.finishedAt},
-                                              {QStringLiteral("exercise"), nonNull(pass.exercise)},
-                                              {QStringLiteral("lines"), pass.lines},
-                                              {QStringLiteral("characters"), pass.characters},
-                                              {QStringLiteral("keys"), pass.figures.keys},
-                                              {QStringLiteral("correct"), pass.figures.correct},
-                                              {QStringLiteral("errors"), pass.errors},
-                                              {QStringLiteral("time_ms"), pass.figures.timeMs}});
+        return !m_queueing || !typable(pass.figures.keys, pass.figures.timeMs)
+               || enqueue(outbox::PassKind, QJsonObject{{QLatin1String(outbox::key::FinishedAt), pass.finishedAt},
+                                                        {QLatin1String(outbox::key::Exercise), nonNull(pass.exercise)},
+                                                        {QLatin1String(outbox::key::Lines), pass.lines},
+                                                        {QLatin1String(outbox::key::Characters), pass.characters},
+                                                        {QLatin1String(outbox::key::Keys), pass.figures.keys},
+                                                        {QLatin1String(outbox::key::Correct), pass.figures.correct},
+                                                        {QLatin1String(outbox::key::Errors), pass.errors},
+                                                        {QLatin1String(outbox::key::TimeMs), pass.figures.timeMs}});
     }));
+}
+
+DatabaseResult Database::recordSpeedTest(const speedtest::TestResult &test)
+{
+    return result(inTransaction([&] {
+        QSqlQuery insert(m_db);
+        insert.prepare(QStringLiteral("INSERT INTO speed_tests (finished_at, language, minutes, seed, correct, errors,"
+                                      " per_minute, missed) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+        insert.addBindValue(test.finishedAt);
+        insert.addBindValue(speedtest::languageCode(test.layout));
+        insert.addBindValue(test.minutes);
+        insert.addBindValue(qint64(test.seed));
+        insert.addBindValue(test.correct);
+        insert.addBindValue(test.errors);
+        insert.addBindValue(speedtest::perMinuteToJson(test.perMinute));
+        insert.addBindValue(speedtest::missedToJson(test.missed));
+        if (!exec(insert))
+            return false;
+        // What no person could type is kept here as ever, and not sent.
+        return !m_queueing || test.keys() > MaxSpeed * test.minutes || enqueue(outbox::TestKind, testPayload(test));
+    }));
+}
+
+QVector<speedtest::TestResult> Database::readSpeedTests()
+{
+    QVector<speedtest::TestResult> tests;
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    if (!m_open
+        || !query.exec(QStringLiteral("SELECT finished_at, language, minutes, seed, correct, errors, per_minute,"
+                                      " missed FROM speed_tests ORDER BY finished_at, id")))
+        return tests;
+    while (query.next()) {
+        if (const std::optional<speedtest::TestResult> test = testFrom(query))
+            tests.append(*test);
+    }
+    return tests;
 }
 
 bool Database::enqueue(const char *kind, const QJsonObject &record)
 {
     const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
     QJsonObject payload = record;
-    payload.insert(QStringLiteral("uuid"), uuid);
+    payload.insert(QLatin1String(outbox::key::Uuid), uuid);
     QSqlQuery insert(m_db);
-    insert.prepare(QStringLiteral("INSERT INTO outbox (uuid, kind, payload) VALUES (?, ?, ?)"));
+    insert.prepare(
+        QStringLiteral("INSERT INTO %1 (uuid, kind, payload) VALUES (?, ?, ?)").arg(QLatin1String(outbox::Table)));
     insert.addBindValue(uuid);
     insert.addBindValue(QString::fromLatin1(kind));
     insert.addBindValue(QString::fromUtf8(QJsonDocument(payload).toJson(QJsonDocument::Compact)));
@@ -571,7 +667,7 @@ DatabaseResult Database::clear()
     return result(inTransaction([&] {
         return exec(QStringLiteral("DELETE FROM passes")) && exec(QStringLiteral("DELETE FROM lines"))
                && exec(QStringLiteral("DELETE FROM key_counts")) && exec(QStringLiteral("DELETE FROM key_times"))
-               && exec(QStringLiteral("DELETE FROM recent_presses"));
+               && exec(QStringLiteral("DELETE FROM recent_presses")) && exec(QStringLiteral("DELETE FROM speed_tests"));
     }));
 }
 

@@ -4,6 +4,7 @@
 #include "History.h"
 #include "Records.h"
 #include "SqliteConnection.h"
+#include "TestResult.h"
 
 #include <QHash>
 #include <QSqlDatabase>
@@ -27,7 +28,7 @@ namespace statistics {
 class Database
 {
 public:
-    static constexpr int SchemaVersion = 4;
+    static constexpr int SchemaVersion = 5;
     // "PALT", in the header of every statistics file the program makes.
     static constexpr qint32 ApplicationId = 0x50414c54;
     // Rows beyond what a person can type are skipped: faster than this many correct keys a
@@ -46,6 +47,9 @@ public:
     DatabaseResult open(const QString &path, int busyTimeoutMs);
     // Once *stop is true, whatever runs gives up at once and fails. Set before open.
     void setStopFlag(const std::atomic_bool *stop) { m_limits.stop = stop; }
+    // The write-ahead log is copied into the file by another connection (a Checkpointer),
+    // never by this one, whose commits then never wait for the disk. Set before open.
+    void leaveCheckpointsToOthers() { m_leaveCheckpoints = true; }
     bool isOpen() const { return m_open; }
     void close();
     // The reason of the last failure.
@@ -61,12 +65,15 @@ public:
     // One transaction each.
     DatabaseResult recordLine(const LineRecord &line);
     DatabaseResult recordPass(const PassRecord &pass);
+    DatabaseResult recordSpeedTest(const speedtest::TestResult &test);
     DatabaseResult setValue(const QString &name, const QString &value);
     DatabaseResult clear();
 
     // Rows that make no sense (a hand-edited file) are left out.
     History readHistory();
     QHash<QString, QString> readValues();
+    // Oldest first.
+    QVector<speedtest::TestResult> readSpeedTests();
 
     // How SQLite runs the query that reads the passes, one step a line.
     QStringList historyQueryPlan();
@@ -96,6 +103,7 @@ private:
     bool m_open = false;
     bool m_queueing = false;
     SqliteConnection::Limits m_limits;
+    bool m_leaveCheckpoints = false;
 };
 
 } // namespace statistics

@@ -23,6 +23,8 @@ const QString GeometryValue = QStringLiteral("window_geometry");
 const QString TargetAccuracyValue = QStringLiteral("target_accuracy");
 const QString TargetSpeedValue = QStringLiteral("target_speed");
 const QString TrainingFocusValue = QStringLiteral("training_focus");
+const QString TestTargetSpeedValue = QStringLiteral("test_target_speed");
+const QString TestTargetAccuracyValue = QStringLiteral("test_target_accuracy");
 
 int targetFrom(const QString &text, int fallback)
 {
@@ -246,6 +248,23 @@ void Statistics::setTargets(const CourseTargets &targets)
     });
 }
 
+void Statistics::recordSpeedTest(const speedtest::TestResult &test)
+{
+    m_speedTests.append(test);
+    write([test](BackgroundStore &store) { store.recordSpeedTest(test); });
+    emit speedTestsChanged();
+}
+
+void Statistics::setTestTargets(const speedtest::TestTargets &targets)
+{
+    m_testTargets = targets;
+    emit stateChanged();
+    write([targets](BackgroundStore &store) {
+        store.setValue(TestTargetSpeedValue, QString::number(targets.speed));
+        store.setValue(TestTargetAccuracyValue, QString::number(targets.accuracy));
+    });
+}
+
 void Statistics::keyChecked(QChar expected, QChar typed, bool correct)
 {
     m_recorder.keyChecked(expected, typed, correct);
@@ -325,8 +344,7 @@ void Statistics::openDatabase()
     if (m_openRequested)
         return;
     m_openRequested = true;
-    m_store->open(m_databasePath, m_busyTimeoutMs,
-                  [this](const OpenResult &result) { databaseReady(result.outcome, result.history, result.values); });
+    m_store->open(m_databasePath, m_busyTimeoutMs, [this](const OpenResult &result) { databaseReady(result); });
     for (const Write &pending : std::as_const(m_pendingWrites))
         pending(*m_store);
     m_pendingWrites.clear();
@@ -340,13 +358,21 @@ void Statistics::write(Write write)
         write(*m_store);
 }
 
-void Statistics::databaseReady(const DatabaseResult &outcome, const History &stored,
-                               const QHash<QString, QString> &values)
+void Statistics::databaseReady(const OpenResult &result)
 {
+    const DatabaseResult &outcome = result.outcome;
+    const QHash<QString, QString> &values = result.values;
     m_opened = true;
     m_recording = outcome.ok();
     if (m_recording) {
-        History history = stored;
+        // The tests taken before the file was read are written after what it holds.
+        QVector<speedtest::TestResult> tests = result.speedTests;
+        tests += m_speedTests;
+        m_speedTests = std::move(tests);
+        const int noTarget = 0;
+        m_testTargets.speed = targetFrom(values.value(TestTargetSpeedValue), noTarget);
+        m_testTargets.accuracy = std::min(100, targetFrom(values.value(TestTargetAccuracyValue), noTarget));
+        History history = result.history;
         history.addLater(m_beforeOpen);
         m_history = std::move(history);
         if (!m_exerciseKnown)
@@ -363,6 +389,7 @@ void Statistics::databaseReady(const DatabaseResult &outcome, const History &sto
     setProblem(outcome.error());
     emit exerciseChanged();
     emit historyChanged();
+    emit speedTestsChanged();
     emit databaseOpened();
 }
 
@@ -430,6 +457,7 @@ void Statistics::clearHistory()
 {
     m_history.clear();
     m_beforeOpen.clear();
+    m_speedTests.clear();
     m_trainingFocus = QChar();
     write([](BackgroundStore &store) {
         store.clear();
@@ -437,6 +465,7 @@ void Statistics::clearHistory()
     });
     m_course.reset();
     emit historyChanged();
+    emit speedTestsChanged();
 }
 
 void Statistics::setWindowGeometry(const QByteArray &geometry)

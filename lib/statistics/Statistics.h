@@ -8,6 +8,7 @@
 #include "KeyboardLayout.h"
 #include "Mastery.h"
 #include "Recorder.h"
+#include "TestResult.h"
 
 #include <QHash>
 #include <QObject>
@@ -25,6 +26,7 @@ class VocabularyLoader;
 namespace statistics {
 
 class BackgroundStore;
+struct OpenResult;
 
 // The typing statistics of the program: it listens to the practice's events and keeps the
 // history in statistics.sqlite in the program's folder. The practice never waits for it: a
@@ -81,7 +83,7 @@ public:
     void prepareTraining();
     // Whether the practised layout's words are read.
     bool isTrainingReady() const;
-    // Forgets every pass and key, in memory and in the file.
+    // Forgets every pass, key and speed test, in memory and in the file.
     void clearHistory();
 
     QString databasePath() const { return m_databasePath; }
@@ -101,6 +103,12 @@ public:
     QString exerciseFolder() const { return m_exerciseFolder; }
     // The starter exercises of the practised layout with the best the history holds for each.
     const QVector<CourseStep> &course() const;
+
+    // The speed tests taken, oldest first, and the targets they are graded by (none by default).
+    const QVector<speedtest::TestResult> &speedTests() const { return m_speedTests; }
+    void recordSpeedTest(const speedtest::TestResult &test);
+    speedtest::TestTargets testTargets() const { return m_testTargets; }
+    void setTestTargets(const speedtest::TestTargets &targets);
 
     // What the last training exercise was made of, in the window's words; empty before it.
     QString trainingSource() const { return m_trainingSource; }
@@ -135,6 +143,9 @@ public:
     // outbox for the class's server, in the same transaction that records it here.
     void setClassJoined(bool joined);
     bool isClassJoined() const { return m_classJoined; }
+    // The login of the copy joined to a class; empty otherwise.
+    QString classLogin() const { return m_classLogin; }
+    void setClassLogin(const QString &login) { m_classLogin = login; }
     // The class's state in one line, as the uploader last reported it; empty before its first
     // report. The statistics hold it so that the window, shown or not, has one place to read.
     QString classLine() const { return m_classLine; }
@@ -181,6 +192,8 @@ signals:
     void keyCountsChanged();
     // a pass was added, or the history was read from the file or cleared;
     void historyChanged();
+    // a speed test was added, or the tests were read from the file or cleared;
+    void speedTestsChanged();
     // another exercise is practised;
     void exerciseChanged();
     // the file's state, the targets or the training note changed.
@@ -190,7 +203,7 @@ private:
     using Write = std::function<void(BackgroundStore &)>;
     // Writes wait until the file is being opened; once it has failed they are dropped.
     void write(Write write);
-    void databaseReady(const DatabaseResult &outcome, const History &stored, const QHash<QString, QString> &values);
+    void databaseReady(const OpenResult &result);
     void setProblem(const QString &problem);
     training::VocabularyLoader &vocabularies();
     void vocabularyLoaded(keyboard::Layout layout);
@@ -210,6 +223,9 @@ private:
     QString m_problem;
     bool m_writesFailing = false;
     bool m_classJoined = false;
+    QString m_classLogin;
+    QVector<speedtest::TestResult> m_speedTests;
+    speedtest::TestTargets m_testTargets;
     QString m_classLine;
     bool m_classPasswordWanted = false;
     ClassAssignment m_classAssignment;

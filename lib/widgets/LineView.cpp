@@ -1,6 +1,5 @@
 #include "LineView.h"
 
-#include "ExerciseFile.h"
 #include "InputField.h"
 #include "LineLayout.h"
 #include "ProgramError.h"
@@ -13,19 +12,11 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 namespace widgets {
 
 namespace {
 
 const QChar LineBreak = QLatin1Char('\n');
-#ifdef __GLIBC__
-// Loads of this many lines leave big freed blocks behind that are worth giving back.
-constexpr qsizetype LargeLoadLines = 10000;
-#endif
 
 } // namespace
 
@@ -230,33 +221,6 @@ void LineList::Assign(const QStringList &lines)
         cursor.insertText(lines.isEmpty() ? QString() : lines.join(LineBreak) + LineBreak);
         cursor.movePosition(QTextCursor::Start);
     });
-}
-
-void LineList::SaveToFile(const QString &path) const
-{
-    const QString error = exercise::save(path, toStringList());
-    if (!error.isEmpty())
-        throw ProgramError(error);
-}
-
-void LineList::LoadFromFile(const QString &path)
-{
-    qsizetype loadedLines = 0;
-    {
-        const exercise::ReadResult loaded = exercise::load(path);
-        if (!loaded.ok())
-            throw ProgramError(loaded.error);
-        Assign(loaded.lines);
-        loadedLines = loaded.lines.size();
-    }
-#ifdef __GLIBC__
-    // The C library keeps the file's bytes and lines for reuse; a large exercise gives them
-    // back. Small loads are not worth the walk over the heap.
-    if (loadedLines >= LargeLoadLines)
-        malloc_trim(0);
-#else
-    Q_UNUSED(loadedLines)
-#endif
 }
 
 } // namespace widgets

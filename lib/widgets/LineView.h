@@ -38,10 +38,6 @@ public:
     // Replaces every line at once.
     void Assign(const QStringList &lines);
 
-    // Exercise files. Failures throw ProgramError; a failed load leaves the lines untouched.
-    void SaveToFile(const QString &path) const;
-    void LoadFromFile(const QString &path);
-
 private:
     void appendText(const QString &text);
 

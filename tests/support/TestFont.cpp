@@ -32,6 +32,64 @@ QString load(const QString &path)
     return families.first();
 }
 
+QString dejaVuSans()
+{
+    return QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+}
+
+QString notoSans()
+{
+    return QStringLiteral("/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf");
+}
+
+namespace {
+
+const QString ClassicFace = QStringLiteral("MS Sans Serif");
+
+} // namespace
+
+ClassicFaceStandIn::ClassicFaceStandIn(const QString &path)
+    : m_substitutes(QFont::substitutes(ClassicFace))
+{
+    QFont::removeSubstitutions(ClassicFace);
+    // Adding a font empties the font caches, so the new substitute is what windows find.
+    m_id = QFontDatabase::addApplicationFont(path);
+    const QStringList families = QFontDatabase::applicationFontFamilies(m_id);
+    m_family = families.value(0);
+    if (m_family.isEmpty())
+        QTest::qFail(qPrintable(QStringLiteral("cannot load the font %1").arg(path)), __FILE__, __LINE__);
+    QFont::insertSubstitution(ClassicFace, m_family);
+    QFontDatabase::removeApplicationFont(QFontDatabase::addApplicationFont(path));
+}
+
+ClassicFaceStandIn::~ClassicFaceStandIn()
+{
+    QFont::removeSubstitutions(ClassicFace);
+    QFont::insertSubstitutions(ClassicFace, m_substitutes);
+    // Removing the font empties the caches again.
+    QFontDatabase::removeApplicationFont(m_id);
+}
+
+DesktopFaceStandIn::DesktopFaceStandIn(const QString &path)
+    : m_font(QGuiApplication::font())
+{
+    m_id = QFontDatabase::addApplicationFont(path);
+    const QString family = QFontDatabase::applicationFontFamilies(m_id).value(0);
+    if (family.isEmpty()) {
+        QTest::qFail(qPrintable(QStringLiteral("cannot load the font %1").arg(path)), __FILE__, __LINE__);
+        return;
+    }
+    QFont font = m_font;
+    font.setFamilies({family});
+    QGuiApplication::setFont(font);
+}
+
+DesktopFaceStandIn::~DesktopFaceStandIn()
+{
+    QGuiApplication::setFont(m_font);
+    QFontDatabase::removeApplicationFont(m_id);
+}
+
 } // namespace testfont
 
 namespace {

@@ -13,5 +13,7 @@ QString currentLineCaption(qint64 lineNumber);
 // The current-line label when an exercise of this many lines starts: empty for none.
 QString startCaption(int exerciseLines);
 QString linesCountCaption(int lines);
+// The current-line label after "Заново".
+QString restartCaption();
 
 } // namespace practice

@@ -42,6 +42,11 @@ QString startCaption(int exerciseLines)
     return exerciseLines > 0 ? currentLineCaption(1) : QString();
 }
 
+QString restartCaption()
+{
+    return QStringLiteral("Вы сейчас печатаете первую строчку");
+}
+
 QString linesCountCaption(int lines)
 {
     return QStringLiteral("Всего ") + QString::number(lines) + QStringLiteral(" строк");

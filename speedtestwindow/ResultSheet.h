@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QPagedPaintDevice;
+
+namespace speedtestwindow {
+
+// The one page a test's result is printed on: a title, then a line for each figure.
+struct ResultSheet
+{
+    QString name;
+    // Each "label: value", in the order printed.
+    QList<QPair<QString, QString>> rows;
+};
+
+// Draws the sheet on the device's first page, in A4 portrait unless the device says otherwise.
+void paintSheet(QPagedPaintDevice &device, const ResultSheet &sheet);
+
+// Writes the sheet as a PDF file, atomically; the reason of a failure in the window's words.
+bool writePdf(const QString &path, const ResultSheet &sheet, QString &error);
+
+} // namespace speedtestwindow
