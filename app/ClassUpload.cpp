@@ -23,7 +23,7 @@ std::unique_ptr<classroom::Uploader> startClassUpload(const QString &settingsPat
     }
     if (!joined.address)
         return nullptr;
-    statistics.setClassLogin(joined.address->login);
+    session.setLogin(joined.address->login);
     statistics.setClassJoined(true);
     auto uploader = std::make_unique<classroom::Uploader>(statistics.databasePath(), *joined.address);
     QObject::connect(&statistics, &statistics::Statistics::classRecordQueued, uploader.get(),

@@ -1,5 +1,6 @@
 #include "SpeedTestWindow.h"
 
+#include "ClassSession.h"
 #include "InputField.h"
 #include "LineView.h"
 #include "Messages.h"
@@ -99,11 +100,12 @@ QString perMinuteText(const QVector<MinuteFigures> &minutes)
 
 } // namespace
 
-SpeedTestWindow::SpeedTestWindow(statistics::Statistics &statistics, QWidget *mainWindow, statistics::Clock clock)
+SpeedTestWindow::SpeedTestWindow(const statistics::WindowContext &context, statistics::Clock clock)
     // A dialog-type window: the desktop keeps it above the main window it is transient for.
-    : QWidget(mainWindow, widgets::OwnedDialogFrame)
-    , FStatistics(statistics)
-    , FMainWindow(mainWindow)
+    : QWidget(context.mainWindow, widgets::OwnedDialogFrame)
+    , FStatistics(context.statistics)
+    , FClassSession(context.classSession)
+    , FMainWindow(context.mainWindow)
     , m_clock(std::move(clock))
 {
     setObjectName(QStringLiteral("fmSpeedTest"));
@@ -114,7 +116,7 @@ SpeedTestWindow::SpeedTestWindow(statistics::Statistics &statistics, QWidget *ma
     connect(&m_timer, &QTimer::timeout, this, &SpeedTestWindow::checkClock);
     const keyboard::Layout practised = FStatistics.practisedLayout();
     cbLanguage->setCurrentIndex(practised == keyboard::Layout::UsEnglish ? 1 : 0);
-    edName->setText(FStatistics.classLogin());
+    edName->setText(FClassSession.login());
     newTest();
 }
 
@@ -456,7 +458,7 @@ ResultSheet SpeedTestWindow::sheet() const
         return sheet;
     const TestResult &result = *m_result;
     const QString name = edName->text().trimmed();
-    sheet.name = name.isEmpty() ? FStatistics.classLogin() : name;
+    sheet.name = name.isEmpty() ? FClassSession.login() : name;
     sheet.rows = {
         {QStringLiteral("Дата"),
          QDateTime::fromMSecsSinceEpoch(result.finishedAt).toString(QStringLiteral("dd.MM.yyyy HH:mm"))},

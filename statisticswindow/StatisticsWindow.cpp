@@ -989,7 +989,7 @@ speedtestwindow::SpeedTestWindow *StatisticsWindow::speedTestWindow() const
 void StatisticsWindow::bbSpeedTestClick()
 {
     if (!FSpeedTest)
-        FSpeedTest = new speedtestwindow::SpeedTestWindow(FStatistics, parentWidget());
+        FSpeedTest = new speedtestwindow::SpeedTestWindow({FStatistics, FClassSession, parentWidget()});
     FSpeedTest->show();
     FSpeedTest->raise();
     FSpeedTest->activateWindow();

@@ -5,8 +5,8 @@
 
 namespace classroom {
 
-// The class as the windows see it while the program runs: the one line of its state, whether
-// the server wants the password, and the way to the teacher's window. The program owns it; the
+// The class as the windows see it while the program runs: the student's login, the one line of
+// its state, whether the server wants the password, and the way to the teacher's window. The program owns it; the
 // sending writes the state here, the statistics window shows it and asks through it, whether
 // it is shown or not.
 class ClassSession : public QObject
@@ -15,6 +15,10 @@ class ClassSession : public QObject
 
 public:
     explicit ClassSession(QObject *parent = nullptr);
+
+    // The student's login on the class's server; empty in a copy that is not joined.
+    QString login() const { return m_login; }
+    void setLogin(const QString &login) { m_login = login; }
 
     // The class's state in one line, as the sending last reported it; empty before its first
     // report.
@@ -34,6 +38,7 @@ signals:
     void classWindowRequested();
 
 private:
+    QString m_login;
     QString m_line;
     bool m_passwordWanted = false;
 };

@@ -143,9 +143,6 @@ public:
     // outbox for the class's server, in the same transaction that records it here.
     void setClassJoined(bool joined);
     bool isClassJoined() const { return m_classJoined; }
-    // The login of the copy joined to a class; empty otherwise.
-    QString classLogin() const { return m_classLogin; }
-    void setClassLogin(const QString &login) { m_classLogin = login; }
     // The teacher's assignment, first in the path while set; "Начать" offers it until met.
     void setClassAssignment(const ClassAssignment &assignment);
     ClassAssignment classAssignment() const { return m_classAssignment; }
@@ -211,7 +208,6 @@ private:
     QString m_problem;
     bool m_writesFailing = false;
     bool m_classJoined = false;
-    QString m_classLogin;
     QVector<speedtest::TestResult> m_speedTests;
     speedtest::TestTargets m_testTargets;
     ClassAssignment m_classAssignment;
