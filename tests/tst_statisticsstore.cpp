@@ -146,11 +146,14 @@ void TstStatisticsStore::closeWaitsOnlySoLong()
     QVERIFY(holder.isHolding());
     typeLines(3);
     m_statistics->passCompleted(0);
+    QSignalSpy failed(m_statistics.get(), &Statistics::recordingFailed);
     const QString lost = m_statistics->finishWrites(200);
     QVERIFY2(lost.contains(QStringLiteral("Не записано строк: 3, проходов: 1.")), qPrintable(lost));
     QVERIFY2(lost.contains(QDir::toNativeSeparators(path())), qPrintable(lost));
-    // Nothing more is recorded, and nothing waits.
+    // Nothing more is recorded, nothing waits, and the failures of the close are said only here.
     typeLines(1);
+    QTest::qWait(50);
+    QCOMPARE(failed.size(), 0);
     m_statistics.reset();
 }
 

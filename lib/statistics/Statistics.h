@@ -222,6 +222,8 @@ private:
     int m_busyTimeoutMs = DefaultBusyTimeoutMs;
     QString m_problem;
     bool m_writesFailing = false;
+    // finishWrites() was called: nothing more is recorded or said.
+    bool m_finished = false;
     bool m_classJoined = false;
     QString m_classLogin;
     QVector<speedtest::TestResult> m_speedTests;
