@@ -2,6 +2,7 @@
 # Installs what is missing, builds the program in release mode and writes the Debian package
 # paltsekhod_<version>_<arch>.deb into this folder (PACKAGE_OUTPUT names another).
 # PACKAGE_BUILD names the build directory, build-package by default; it is reused.
+# PALTSEKHOD_WERROR=ON makes compiler warnings errors, as test.sh's check of the package does.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/common.sh
@@ -19,7 +20,8 @@ cmake -S . -B "$PACKAGE_BUILD" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX
     "-DCMAKE_CXX_FLAGS=$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
     "-DCMAKE_EXE_LINKER_FLAGS=$(dpkg-buildflags --get LDFLAGS)" \
     "-DCMAKE_MODULE_LINKER_FLAGS=$(dpkg-buildflags --get LDFLAGS)" \
-    -DPALTSEKHOD_TESTS=OFF -DPALTSEKHOD_BENCH=OFF -DPALTSEKHOD_DEBIAN_PACKAGE=ON >/dev/null
+    -DPALTSEKHOD_TESTS=OFF -DPALTSEKHOD_BENCH=OFF -DPALTSEKHOD_DEBIAN_PACKAGE=ON \
+    -DPALTSEKHOD_WERROR="${PALTSEKHOD_WERROR:-OFF}" >/dev/null
 cmake --build "$PACKAGE_BUILD" -j"$(build_jobs)"
 
 mkdir -p "$PACKAGE_OUTPUT"

@@ -14,11 +14,14 @@ case "${1:-}" in
 esac
 
 install_missing "${PROGRAM_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" "${PACKAGE_CHECK_PACKAGES[@]}" "${SERVER_TEST_PACKAGES[@]}" \
-    "${FONT_TEST_PACKAGES[@]}" \
+    "${FONT_TEST_PACKAGES[@]}" "${BENCH_PACKAGES[@]}" \
     pulseaudio pulseaudio-utils sox poppler-utils
-# CI (CI=true) treats every compiler warning as an error; PALTSEKHOD_WERROR=ON does it here too.
-export PALTSEKHOD_WERROR=${PALTSEKHOD_WERROR:-$([ -n "${CI:-}" ] && echo ON || echo OFF)}
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPALTSEKHOD_TESTS=ON -DPALTSEKHOD_WERROR="$PALTSEKHOD_WERROR" >/dev/null
+# Every build here treats a compiler warning as an error: this one (with the benchmarks, built
+# but not run), the package's (among the tests), the sanitizers' and the fuzzers'.
+# PALTSEKHOD_WERROR=OFF ./test.sh lets a newer compiler's warnings pass.
+export PALTSEKHOD_WERROR=${PALTSEKHOD_WERROR:-ON}
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPALTSEKHOD_TESTS=ON -DPALTSEKHOD_BENCH=ON \
+    -DPALTSEKHOD_WERROR="$PALTSEKHOD_WERROR" >/dev/null
 cmake --build build -j"$(build_jobs)"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j"$(build_jobs)"
 scripts/font-matrix.sh build

@@ -130,15 +130,53 @@ int addTeacher(const Command &command, const QStringList &arguments)
     return command.reportAccounts(classroom::addTeacher(*connection, arguments[1]));
 }
 
-int addStudents(const Command &command, const QStringList &arguments)
+// Lists longer than this say how far they are on standard error, every this many logins.
+constexpr int ProgressStep = 100;
+
+// Each login's line is written as soon as the server has made it, so that a run cut short
+// loses no password it made.
+int forEachStudent(const Command &command, const QStringList &arguments, const QString &form, bool reset)
 {
     if (arguments.size() < 3)
-        return usage(command, QStringLiteral("--class-add-students URI CLASS LOGIN…"));
+        return usage(command, form);
     QString error;
     const auto connection = command.connect(arguments[0], error);
     if (!connection || !command.schemaFits(*connection, error))
         return command.fail(error);
-    return command.reportAccounts(classroom::addStudents(*connection, arguments[1], arguments.mid(2)));
+    const QString className = arguments[1];
+    const QStringList logins = arguments.mid(2);
+    command.m_context.out(classroom::newLoginsCsv({}));
+    int done = 0;
+    const auto step = [&] {
+        ++done;
+        if (logins.size() > ProgressStep && (done % ProgressStep == 0 || done == logins.size()))
+            command.say(QStringLiteral("Готово %1 из %2.").arg(done).arg(logins.size()));
+    };
+    classroom::AccountsProgress progress;
+    progress.created = [&](const classroom::NewLogin &made) {
+        command.m_context.out(classroom::newLoginCsvRow(made));
+        step();
+    };
+    progress.existing = [&](const QString &login) {
+        command.say(QStringLiteral("Пользователь %1 уже есть; его пароль не изменён (новый даст paltsekhod"
+                                   " --class-reset-password URI КЛАСС %1).")
+                        .arg(login));
+        step();
+    };
+    const classroom::AccountsResult result = reset ? classroom::resetStudentPasswords(*connection, className, logins,
+                                                                                      progress)
+                                                   : classroom::addStudents(*connection, className, logins, progress);
+    return result.ok() ? Success : command.fail(result.error);
+}
+
+int addStudents(const Command &command, const QStringList &arguments)
+{
+    return forEachStudent(command, arguments, QStringLiteral("--class-add-students URI CLASS LOGIN…"), false);
+}
+
+int resetPasswords(const Command &command, const QStringList &arguments)
+{
+    return forEachStudent(command, arguments, QStringLiteral("--class-reset-password URI CLASS LOGIN…"), true);
 }
 
 int join(const Command &command, const QStringList &arguments)
@@ -230,6 +268,8 @@ int run(const QStringList &arguments, const Context &context)
         return addTeacher(command, rest);
     if (name == QLatin1String("--class-add-students"))
         return addStudents(command, rest);
+    if (name == QLatin1String("--class-reset-password"))
+        return resetPasswords(command, rest);
     if (name == QLatin1String("--class-join"))
         return join(command, rest);
     if (name == QLatin1String("--class-leave"))
@@ -246,6 +286,7 @@ QString helpText()
         "  --class-setup URI                      создать или обновить схему, роли и политики (администратор)\n"
         "  --class-teacher URI ИМЯ                создать вход учителя (администратор)\n"
         "  --class-add-students URI КЛАСС ИМЯ…    создать входы учеников класса (учитель)\n"
+        "  --class-reset-password URI КЛАСС ИМЯ…  дать ученикам класса новые пароли (учитель)\n"
         "  --class-join URI                       отправлять упражнения этой копии на сервер (ученик)\n"
         "  --class-leave                          больше не отправлять\n"
         "  --class-report URI КЛАСС               таблица класса в CSV (учитель)");

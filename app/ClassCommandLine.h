@@ -10,6 +10,7 @@
 //   --class-setup URI                    the schema, its roles and policies (an administrator)
 //   --class-teacher URI LOGIN            a teacher's login (an administrator)
 //   --class-add-students URI CLASS LOGIN…  student logins in the teacher's class (a teacher)
+//   --class-reset-password URI CLASS LOGIN…  new passwords for students of that class (a teacher)
 //   --class-join URI / --class-leave     this copy's class (a student)
 //   --class-report URI CLASS             the class table as CSV (a teacher)
 // New logins and the report go to standard output as CSV; everything else, and every error,

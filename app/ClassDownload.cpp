@@ -29,22 +29,27 @@ ClassDownload::ClassDownload(const classroom::ServerAddress &address, statistics
     : QObject(parent)
     , m_address(address)
     , m_statistics(statistics)
-    , m_server(new classwindow::ClassServer(this))
+    , m_server(new classroom::ClassServer(this))
     , m_rereadMs(rereadMs)
 {
     m_rereadTimer.setInterval(AssignmentCheckMs);
     connect(&m_rereadTimer, &QTimer::timeout, this, &ClassDownload::readWhenDue);
     m_deferredRead.setSingleShot(true);
     connect(&m_deferredRead, &QTimer::timeout, this, &ClassDownload::readWhenDue);
-    connect(m_server, &classwindow::ClassServer::connected, this,
+    connect(m_server, &classroom::ClassServer::connected, this,
             [this](const QString &, const QStringList &, const QString &error) {
                 m_connected = error.isEmpty();
                 if (m_connected)
                     readBoth();
             });
-    connect(m_server, &classwindow::ClassServer::myAssignmentRead, this,
+    connect(m_server, &classroom::ClassServer::myAssignmentRead, this,
             [this](const classroom::Assignment &assignment, const QString &error) {
-                // A failed read keeps what was known.
+                // A failed read keeps what was known; an assignment that cannot be typed is said.
+                const QString problem = error.startsWith(QLatin1String("Задание")) ? error : QString();
+                if (problem != m_assignmentProblem) {
+                    m_assignmentProblem = problem;
+                    emit assignmentProblemChanged();
+                }
                 if (!error.isEmpty())
                     return;
                 statistics::ClassAssignment held;
@@ -55,7 +60,7 @@ ClassDownload::ClassDownload(const classroom::ServerAddress &address, statistics
                 held.setAt = assignment.setAt.isValid() ? assignment.setAt.toMSecsSinceEpoch() : 0;
                 m_statistics.setClassAssignment(held);
             });
-    connect(m_server, &classwindow::ClassServer::historyRead, this,
+    connect(m_server, &classroom::ClassServer::historyRead, this,
             [this](const QString &, const classroom::ServerHistory &history) {
                 if (!history.ok())
                     return;

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QTimer>
 
-namespace classwindow {
+namespace classroom {
 class ClassServer;
 }
 namespace statistics {
@@ -32,6 +32,11 @@ public:
     void start(const QString &password);
     // The uploader has sent this many passes in all.
     void passesSent(qint64 sent);
+    // Why the teacher's assignment could not be used; empty when it could or there is none.
+    QString assignmentProblem() const { return m_assignmentProblem; }
+
+signals:
+    void assignmentProblemChanged();
 
 private:
     void readBoth();
@@ -39,7 +44,8 @@ private:
 
     classroom::ServerAddress m_address;
     statistics::Statistics &m_statistics;
-    classwindow::ClassServer *m_server;
+    classroom::ClassServer *m_server;
+    QString m_assignmentProblem;
     bool m_connected = false;
     qint64 m_sentWhenRead = -1;
     qint64 m_lastReadMs = 0;

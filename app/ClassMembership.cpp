@@ -27,7 +27,9 @@ Read read(const QString &settingsPath)
         return result;
     classroom::ParsedAddress parsed = classroom::parseServerUri(*uri);
     if (!parsed.address) {
-        result.error = parsed.error;
+        result.error =
+            QStringLiteral("%1, [Class] Server: %2").arg(QDir::toNativeSeparators(settingsPath), parsed.error);
+        result.serverRefused = true;
         return result;
     }
     // A password written into the file by hand is not used: it does not belong there.

@@ -16,6 +16,8 @@ struct Read
     // nullopt when this copy is not joined to a class.
     std::optional<classroom::ServerAddress> address;
     QString error;
+    // Set (as error is) when [Class] names a server the program refuses to use.
+    bool serverRefused = false;
 };
 
 Read read(const QString &settingsPath);

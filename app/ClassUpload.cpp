@@ -6,6 +6,7 @@
 #include "Statistics.h"
 
 #include <memory>
+#include <optional>
 
 std::unique_ptr<classroom::Uploader> startClassUpload(const QString &settingsPath, statistics::Statistics &statistics,
                                                       QString *error, KeepPassword keepPassword)
@@ -13,6 +14,11 @@ std::unique_ptr<classroom::Uploader> startClassUpload(const QString &settingsPat
     const classmembership::Read joined = classmembership::read(settingsPath);
     if (error)
         *error = joined.error;
+    if (joined.serverRefused) {
+        // Still joined: what is typed waits in the outbox until the address is put right.
+        statistics.setClassJoined(true);
+        statistics.setClassState(joined.error + QStringLiteral(" Записи для класса ждут в файле статистики."), false);
+    }
     if (!joined.address)
         return nullptr;
     statistics.setClassLogin(joined.address->login);
@@ -27,12 +33,21 @@ std::unique_ptr<classroom::Uploader> startClassUpload(const QString &settingsPat
                          if (status.problem.isEmpty())
                              download->passesSent(status.sent);
                      });
+    // The class line: the sending's state, then what kept the assignment from being used.
+    auto showState = [&statistics, download, last = std::make_shared<classroom::UploadStatus>()](
+                         const std::optional<classroom::UploadStatus> &status) {
+        if (status)
+            *last = *status;
+        const bool wanted = last->problemKind == classroom::Problem::WrongPassword
+                            || last->problemKind == classroom::Problem::NoPassword;
+        const QString problem = download->assignmentProblem();
+        statistics.setClassState(problem.isEmpty() ? last->text() : last->text() + QStringLiteral(". ") + problem,
+                                 wanted);
+    };
     QObject::connect(uploader.get(), &classroom::Uploader::statusChanged, &statistics,
-                     [&statistics](const classroom::UploadStatus &status) {
-                         const bool wanted = status.problemKind == classroom::Problem::WrongPassword
-                                             || status.problemKind == classroom::Problem::NoPassword;
-                         statistics.setClassState(status.text(), wanted);
-                     });
+                     [showState](const classroom::UploadStatus &status) { showState(status); });
+    QObject::connect(download, &ClassDownload::assignmentProblemChanged, &statistics,
+                     [showState] { showState(std::nullopt); });
     if (!keepPassword) {
         keepPassword = [](const QString &key, const QString &password) {
             // Where no secret store runs the password still serves until the program ends.

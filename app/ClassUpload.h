@@ -13,7 +13,8 @@ class Statistics;
 
 // When Settings.ini says this copy is joined to a class, has the statistics queue every line
 // and pass for the server and starts the uploader, which a new record wakes. Returns null
-// when the copy is not joined; a [Class] section that cannot be read is reported in error.
+// when the copy is not joined; a [Class] section that cannot be read is reported in error, and
+// a server address the program refuses also in the statistics' class line.
 // Nothing here waits: the uploader starts when the statistics have opened their file, after the
 // first paint, once the secret store has answered. Call it before the statistics open the file,
 // as main() does. The uploader's state reaches the statistics (their class line); a password

@@ -278,6 +278,8 @@ void TfmMain::edInputKeyPress(QChar &Key)
     }
 }
 
+// The three change handlers pass on what changed in a control; a change made on the
+// practice's word has been answered by the practice already.
 void TfmMain::edInputChange()
 {
     if (!m_showingPractice)
@@ -292,6 +294,7 @@ void TfmMain::reResultChange()
 
 void TfmMain::reErzChange()
 {
+    // Lines changed in the view by someone else are the practice's exercise from here on.
     if (!m_showingPractice)
         m_practice.exercise().takeShown(reErz->Lines.toStringList());
 }

@@ -10,6 +10,7 @@
 #include "TableReporter.h"
 #include "TrainingBenchmarks.h"
 #include "TypistSimulation.h"
+#include "WeaknessDetection.h"
 #include "WindowDriver.h"
 #include "WorstExercises.h"
 
@@ -205,6 +206,7 @@ int main(int argc, char *argv[])
 
     // The simulated typist alone, without the timings: ./bench.sh --simulated-typist
     if (argc == 2 && std::strcmp(argv[1], "--simulated-typist") == 0) {
+        bench::printWeaknessDetection();
         bench::printTypistFigures(bench::simulateTypists());
         return 0;
     }
@@ -227,6 +229,7 @@ int main(int argc, char *argv[])
     const std::optional<bench::DictionaryMemory> dictionaryMemory = bench::measureDictionaryMemory();
     printSummary(table, memory);
     printTrainingSummary(table, dictionaryMemory);
+    bench::printWeaknessDetection();
     bench::printTypistFigures(bench::simulateTypists());
     bench::printWorstExercises(bench::measureWorstExercises());
     benchmark::Shutdown();

@@ -10,9 +10,11 @@ class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
-namespace classwindow {
-
+namespace classroom {
 class ClassServer;
+}
+
+namespace classwindow {
 
 // The teacher's window of their classes: connects with the teacher's own login, shows the
 // classes they teach and, for one, a row per student; adds students, sets the class's
@@ -49,7 +51,7 @@ private:
     void fillStudents();
 
     QString FExerciseFolder;
-    ClassServer *FServer;
+    classroom::ClassServer *FServer;
     classroom::ClassTable FTable;
     bool FConnected = false;
 

@@ -22,8 +22,8 @@ BENCH_PACKAGES=(libbenchmark-dev xvfb libxcb1-dev libxcb-xtest0-dev libxcb-damag
 # The faces the window tests are run with, each alone (scripts/font-matrix.sh); the tests' own
 # font is Liberation Sans, of fonts-liberation above.
 FONT_TEST_PACKAGES=(fonts-dejavu-core fonts-noto-core)
-# Packages the check of the Debian package needs (test.sh).
-PACKAGE_CHECK_PACKAGES=(lintian appstream desktop-file-utils)
+# Packages the checks of the Debian package and of the manual page need (test.sh).
+PACKAGE_CHECK_PACKAGES=(lintian appstream desktop-file-utils man-db)
 # Packages scripts/make-word-tables.sh needs to rebuild the training's word tables: Python and the
 # Hunspell library, through which every word form is checked against the dictionaries.
 WORD_TABLE_PACKAGES=(python3 libhunspell-dev hunspell-ru hunspell-en-us)

@@ -25,6 +25,8 @@ phase() {
 # llvm-14 brings llvm-symbolizer, so that findings come with file names and lines.
 install_missing clang libclang-rt-14-dev llvm-14
 
+# Warnings are errors in both builds, as in test.sh's; PALTSEKHOD_WERROR=OFF lets them pass.
+werror=${PALTSEKHOD_WERROR:-ON}
 SANITIZERS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 # -O1 keeps the stacks readable and builds faster; assertions stay on.
 CLANG=(-DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g")
@@ -35,7 +37,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 phase "Sanitizer build of the tests in $ASAN_BUILD"
 cmake -S . -B "$ASAN_BUILD" "${CLANG[@]}" "-DCMAKE_CXX_FLAGS=$SANITIZERS" -DPALTSEKHOD_TESTS=ON -DPALTSEKHOD_FUZZ=OFF \
-    -DPALTSEKHOD_WERROR="${PALTSEKHOD_WERROR:-OFF}" -DPALTSEKHOD_PACKAGE_CHECK=OFF >/dev/null
+    -DPALTSEKHOD_WERROR="$werror" -DPALTSEKHOD_PACKAGE_CHECK=OFF >/dev/null
 cmake --build "$ASAN_BUILD" -j"$(build_jobs)"
 
 phase "Tests under the sanitizers"
@@ -43,7 +45,7 @@ QT_QPA_PLATFORM=offscreen ctest --test-dir "$ASAN_BUILD" --output-on-failure -j"
 
 phase "Fuzz targets in $FUZZ_BUILD"
 cmake -S . -B "$FUZZ_BUILD" "${CLANG[@]}" -DPALTSEKHOD_TESTS=ON -DPALTSEKHOD_FUZZ=ON \
-    -DPALTSEKHOD_PACKAGE_CHECK=OFF >/dev/null
+    -DPALTSEKHOD_WERROR="$werror" -DPALTSEKHOD_PACKAGE_CHECK=OFF >/dev/null
 cmake --build "$FUZZ_BUILD" -j"$(build_jobs)" --target "${FUZZ_TARGETS[@]}" write_fuzz_seeds
 
 phase "Fuzzing, $FUZZ_SECONDS s per target"

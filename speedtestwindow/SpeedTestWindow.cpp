@@ -86,6 +86,17 @@ QString accuracyText(double accuracy)
     return russian().toString(accuracy, 'f', 1) + QStringLiteral(" %");
 }
 
+// "200, 180 и 150 зн/мин": the speed of each minute.
+QString perMinuteText(const QVector<MinuteFigures> &minutes)
+{
+    QStringList speeds;
+    for (const MinuteFigures &minute : minutes)
+        speeds.append(QString::number(minute.correct));
+    const QString last = speeds.isEmpty() ? QString() : speeds.takeLast();
+    return (speeds.isEmpty() ? last : speeds.join(QStringLiteral(", ")) + QStringLiteral(" и ") + last)
+           + QStringLiteral(" зн/мин");
+}
+
 } // namespace
 
 SpeedTestWindow::SpeedTestWindow(statistics::Statistics &statistics, QWidget *mainWindow, statistics::Clock clock)
@@ -168,6 +179,11 @@ void SpeedTestWindow::createControls()
     lbMistake = new QLabel;
     lbMistake->setObjectName(QStringLiteral("lbMistake"));
     lbMistake->setStyleSheet(QStringLiteral("color: #a00000"));
+    lbLayout = new QLabel;
+    lbLayout->setObjectName(QStringLiteral("lbLayout"));
+    lbLayout->setWordWrap(true);
+    lbLayout->setStyleSheet(QStringLiteral("color: #a00000"));
+    lbLayout->hide();
     auto *hint = new QLabel(QStringLiteral("Часы пойдут с первой клавиши. Ошибка отмечается и считается, "
                                            "печатайте дальше верную букву."));
     hint->setWordWrap(true);
@@ -253,6 +269,7 @@ void SpeedTestWindow::createControls()
     layout->addWidget(reText);
     layout->addWidget(edInput);
     layout->addWidget(lbMistake);
+    layout->addWidget(lbLayout);
     layout->addWidget(hint);
     layout->addWidget(FResultPanel, 1);
     layout->addLayout(buttons);
@@ -301,6 +318,14 @@ void SpeedTestWindow::newTest()
     edInput->setEnabled(true);
     edInput->clear();
     lbMistake->clear();
+    // The program's own layout types its language's letters only: the text of the other one
+    // could not be typed.
+    const keyboard::Layout typing = keyboard::active();
+    lbLayout->setVisible(typing != keyboard::Layout::Desktop && typing != m_layout);
+    lbLayout->setText(
+        QStringLiteral("В главном окне выбран язык «%1»: для этого текста выберите там «%2».")
+            .arg(typing == keyboard::Layout::UsEnglish ? QStringLiteral("Английский") : QStringLiteral("Русский"),
+                 m_layout == keyboard::Layout::UsEnglish ? QStringLiteral("Английский") : QStringLiteral("Русский")));
     FResultPanel->hide();
     showText();
     showClock();
@@ -441,6 +466,7 @@ ResultSheet SpeedTestWindow::sheet() const
         {QStringLiteral("Слов в минуту"), wordsText(result.wordsPerMinute())},
         {QStringLiteral("Точность"), accuracyText(result.accuracy())},
         {QStringLiteral("Ошибок"), QString::number(result.errors)},
+        {QStringLiteral("По минутам"), perMinuteText(result.perMinute)},
     };
     const TestTargets targets = FStatistics.testTargets();
     if (targets.isSet())

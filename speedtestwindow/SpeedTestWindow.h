@@ -88,6 +88,7 @@ private:
     widgets::LineView *reText;
     widgets::InputField *edInput;
     QLabel *lbMistake;
+    QLabel *lbLayout;
     QWidget *FResultPanel;
     QLabel *stSpeed;
     QLabel *stWords;

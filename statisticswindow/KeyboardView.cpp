@@ -1,7 +1,10 @@
 #include "KeyboardView.h"
 
 #include "History.h"
+#include "KeyboardAccessible.h"
 
+#include <QAccessible>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -90,6 +93,8 @@ const QColor PinnedColor(0xe0, 0x7b, 0x00);
 const QColor WeakFrameColor(0x7a, 0x10, 0x10);
 
 constexpr int UnitPixels = 34;
+// A map's figure is made no smaller than this to fit beside a key's characters.
+constexpr int LeastFigurePixels = 6;
 // Small enough for the window to stand beside the main window on a 1280 pixels wide screen.
 constexpr int MinimumUnitPixels = 24;
 
@@ -111,6 +116,12 @@ KeyboardView::KeyboardView(QWidget *parent)
     : QWidget(parent)
 {
     setAccessibleName(QStringLiteral("Клавиатура"));
+    setFocusPolicy(Qt::StrongFocus);
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(KeyboardAccessible::factory);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     // It paints its whole area itself, so the box beneath is not painted for every key.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -130,6 +141,8 @@ KeyboardView::KeyboardView(QWidget *parent)
         }
     }
     placeKeys();
+    // The arrow keys start on the home row's first letter key.
+    m_current = 30 + EvdevOffset;
 }
 
 void KeyboardView::setKeyboardLayout(keyboard::Layout layout)
@@ -443,7 +456,8 @@ const QPixmap &KeyboardView::keyPicture(const Key &key) const
 {
     const bool marked = m_mode == Mode::Fingers && m_marked.contains(key.scanCode);
     const bool pinned = !m_pinned.isNull() && characterOf(key.scanCode) == m_pinned;
-    const quint64 look = key.scanCode | quint64(marked) << 32 | quint64(pinned) << 33;
+    const bool focused = hasFocus() && key.scanCode == m_current;
+    const quint64 look = key.scanCode | quint64(marked) << 32 | quint64(pinned) << 33 | quint64(focused) << 34;
     const qreal ratio = devicePixelRatioF();
     QPixmap &picture = m_pictures[look];
     if (picture.isNull() || picture.devicePixelRatio() != ratio) {
@@ -462,6 +476,103 @@ const QPixmap &KeyboardView::keyPicture(const Key &key) const
     return picture;
 }
 
+QString KeyboardView::figureText(quint32 nativeScanCode) const
+{
+    switch (m_mode) {
+    case Mode::Errors:
+        if (const std::optional<double> rate = errorRate(nativeScanCode); rate && *rate > 0)
+            return QString::number(std::lround(*rate * 100)) + u'%';
+        break;
+    case Mode::Mastery:
+        if (const std::optional<double> share = masteryShare(nativeScanCode))
+            return QString::number(std::lround(std::min(*share, 1.0) * 100)) + u'%';
+        break;
+    case Mode::Speed:
+        if (const std::optional<int> median = medianMs(nativeScanCode))
+            return QString::number(*median);
+        break;
+    case Mode::Fingers:
+        break;
+    }
+    return QString();
+}
+
+KeyboardView::KeyTexts KeyboardView::textsOf(const Key &key) const
+{
+    KeyTexts texts;
+    const QRectF rect = QRectF(keyRect(key.scanCode)).adjusted(1.5, 1.5, -1.5, -1.5);
+    const QRectF inner = rect.adjusted(rect.height() / 10, rect.height() / 20, -rect.height() / 10,
+                                       -rect.height() / 20);
+    const auto placed = [&](const QString &text, int pixelSize, Qt::Alignment alignment) {
+        QFont font = this->font();
+        font.setPixelSize(pixelSize);
+        const QFontMetricsF metrics(font);
+        const QSizeF size(metrics.horizontalAdvance(text), metrics.height());
+        const double x = alignment & Qt::AlignRight ? inner.right() - size.width() : inner.left();
+        const double y = alignment & Qt::AlignBottom ? inner.bottom() - size.height()
+                         : alignment & Qt::AlignTop  ? inner.top()
+                                                     : inner.center().y() - size.height() / 2;
+        return KeyText{QRectF(QPointF(x, y), size), text, pixelSize};
+    };
+    if (!key.label.isNull()) {
+        texts.labels.append(placed(key.label, std::max(8, int(rect.height() / 4)), Qt::AlignLeft | Qt::AlignVCenter));
+        return texts;
+    }
+    const QChar plain = keyboard::characterAt(m_layout, key.scanCode, false, false);
+    const QChar shifted = keyboard::characterAt(m_layout, key.scanCode, true, false);
+    const int labelSize = std::max(9, int(rect.height() / 2.6));
+    texts.labels.append(placed(QString(shifted), labelSize, Qt::AlignLeft | Qt::AlignTop));
+    if (!plain.isLetter())
+        texts.labels.append(placed(QString(plain), labelSize, Qt::AlignLeft | Qt::AlignBottom));
+
+    const QString figure = figureText(key.scanCode);
+    if (figure.isEmpty())
+        return texts;
+    // In a corner the labels leave free, as large as fits there: on the number row a figure
+    // beside the character at full size would run into it.
+    const double gap = std::max(2.0, rect.height() / 12);
+    const auto fit = [&](Qt::Alignment corner) {
+        for (int size = std::max(8, int(rect.height() / 4)); size >= LeastFigurePixels; --size) {
+            const KeyText candidate = placed(figure, size, corner);
+            const bool clear = std::none_of(texts.labels.cbegin(), texts.labels.cend(), [&](const KeyText &label) {
+                return label.rect.adjusted(-gap, 0, gap, 0).intersects(candidate.rect);
+            });
+            if (clear && candidate.rect.left() >= inner.left()) {
+                texts.figure = candidate;
+                return true;
+            }
+        }
+        return false;
+    };
+    if (fit(Qt::AlignRight | Qt::AlignBottom) || fit(Qt::AlignRight | Qt::AlignTop) || texts.labels.size() < 2)
+        return texts;
+    // A small key of two characters has no room for both and the figure: the map shows the
+    // figure in place of the Shift character (a screen reader still names the key).
+    texts.labels.removeFirst();
+    fit(Qt::AlignRight | Qt::AlignTop);
+    return texts;
+}
+
+std::optional<QRectF> KeyboardView::figureRect(quint32 nativeScanCode) const
+{
+    const int index = m_keyIndex.value(nativeScanCode, -1);
+    if (index < 0)
+        return std::nullopt;
+    const KeyTexts texts = textsOf(m_keys[index]);
+    return texts.figure ? std::optional<QRectF>(texts.figure->rect) : std::nullopt;
+}
+
+QList<QRectF> KeyboardView::labelRects(quint32 nativeScanCode) const
+{
+    const int index = m_keyIndex.value(nativeScanCode, -1);
+    QList<QRectF> rects;
+    if (index < 0)
+        return rects;
+    for (const KeyText &text : textsOf(m_keys[index]).labels)
+        rects.append(text.rect);
+    return rects;
+}
+
 void KeyboardView::drawKey(QPainter &painter, const Key &key) const
 {
     const QRectF rect = QRectF(keyRect(key.scanCode)).adjusted(1.5, 1.5, -1.5, -1.5);
@@ -476,49 +587,176 @@ void KeyboardView::drawKey(QPainter &painter, const Key &key) const
     painter.setBrush(keyColor(key.scanCode));
     const double radius = rect.height() / 8;
     painter.drawRoundedRect(rect, radius, radius);
+    if (hasFocus() && key.scanCode == m_current) {
+        // Where the arrow keys are, for a typist without a mouse.
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 1.5, Qt::DashLine));
+        painter.setBrush(Qt::NoBrush);
+        const double inset = rect.height() / 10;
+        painter.drawRoundedRect(rect.adjusted(inset, inset, -inset, -inset), radius, radius);
+    }
 
     painter.setPen(marked ? MarkedTextColor : QColor(Qt::black));
+    const KeyTexts texts = textsOf(key);
     QFont font = painter.font();
-    const QRectF inner = rect.adjusted(rect.height() / 10, rect.height() / 20, -rect.height() / 10,
-                                       -rect.height() / 20);
-    if (!key.label.isNull()) {
-        font.setPixelSize(std::max(8, int(rect.height() / 4)));
+    for (const KeyText &text : texts.labels) {
+        font.setPixelSize(text.pixelSize);
         painter.setFont(font);
-        painter.drawText(inner, Qt::AlignLeft | Qt::AlignVCenter, key.label);
-    } else {
-        const QChar plain = keyboard::characterAt(m_layout, key.scanCode, false, false);
-        const QChar shifted = keyboard::characterAt(m_layout, key.scanCode, true, false);
-        font.setPixelSize(std::max(9, int(rect.height() / 2.6)));
+        painter.drawText(text.rect, Qt::AlignLeft | Qt::AlignVCenter, text.text);
+    }
+    if (texts.figure) {
+        font.setPixelSize(texts.figure->pixelSize);
         painter.setFont(font);
-        if (plain.isLetter()) {
-            painter.drawText(inner, Qt::AlignLeft | Qt::AlignTop, QString(shifted));
-        } else {
-            painter.drawText(inner, Qt::AlignLeft | Qt::AlignTop, QString(shifted));
-            painter.drawText(inner, Qt::AlignLeft | Qt::AlignBottom, QString(plain));
+        painter.drawText(texts.figure->rect, Qt::AlignLeft | Qt::AlignVCenter, texts.figure->text);
+    }
+}
+
+QVector<quint32> KeyboardView::characterKeys() const
+{
+    QVector<quint32> keys;
+    for (const Key &key : m_keys) {
+        if (!characterOf(key.scanCode).isNull())
+            keys.append(key.scanCode);
+    }
+    return keys;
+}
+
+bool KeyboardView::isPinned(quint32 nativeScanCode) const
+{
+    return !m_pinned.isNull() && characterOf(nativeScanCode) == m_pinned;
+}
+
+void KeyboardView::pressKey(quint32 nativeScanCode)
+{
+    const QChar character = characterOf(nativeScanCode);
+    if (!character.isNull())
+        emit characterClicked(character);
+}
+
+QString KeyboardView::keyDescription(quint32 nativeScanCode) const
+{
+    const QChar character = characterOf(nativeScanCode);
+    if (character.isNull())
+        return QString();
+    QStringList parts{character == QLatin1Char(' ') ? QStringLiteral("пробел") : QString(character)};
+    switch (m_mode) {
+    case Mode::Errors:
+        if (const std::optional<double> rate = errorRate(nativeScanCode))
+            parts.append(QStringLiteral("ошибок %1 %").arg(std::lround(*rate * 100)));
+        else
+            parts.append(QStringLiteral("не набиралась"));
+        break;
+    case Mode::Speed:
+        if (const std::optional<int> median = medianMs(nativeScanCode))
+            parts.append(QStringLiteral("%1 мс").arg(*median));
+        else
+            parts.append(QStringLiteral("времени нет"));
+        break;
+    case Mode::Mastery:
+        if (const std::optional<double> share = masteryShare(nativeScanCode))
+            parts.append(QStringLiteral("освоена на %1 %").arg(std::lround(std::min(*share, 1.0) * 100)));
+        else
+            parts.append(QStringLiteral("мало нажатий"));
+        break;
+    case Mode::Fingers:
+        if (m_marked.contains(nativeScanCode))
+            parts.append(QStringLiteral("следующая"));
+        break;
+    }
+    if (isWeak(nativeScanCode))
+        parts.append(QStringLiteral("слабая"));
+    if (isPinned(nativeScanCode))
+        parts.append(QStringLiteral("закреплена"));
+    return parts.join(QStringLiteral(", "));
+}
+
+void KeyboardView::setCurrentKey(quint32 nativeScanCode)
+{
+    if (nativeScanCode == m_current || characterOf(nativeScanCode).isNull())
+        return;
+    const quint32 before = m_current;
+    m_current = nativeScanCode;
+    forgetPictures();
+    updateKeys({before, m_current});
+    if (hasFocus()) {
+        QAccessibleEvent event(this, QAccessible::Focus);
+        event.setChild(int(characterKeys().indexOf(m_current)));
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+// The key beside the current one, or in the row above or below nearest to its middle.
+quint32 KeyboardView::neighbour(int rows, int step) const
+{
+    const QVector<quint32> keys = characterKeys();
+    const int index = m_keyIndex.value(m_current, -1);
+    if (index < 0)
+        return keys.isEmpty() ? 0 : keys.first();
+    const Key &current = m_keys[index];
+    if (rows == 0) {
+        const qsizetype at = keys.indexOf(m_current);
+        const qsizetype next = at + step;
+        if (next < 0 || next >= keys.size() || m_keys[m_keyIndex.value(keys[next])].top != current.top)
+            return m_current;
+        return keys[next];
+    }
+    const double middle = current.left + current.width / 2;
+    quint32 nearest = m_current;
+    double distance = 1e9;
+    for (const quint32 scanCode : keys) {
+        const Key &key = m_keys[m_keyIndex.value(scanCode)];
+        if (key.top != current.top + rows)
+            continue;
+        const double d = std::abs(key.left + key.width / 2 - middle);
+        if (d < distance) {
+            distance = d;
+            nearest = scanCode;
         }
     }
-    if (m_mode == Mode::Errors) {
-        if (const std::optional<double> rate = errorRate(key.scanCode); rate && *rate > 0) {
-            font.setPixelSize(std::max(8, int(rect.height() / 4)));
-            painter.setFont(font);
-            painter.drawText(inner, Qt::AlignRight | Qt::AlignBottom, QString::number(std::lround(*rate * 100)) + u'%');
-        }
+    return nearest;
+}
+
+void KeyboardView::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Left:
+        setCurrentKey(neighbour(0, -1));
+        break;
+    case Qt::Key_Right:
+        setCurrentKey(neighbour(0, 1));
+        break;
+    case Qt::Key_Up:
+        setCurrentKey(neighbour(-1, 0));
+        break;
+    case Qt::Key_Down:
+        setCurrentKey(neighbour(1, 0));
+        break;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        pressKey(m_current);
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
     }
-    if (m_mode == Mode::Mastery) {
-        if (const std::optional<double> share = masteryShare(key.scanCode)) {
-            font.setPixelSize(std::max(8, int(rect.height() / 4)));
-            painter.setFont(font);
-            painter.drawText(inner, Qt::AlignRight | Qt::AlignBottom,
-                             QString::number(std::lround(std::min(*share, 1.0) * 100)) + u'%');
-        }
-    }
-    if (m_mode == Mode::Speed) {
-        if (const std::optional<int> median = medianMs(key.scanCode)) {
-            font.setPixelSize(std::max(8, int(rect.height() / 4)));
-            painter.setFont(font);
-            painter.drawText(inner, Qt::AlignRight | Qt::AlignBottom, QString::number(*median));
-        }
-    }
+    event->accept();
+}
+
+void KeyboardView::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    forgetPictures();
+    updateKeys({m_current});
+    QAccessibleEvent focus(this, QAccessible::Focus);
+    focus.setChild(int(characterKeys().indexOf(m_current)));
+    QAccessible::updateAccessibility(&focus);
+}
+
+void KeyboardView::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    forgetPictures();
+    updateKeys({m_current});
 }
 
 } // namespace statisticswindow

@@ -76,6 +76,23 @@ public:
     // was never checked.
     std::optional<double> errorRate(quint32 nativeScanCode) const;
 
+    // The keys with a character, row by row: what a screen reader lists and the arrow keys
+    // walk through.
+    QVector<quint32> characterKeys() const;
+    // The key the arrow keys are on; Space or Enter pins it.
+    quint32 currentKey() const { return m_current; }
+    void setCurrentKey(quint32 nativeScanCode);
+    bool isPinned(quint32 nativeScanCode) const;
+    // As a click on the key.
+    void pressKey(quint32 nativeScanCode);
+    // The key as a screen reader says it: its character and the shown map's figure, and
+    // whether it is weak or pinned ("ж, ошибок 12 %, слабая").
+    QString keyDescription(quint32 nativeScanCode) const;
+    // Where the shown map's figure and the characters are drawn on the key; no figure when it
+    // has none or it does not fit.
+    std::optional<QRectF> figureRect(quint32 nativeScanCode) const;
+    QList<QRectF> labelRects(quint32 nativeScanCode) const;
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -85,6 +102,9 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -100,7 +120,22 @@ private:
         QString label;
     };
 
+    struct KeyText
+    {
+        QRectF rect;
+        QString text;
+        int pixelSize = 0;
+    };
+    struct KeyTexts
+    {
+        QList<KeyText> labels;
+        std::optional<KeyText> figure;
+    };
+
     void placeKeys();
+    QString figureText(quint32 nativeScanCode) const;
+    KeyTexts textsOf(const Key &key) const;
+    quint32 neighbour(int rows, int step) const;
     // A key whose unshifted character is a letter: its capital counts as the letter.
     bool isLetterKey(quint32 nativeScanCode) const;
     QVector<quint32> keysFor(QChar character) const;
@@ -117,6 +152,7 @@ private:
     const statistics::History *m_history = nullptr;
     QChar m_next;
     QChar m_pinned;
+    quint32 m_current = 0;
     QString m_weak;
     // Each character's median time, and the typical one of the keys for the speed map's scale;
     // taken from the history when it changes, so that painting a key does not go through it.

@@ -148,7 +148,8 @@ int rowHeight(const QFont &font)
     return QFontMetrics(font).height() + 6;
 }
 
-QTableWidget *newTable(const QStringList &headers, const QString &name)
+// name is the object's name; title what a screen reader says of the table.
+QTableWidget *newTable(const QStringList &headers, const QString &name, const QString &title)
 {
     auto *table = new QTableWidget;
     // Before the columns are made: the stretched last column takes what is left, never less
@@ -156,7 +157,7 @@ QTableWidget *newTable(const QStringList &headers, const QString &name)
     table->horizontalHeader()->setDefaultSectionSize(table->horizontalHeader()->minimumSectionSize());
     table->setColumnCount(int(headers.size()));
     table->setObjectName(name);
-    table->setAccessibleName(name);
+    table->setAccessibleName(title);
     table->setHorizontalHeaderLabels(headers);
     table->verticalHeader()->hide();
     table->verticalHeader()->setDefaultSectionSize(rowHeight(table->font()));
@@ -354,7 +355,7 @@ void StatisticsWindow::createControls()
     auto *weakLayout = new QVBoxLayout;
     tbWeakKeys = newTable({QStringLiteral("Знак"), QStringLiteral("Ошибок"), QStringLiteral("Из нажатий"),
                            QStringLiteral("Доля ошибок"), QStringLiteral("Чаще всего вместо него")},
-                          QStringLiteral("tbWeakKeys"));
+                          QStringLiteral("tbWeakKeys"), QStringLiteral("Слабые клавиши"));
     weakLayout->addWidget(tbWeakKeys);
 
     auto *progressLayout = new QVBoxLayout;
@@ -380,7 +381,7 @@ void StatisticsWindow::createControls()
     tbPasses = newTable({QStringLiteral("Дата"), QStringLiteral("Упражнение"), QStringLiteral("Строк"),
                          QStringLiteral("Знаков"), QStringLiteral("Время"), QStringLiteral("Зн/мин"),
                          QStringLiteral("Точность"), QStringLiteral("Ошибок")},
-                        QStringLiteral("tbPasses"));
+                        QStringLiteral("tbPasses"), QStringLiteral("Проходы"));
     // The exercise's name takes what the figures leave.
     tbPasses->horizontalHeader()->setStretchLastSection(false);
     tbPasses->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
@@ -397,9 +398,9 @@ void StatisticsWindow::createControls()
     // The median time, as the note below the tables says.
     tbSlowKeys = newTable(
         {QStringLiteral("Знак"), QStringLiteral("Время, мс"), QStringLiteral("Нажатий"), QStringLiteral("Освоена")},
-        QStringLiteral("tbSlowKeys"));
+        QStringLiteral("tbSlowKeys"), QStringLiteral("Самые медленные клавиши"));
     tbSlowPairs = newTable({QStringLiteral("Пара"), QStringLiteral("Время, мс"), QStringLiteral("Нажатий")},
-                           QStringLiteral("tbSlowPairs"));
+                           QStringLiteral("tbSlowPairs"), QStringLiteral("Самые медленные пары"));
     // Side by side, so that each gets the page's height; the titles share a row, the tables
     // another, and the pairs, whose names are longer, get more of the width.
     auto *speedLayout = new QGridLayout;
@@ -426,7 +427,7 @@ void StatisticsWindow::createControls()
 
     tbPath = newTable({QStringLiteral("Упражнение"), QStringLiteral("Проходов"), QStringLiteral("Скорость"),
                        QStringLiteral("Точность"), QStringLiteral("Цель")},
-                      QStringLiteral("tbPath"));
+                      QStringLiteral("tbPath"), QStringLiteral("Путь по упражнениям"));
     auto *pathNote = new QLabel(QStringLiteral("Упражнения по порядку, лучшие скорость и точность в каждом. Цель "
                                                "достигнута, когда один проход достиг обеих."));
     pathNote->setWordWrap(true);
@@ -469,7 +470,7 @@ void StatisticsWindow::createControls()
     tbTests = newTable({QStringLiteral("Проверка"), QStringLiteral("Язык"), QStringLiteral("Мин"),
                         QStringLiteral("Зн/мин"), QStringLiteral("Точность"), QStringLiteral("Ошибок"),
                         QStringLiteral("Норматив")},
-                       QStringLiteral("tbTests"));
+                       QStringLiteral("tbTests"), QStringLiteral("Проверки скорости"));
     auto *testsNote = new QLabel(QStringLiteral("Скорость — верные знаки за минуту; слово — 5 знаков. Норматив "
                                                 "проверки задают учитель или вы сами; «нет» — без норматива."));
     testsNote->setWordWrap(true);
@@ -513,6 +514,9 @@ void StatisticsWindow::createControls()
     tcDetails = new QTabWidget;
     tcDetails->setObjectName(QStringLiteral("tcDetails"));
     tcDetails->tabBar()->setStyle(new CompactTabStyle(tcDetails));
+    // Every tab whole and in sight: a wider desktop face makes the window wider instead.
+    tcDetails->tabBar()->setUsesScrollButtons(false);
+    tcDetails->tabBar()->setElideMode(Qt::ElideNone);
     const std::pair<QLayout *, QString> pages[] = {
         {keyboardLayout, QStringLiteral("Клавиатура")},
         {progressLayout, QStringLiteral("Прогресс")},

@@ -3,6 +3,7 @@
 #include "ClassCommandLine.h"
 #include "ClassTable.h"
 #include "ClassUpload.h"
+#include "ClassWorker.h"
 #include "Database.h"
 #include "DroppingRelay.h"
 #include "LocalOutbox.h"
@@ -13,6 +14,7 @@
 #include "ServerSchema.h"
 #include "Statistics.h"
 #include "StatisticsLink.h"
+#include "TestResult.h"
 #include "TestSupport.h"
 #include "Uploader.h"
 
@@ -109,11 +111,17 @@ private slots:
     void newerSchemaIsLeftAlone();
     void olderSchemaIsBroughtUpToDate();
     void loginsGetScramPasswordsNeverLogged();
+    void loginsAreGivenAsMadeAndPasswordsReset();
+    void refusedLoginsAreSaidInTheProgramsWords_data();
+    void refusedLoginsAreSaidInTheProgramsWords();
     void policies_data();
     void policies();
     void passesReachTheServer();
+    void speedTestsReachTheServerAndTheReport();
     void uploaderStartedBeforeTheFileExists();
     void passesRecordedWhileTheServerIsDownArriveOnce();
+    void rejectedRecordsAreSetAsideAndTheOthersGoOn_data();
+    void rejectedRecordsAreSetAsideAndTheOthersGoOn();
     void lostAnswerSendsAgainWithoutDuplicates();
     void killedBetweenSendingAndTheAnswerLosesNothing();
     void closeDoesNotWaitForAHangingServer();
@@ -121,6 +129,7 @@ private slots:
     void problemsAreSaidAndTheOutboxKept();
     void reportOfTheClass();
     void reportOfAnotherTeachersClassIsRefused();
+    void assignmentIsBoundedAndReadAgainOnlyWhenChanged();
     void joinAndLeaveKeepTheRestOfTheSettings();
     void twoStudentsTypeAndTheTeacherSeesBoth();
     void programsCommandsNeedNoDisplay();
@@ -405,6 +414,139 @@ void TstClassroom::loginsGetScramPasswordsNeverLogged()
     QCOMPARE(teacherAgain.code, 0);
     QCOMPARE(teacherAgain.out, QByteArray("login,password\n"));
     QVERIFY(QString::fromUtf8(teacherAgain.err).contains(QStringLiteral("уже есть")));
+}
+
+// Each login's line is out as soon as it is made, a long list says how far it is, and a rerun
+// names what it left alone; the teacher gives a new password, and the old one stops working.
+void TstClassroom::loginsAreGivenAsMadeAndPasswordsReset()
+{
+    makeClasses();
+    if (QTest::currentTestFailed())
+        return;
+    QStringList logins;
+    for (int i = 0; i < 101; ++i)
+        logins.append(QStringLiteral("s%1_%2").arg(i).arg(m_test));
+    QList<QByteArray> written;
+    QByteArray said;
+    classcommands::Context context;
+    context.settingsPath = m_folder->filePath(QStringLiteral("Settings.ini"));
+    context.out = [&written](const QByteArray &bytes) { written.append(bytes); };
+    context.err = [&said](const QByteArray &bytes) { said += bytes; };
+    const QString teacher = uri(m_people.teacherA, m_people.passwords[m_people.teacherA]);
+    QCOMPARE(classcommands::run(QStringList{QStringLiteral("--class-add-students"), teacher, QString::fromUtf8(ClassA)}
+                                    + logins,
+                                context),
+             0);
+    QCOMPARE(written.size(), 1 + logins.size());
+    QCOMPARE(written.first(), QByteArray("login,password\n"));
+    for (int i = 0; i < logins.size(); ++i)
+        QVERIFY2(written[i + 1].startsWith(logins[i].toUtf8() + ','), written[i + 1].constData());
+    QVERIFY2(said.contains("Готово 100 из 101.\nГотово 101 из 101.\n"), said.constData());
+
+    const CommandResult again = command(
+        {QStringLiteral("--class-add-students"), teacher, QString::fromUtf8(ClassA), m_people.a1});
+    QCOMPARE(again.code, 0);
+    QVERIFY2(QString::fromUtf8(again.err).contains(QStringLiteral("--class-reset-password")), again.err.constData());
+
+    const QString old = m_people.passwords[m_people.a1];
+    const CommandResult reset = command(
+        {QStringLiteral("--class-reset-password"), teacher, QString::fromUtf8(ClassA), m_people.a1});
+    QVERIFY2(reset.code == 0, reset.err.constData());
+    const QMap<QString, QString> given = csvLogins(reset.out);
+    QCOMPARE(given.keys(), QStringList{m_people.a1});
+    QVERIFY(given[m_people.a1] != old);
+    QVERIFY(!g_server->log().contains(given[m_people.a1].toUtf8()));
+    ServerConnection withOld(address(m_people.a1));
+    QVERIFY(!withOld.open());
+    QCOMPARE(withOld.problem(), Problem::WrongPassword);
+    m_people.passwords[m_people.a1] = given[m_people.a1];
+    ServerConnection withNew(address(m_people.a1));
+    QVERIFY2(withNew.open(), qPrintable(withNew.error()));
+}
+
+void TstClassroom::refusedLoginsAreSaidInTheProgramsWords_data()
+{
+    QTest::addColumn<QString>("teacher");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("another teacher's student") << "teacherB"
+                                               << "--class-add-students"
+                                               << "7Б"
+                                               << "a1"
+                                               << "уже занято";
+    QTest::newRow("another teacher's login") << "teacherA"
+                                             << "--class-add-students"
+                                             << "7А"
+                                             << "teacherB"
+                                             << "уже занято";
+    QTest::newRow("a word of the server's SQL") << "teacherA"
+                                                << "--class-add-students"
+                                                << "7А"
+                                                << "select"
+                                                << "сервер не даёт";
+    QTest::newRow("current_user") << "teacherA"
+                                  << "--class-add-students"
+                                  << "7А"
+                                  << "current_user"
+                                  << "занято сервером";
+    QTest::newRow("public") << "teacherA"
+                            << "--class-add-students"
+                            << "7А"
+                            << "PUBLIC"
+                            << "занято сервером";
+    QTest::newRow("the students' group") << "teacherA"
+                                         << "--class-add-students"
+                                         << "7А"
+                                         << "paltsekhod_students"
+                                         << "занято сервером";
+    QTest::newRow("new password for another teacher's student") << "teacherB"
+                                                                << "--class-reset-password"
+                                                                << "7Б"
+                                                                << "a1"
+                                                                << "не ученик этого класса";
+    QTest::newRow("new password in another's class") << "teacherB"
+                                                     << "--class-reset-password"
+                                                     << "7А"
+                                                     << "a1"
+                                                     << "не ученик этого класса";
+    QTest::newRow("new password for a teacher") << "teacherA"
+                                                << "--class-reset-password"
+                                                << "7А"
+                                                << "teacherB"
+                                                << "не ученик этого класса";
+    QTest::newRow("new password by a student") << "a2"
+                                               << "--class-reset-password"
+                                               << "7А"
+                                               << "a1"
+                                               << "не учитель";
+}
+
+void TstClassroom::refusedLoginsAreSaidInTheProgramsWords()
+{
+    QFETCH(QString, teacher);
+    QFETCH(QString, command);
+    QFETCH(QString, className);
+    QFETCH(QString, login);
+    QFETCH(QString, words);
+    makeClasses();
+    if (QTest::currentTestFailed())
+        return;
+    const QMap<QString, QString> names{{QStringLiteral("a1"), m_people.a1},
+                                       {QStringLiteral("a2"), m_people.a2},
+                                       {QStringLiteral("teacherA"), m_people.teacherA},
+                                       {QStringLiteral("teacherB"), m_people.teacherB}};
+    const QString who = names.value(teacher);
+    const CommandResult result = this->command(
+        {command, uri(who, m_people.passwords[who]), className, names.value(login, login)});
+    QCOMPARE(result.code, 1);
+    const QString err = QString::fromUtf8(result.err);
+    QVERIFY2(err.contains(words), qPrintable(err));
+    // No English server text inside the Russian message.
+    QVERIFY2(!err.contains(QLatin1String("ERROR")) && !err.contains(QLatin1String(" is ")), qPrintable(err));
+    ServerConnection unchanged(address(m_people.a1));
+    QVERIFY2(unchanged.open(), qPrintable(unchanged.error()));
 }
 
 void TstClassroom::policies_data()
@@ -783,6 +925,88 @@ void TstClassroom::passesReachTheServer()
     QCOMPARE(other.value(QStringLiteral("SELECT count(*) FROM paltsekhod.passes")).toInt(), 0);
 }
 
+void TstClassroom::speedTestsReachTheServerAndTheReport()
+{
+    makeClasses();
+    if (QTest::currentTestFailed())
+        return;
+    const qint64 at =
+        QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch() - 3600, Qt::UTC).toMSecsSinceEpoch();
+    {
+        statistics::Database local(QStringLiteral("local"));
+        QVERIFY(local.open(statisticsPath(), 5000));
+        local.setQueueingForClass(true);
+        QVERIFY(local.recordPass(pass(QStringLiteral("урок.txt"), 100, 95, 60000)));
+        // Three minutes at 150 зн/мин and 90 %, then one at 160 and 80 %, then one at 120.
+        speedtest::TestResult test;
+        test.layout = keyboard::Layout::Russian;
+        test.finishedAt = at;
+        test.minutes = 3;
+        test.seed = 4000000000u;
+        test.correct = 450;
+        test.errors = 50;
+        test.perMinute = {{200, 20}, {150, 15}, {100, 15}};
+        QVERIFY(local.recordSpeedTest(test));
+        test.finishedAt = at + 60000;
+        test.minutes = 1;
+        test.correct = 160;
+        test.errors = 40;
+        test.perMinute = {{160, 40}};
+        QVERIFY(local.recordSpeedTest(test));
+        test.finishedAt = at + 120000;
+        test.correct = 120;
+        test.errors = 0;
+        test.perMinute = {{120, 0}};
+        QVERIFY(local.recordSpeedTest(test));
+    }
+    Uploader uploader(statisticsPath(), address(m_people.a1), fastTiming());
+    uploader.start();
+    // Only passes are counted as sent; the tests go in the same batches.
+    QTRY_VERIFY_WITH_TIMEOUT(uploader.status().sent == 1 && uploader.status().waiting == 0, ArrivalTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(superValue(QStringLiteral("SELECT count(*) FROM paltsekhod.speed_tests")).toInt(), 3,
+                              ArrivalTimeoutMs);
+    QCOMPARE(superValue(QStringLiteral("SELECT string_agg(login || ' ' || language || ' ' || minutes || ' ' || seed"
+                                       " || ' ' || correct || ' ' || errors || ' ' || per_minute::text, ';'"
+                                       " ORDER BY finished_at) FROM paltsekhod.speed_tests"))
+                 .toString(),
+             QStringLiteral("%1 ru 3 4000000000 450 50 [[200, 20], [150, 15], [100, 15]];"
+                            "%1 ru 1 4000000000 160 40 [[160, 40]];%1 ru 1 4000000000 120 0 [[120, 0]]")
+                 .arg(m_people.a1));
+    // Another student cannot add one in their name, and the other teacher does not see them.
+    ServerConnection other(address(m_people.teacherB));
+    QVERIFY(other.open());
+    QCOMPARE(other.value(QStringLiteral("SELECT count(*) FROM paltsekhod.speed_tests")).toInt(), 0);
+    ServerConnection classmate(address(m_people.a2));
+    QVERIFY(classmate.open());
+    QVERIFY(!classmate.execute(
+        QStringLiteral(
+            "INSERT INTO paltsekhod.speed_tests (uuid, login, finished_at, language, minutes, seed, correct, errors)"
+            " VALUES (gen_random_uuid(), '%1', now(), 'ru', 1, 1, 999, 0)")
+            .arg(m_people.a1)));
+
+    const CommandResult report = command({QStringLiteral("--class-report"),
+                                          uri(m_people.teacherA, m_people.passwords[m_people.teacherA]),
+                                          QString::fromUtf8(ClassA)});
+    QVERIFY2(report.code == 0, report.err.constData());
+    const QList<QByteArray> rows = report.out.split('\n');
+    QVERIFY(rows[0].endsWith(",assignment_met,weak_keys,best_test_speed,best_test_accuracy,last_test_at"));
+    // The fastest test, 160 зн/мин, with its own accuracy; the last one's end.
+    const QByteArray last = QDateTime::fromMSecsSinceEpoch(at + 120000, Qt::UTC).toString(Qt::ISODate).toUtf8();
+    QVERIFY2(rows[1].startsWith(m_people.a1.toUtf8() + ",1,1,"), rows[1].constData());
+    QVERIFY2(rows[1].endsWith(",160.0,80.0," + last), rows[1].constData());
+    QVERIFY2(rows[2].endsWith(",,0.0,0.0,"), rows[2].constData());
+    const ClassTable table = [&] {
+        ServerConnection teacher(address(m_people.teacherA));
+        teacher.open();
+        return readClassTable(teacher, QString::fromUtf8(ClassA));
+    }();
+    QVERIFY2(table.ok(), qPrintable(table.error));
+    QCOMPARE(table.students[0].bestTestSpeed, 160.0);
+    QCOMPARE(table.students[0].bestTestAccuracy, 80.0);
+    QCOMPARE(table.students[0].lastTest.toMSecsSinceEpoch(), at + 120000);
+    QVERIFY(!table.students[1].lastTest.isValid());
+}
+
 void TstClassroom::uploaderStartedBeforeTheFileExists()
 {
     makeClasses();
@@ -826,6 +1050,64 @@ void TstClassroom::passesRecordedWhileTheServerIsDownArriveOnce()
     QCOMPARE(
         superValue(QStringLiteral("SELECT count(*) FROM paltsekhod.passes WHERE exercise = 'offline.txt'")).toInt(), 3);
     QCOMPARE(superValue(QStringLiteral("SELECT count(*) FROM paltsekhod.passes")).toInt(), 4);
+}
+
+void TstClassroom::rejectedRecordsAreSetAsideAndTheOthersGoOn_data()
+{
+    QTest::addColumn<QString>("spoil");
+    QTest::newRow("not JSON") << "'{not json'";
+    QTest::newRow("a bad UUID") << "json_set(payload, '$.uuid', 'no-uuid')";
+    QTest::newRow("more correct keys than keys") << "json_set(payload, '$.correct', 100000)";
+    QTest::newRow("a date far ahead") << "json_set(payload, '$.finished_at', 253402214400000)";
+    QTest::newRow("a count beyond int") << "json_set(payload, '$.characters', 9000000000)";
+}
+
+// Two of five records spoiled in the file: the other three arrive, the two stay in the file and
+// are counted and named, and what is recorded later goes on arriving.
+void TstClassroom::rejectedRecordsAreSetAsideAndTheOthersGoOn()
+{
+    QFETCH(QString, spoil);
+    makeClasses();
+    if (QTest::currentTestFailed())
+        return;
+    recordPasses(QStringLiteral("урок.txt"), 5);
+    {
+        QSqlDatabase file = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("spoil"));
+        file.setDatabaseName(statisticsPath());
+        QVERIFY(file.open());
+        QSqlQuery query(file);
+        QVERIFY2(query.exec(QStringLiteral("UPDATE outbox SET payload = %1 WHERE id IN"
+                                           " (SELECT id FROM outbox ORDER BY id LIMIT 2 OFFSET 1)")
+                                .arg(spoil)),
+                 qPrintable(query.lastError().text()));
+        QCOMPARE(query.numRowsAffected(), 2);
+        file.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("spoil"));
+
+    Uploader uploader(statisticsPath(), address(m_people.a1), fastTiming());
+    uploader.start();
+    QTRY_VERIFY_WITH_TIMEOUT(uploader.status().sent == 3, ArrivalTimeoutMs);
+    const UploadStatus status = uploader.status();
+    QCOMPARE(status.setAside, 2);
+    QCOMPARE(status.waiting, 0);
+    QVERIFY(status.problem.isEmpty());
+    QVERIFY2(status.text().contains(QStringLiteral("не приняты сервером и оставлены в файле статистики: 2 (")),
+             qPrintable(status.text()));
+    QVERIFY2(status.text().contains(QStringLiteral("проход")), qPrintable(status.text()));
+    QCOMPARE(superValue(QStringLiteral("SELECT count(*) FROM paltsekhod.passes")).toInt(), 3);
+    {
+        LocalOutbox outbox(QStringLiteral("check"));
+        QVERIFY(outbox.open(statisticsPath(), 5000));
+        QCOMPARE(outbox.waiting(10).size(), 2);
+    }
+
+    recordPasses(QStringLiteral("после.txt"), 1);
+    uploader.wake();
+    QTRY_VERIFY_WITH_TIMEOUT(uploader.status().sent == 4, ArrivalTimeoutMs);
+    QCOMPARE(uploader.status().setAside, 2);
+    QCOMPARE(superValue(QStringLiteral("SELECT count(*) FROM paltsekhod.passes WHERE exercise = 'после.txt'")).toInt(),
+             1);
 }
 
 void TstClassroom::lostAnswerSendsAgainWithoutDuplicates()
@@ -1111,9 +1393,9 @@ void TstClassroom::reportOfTheClass()
     QVERIFY2(report.code == 0, report.err.constData());
     const QByteArray expected =
         "login,passes,passes_7d,minutes,minutes_7d,last_practice,best_speed,last_speed,best_accuracy,last_accuracy,"
-        "assignment_met,weak_keys\n"
+        "assignment_met,weak_keys,best_test_speed,best_test_accuracy,last_test_at\n"
         + m_people.a1.toUtf8() + ",2,1,3,2," + yesterday.toString(Qt::ISODate).toUtf8()
-        + ",98.0,98.0,98.0,98.0,yes,эжы\n" + m_people.a2.toUtf8() + ",0,0,0,0,,0.0,0.0,0.0,0.0,no,\n";
+        + ",98.0,98.0,98.0,98.0,yes,эжы,0.0,0.0,\n" + m_people.a2.toUtf8() + ",0,0,0,0,,0.0,0.0,0.0,0.0,no,,0.0,0.0,\n";
     QCOMPARE(report.out, expected);
 
     // The student sees the assignment with its lines.
@@ -1126,6 +1408,56 @@ void TstClassroom::reportOfTheClass()
     QCOMPARE(mine->targetSpeed, 95);
     QCOMPARE(mine->targetAccuracy, 97);
     QCOMPARE(readClasses(teacher), QStringList{QString::fromUtf8(ClassA)});
+}
+
+void TstClassroom::assignmentIsBoundedAndReadAgainOnlyWhenChanged()
+{
+    makeClasses();
+    if (QTest::currentTestFailed())
+        return;
+    ServerConnection teacher(address(m_people.teacherA));
+    QVERIFY(teacher.open());
+    Assignment assignment;
+    assignment.exercise = QStringLiteral("урок.txt");
+    assignment.targetSpeed = 100;
+    assignment.targetAccuracy = 90;
+    QString error;
+    for (const QStringList &lines :
+         {QStringList{QStringLiteral("звонок\a")}, QStringList{QStringLiteral("\u202eабв")},
+          QStringList(3000, QStringLiteral("строка")), QStringList{QString(5000, QLatin1Char('a'))}}) {
+        assignment.lines = lines;
+        error.clear();
+        QVERIFY(!storeAssignment(teacher, QString::fromUtf8(ClassA), assignment, &error));
+        QVERIFY2(error.startsWith(QStringLiteral("Такое задание не задать")), qPrintable(error));
+    }
+    QCOMPARE(superValue(QStringLiteral("SELECT count(*) FROM paltsekhod.assignments")).toInt(), 0);
+
+    assignment.lines = {QStringLiteral("первая"), QStringLiteral("вторая\tстрока")};
+    QVERIFY2(storeAssignment(teacher, QString::fromUtf8(ClassA), assignment, &error), qPrintable(error));
+    ClassWorker worker;
+    QSignalSpy read(&worker, &ClassWorker::myAssignmentRead);
+    worker.connectTo(address(m_people.a1), m_people.passwords[m_people.a1]);
+    worker.readMyAssignment();
+    QCOMPARE(read.size(), 1);
+    QCOMPARE(read.last().at(0).value<Assignment>().lines, assignment.lines);
+    // Unchanged: its lines are not read again.
+    worker.readMyAssignment();
+    QCOMPARE(read.size(), 1);
+    assignment.lines = {QStringLiteral("новая")};
+    QVERIFY2(storeAssignment(teacher, QString::fromUtf8(ClassA), assignment, &error), qPrintable(error));
+    worker.readMyAssignment();
+    QCOMPARE(read.size(), 2);
+    QCOMPARE(read.last().at(0).value<Assignment>().lines, assignment.lines);
+
+    // One the server took before it held assignments to these bounds is not used, and says why.
+    QVERIFY(g_server->runAsSuperuser(
+        m_database, {QStringLiteral("ALTER TABLE paltsekhod.assignments DISABLE TRIGGER assignments_check"),
+                     QStringLiteral("UPDATE paltsekhod.assignments SET lines = '[\"\\u001b[2J\"]', set_at = now()")}));
+    worker.readMyAssignment();
+    QCOMPARE(read.size(), 3);
+    QVERIFY(read.last().at(0).value<Assignment>().lines.isEmpty());
+    QVERIFY2(read.last().at(1).toString().startsWith(QStringLiteral("Задание учителя не подходит")),
+             qPrintable(read.last().at(1).toString()));
 }
 
 void TstClassroom::reportOfAnotherTeachersClassIsRefused()
@@ -1272,7 +1604,9 @@ void TstClassroom::twoStudentsTypeAndTheTeacherSeesBoth()
     QVERIFY2(rows.value(1).startsWith(m_people.a1.toUtf8() + ",1,1,"), report.out.constData());
     QVERIFY2(rows.value(2).startsWith(m_people.a2.toUtf8() + ",2,2,"), report.out.constData());
     // б was missed once by the first student, and is their weakest key.
-    QVERIFY2(rows.value(1).endsWith(",б"), report.out.constData());
+    // weak_keys is the twelfth column, the speed tests' three after it.
+    QCOMPARE(rows.value(1).split(',').value(11), QByteArray("б"));
+    QVERIFY2(rows.value(1).endsWith(",б,0.0,0.0,"), report.out.constData());
     QCOMPARE(superValue(QStringLiteral("SELECT sum(errors) FROM paltsekhod.passes WHERE login = '%1'").arg(m_people.a1))
                  .toInt(),
              1);

@@ -14,6 +14,7 @@
 #include "ServerHistory.h"
 #include "Statistics.h"
 #include "StatisticsWindow.h"
+#include "TestResult.h"
 #include "TestSupport.h"
 #include "Uploader.h"
 
@@ -68,6 +69,8 @@ private slots:
     void cleanupTestCase();
 
     void notJoinedShowsNoClassLine();
+    void refusedServerIsSaid_data();
+    void refusedServerIsSaid();
     void refusedPasswordIsAskedForAndUsed();
     void teacherSeesTheClassAndExportsIt();
     void wrongTeacherPasswordIsSaid();
@@ -193,6 +196,42 @@ void TstClassWindow::notJoinedShowsNoClassLine()
     QCOMPARE(asked.count(), 1);
 }
 
+void TstClassWindow::refusedServerIsSaid_data()
+{
+    QTest::addColumn<QByteArray>("server");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("service") << QByteArray("postgresql://anna@127.0.0.1/school?service=other") << "service";
+    QTest::newRow("password file") << QByteArray("postgresql://anna@127.0.0.1/school?passfile=/tmp/x") << "passfile";
+    QTest::newRow("a megabyte") << "postgresql://anna@127.0.0.1/" + QByteArray(1024 * 1024, 'a') << "длиннее";
+}
+
+// A [Class] server the program will not use is said at start and in the class line; what is
+// typed still waits for the class.
+void TstClassWindow::refusedServerIsSaid()
+{
+    QFETCH(QByteArray, server);
+    QFETCH(QString, words);
+    TemporaryProgramDirectory folder;
+    const QString settingsPath = folder.filePath(QStringLiteral("Settings.ini"));
+    {
+        QFile file(settingsPath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Class]\r\nServer=" + server + "\r\n");
+    }
+    statistics::Statistics statistics(folder.path());
+    QString error;
+    QVERIFY(!startClassUpload(settingsPath, statistics, &error));
+    QVERIFY2(error.contains(QStringLiteral("Адрес сервера класса")) && error.contains(words), qPrintable(error));
+    QVERIFY(error.size() < 2000);
+    QVERIFY(statistics.isClassJoined());
+    statisticswindow::StatisticsWindow window(statistics);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(window.classLine()->isVisible());
+    auto *text = window.classLine()->findChild<QLabel *>(QStringLiteral("lbClass"));
+    QVERIFY2(text->text().contains(QStringLiteral("Адрес сервера класса не понят")), qPrintable(text->text()));
+}
+
 // A student's copy joined with a password the server refuses: the line says so, the outbox
 // keeps its passes, and the password typed in the window is used at once and kept in the
 // secret store, not in a file.
@@ -272,6 +311,13 @@ void TstClassWindow::teacherSeesTheClassAndExportsIt()
         local.setQueueingForClass(true);
         QVERIFY(local.recordPass(pass(100, 95)));
         QVERIFY(local.recordPass(pass(100, 100)));
+        // And a speed test of a minute: 150 right keys, 6 wrong.
+        speedtest::TestResult test;
+        test.finishedAt = QDateTime::currentMSecsSinceEpoch() - 60000;
+        test.correct = 150;
+        test.errors = 6;
+        test.perMinute = {{150, 6}};
+        QVERIFY(local.recordSpeedTest(test));
     }
     Uploader uploader(m_folder->filePath(QStringLiteral("statistics.sqlite")),
                       *parseServerUri(uri(m_students[0], m_passwords[m_students[0]])).address);
@@ -295,6 +341,12 @@ void TstClassWindow::teacherSeesTheClassAndExportsIt()
     QCOMPARE(table->item(0, 6)->text(), QStringLiteral("100 зн/мин"));
     QCOMPARE(table->item(0, 8)->text(), QStringLiteral("100,0 %"));
     QCOMPARE(table->item(1, 6)->text(), QStringLiteral("—"));
+    // The best speed test, after the columns of the passes: 150 of 156 keys right.
+    const int bestTest = table->columnCount() - 1;
+    QCOMPARE(table->horizontalHeaderItem(bestTest)->text(), QStringLiteral("Лучшая проверка"));
+    // It went in the batch of the passes, which the uploader counted as sent.
+    QCOMPARE(table->item(0, bestTest)->text(), QStringLiteral("150 зн/мин, 96,2 %"));
+    QCOMPARE(table->item(1, bestTest)->text(), QStringLiteral("—"));
 
     const QString exported = m_folder->filePath(QStringLiteral("класс.csv"));
     ModalAnswerer answers;

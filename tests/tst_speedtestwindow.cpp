@@ -166,6 +166,12 @@ void TstSpeedTestWindow::opensFromTheStatisticsWindow()
     QCOMPARE(text->Lines.Count(), 5);
     QVERIFY(text->Lines[0].at(0).isUpper());
     QCOMPARE(window->findChild<QLabel *>(QStringLiteral("lbClock"))->text(), QStringLiteral("1:00"));
+    QVERIFY(window->findChild<QLabel *>(QStringLiteral("lbLayout"))->isHidden());
+    // The English text cannot be typed in the program's Russian layout: the window says so.
+    window->findChild<QComboBox *>(QStringLiteral("cbLanguage"))->setCurrentIndex(1);
+    QVERIFY(window->findChild<QLabel *>(QStringLiteral("lbLayout"))->isVisible());
+    QVERIFY(text->Lines[0].at(0).script() == QChar::Script_Latin);
+    window->findChild<QComboBox *>(QStringLiteral("cbLanguage"))->setCurrentIndex(0);
     // Asked again, the same window comes.
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(statisticsWindow->speedTestWindow(), window);
@@ -305,6 +311,7 @@ void TstSpeedTestWindow::tiredTypistShowsTheSlope()
     QCOMPARE(figure("stSpeed"), QStringLiteral("209 зн/мин"));
     QCOMPARE(figure("stWords"), QStringLiteral("41,8 (слово — 5 знаков)"));
     QCOMPARE(figure("stAccuracy"), QStringLiteral("100,0 %"));
+    QCOMPARE(window.sheet().rows.value(7).second, QStringLiteral("240, 223, 207, 194 и 182 зн/мин"));
 }
 
 void TstSpeedTestWindow::resultIsKeptAndListed()
@@ -383,11 +390,12 @@ void TstSpeedTestWindow::pdfSheetIsWritten()
     QStringList labels;
     for (const auto &[label, value] : sheet.rows)
         labels.append(label + QStringLiteral(": ") + value);
-    QCOMPARE(labels, (QStringList{QStringLiteral("Дата: 01.09.2026 09:01"), QStringLiteral("Язык: русский"),
-                                  QStringLiteral("Время проверки: 1 минута"), QStringLiteral("Скорость: 44 зн/мин"),
-                                  QStringLiteral("Слов в минуту: 8,8 (слово — 5 знаков)"),
-                                  QStringLiteral("Точность: 97,8 %"), QStringLiteral("Ошибок: 1"),
-                                  QStringLiteral("Норматив: Норматив не выполнен (нужно 50 зн/мин)")}));
+    QCOMPARE(labels,
+             (QStringList{QStringLiteral("Дата: 01.09.2026 09:01"), QStringLiteral("Язык: русский"),
+                          QStringLiteral("Время проверки: 1 минута"), QStringLiteral("Скорость: 44 зн/мин"),
+                          QStringLiteral("Слов в минуту: 8,8 (слово — 5 знаков)"), QStringLiteral("Точность: 97,8 %"),
+                          QStringLiteral("Ошибок: 1"), QStringLiteral("По минутам: 44 зн/мин"),
+                          QStringLiteral("Норматив: Норматив не выполнен (нужно 50 зн/мин)")}));
 
     const QString target = m_dir->filePath(QStringLiteral("результат.pdf"));
     m_answers->setDialogHandler([target](QWidget *dialog) { chooseFile(dialog, target); });

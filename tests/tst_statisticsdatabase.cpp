@@ -60,6 +60,8 @@ LineRecord line(std::initializer_list<std::tuple<char16_t, char16_t, int>> count
         if (expected == typed)
             record.figures.correct += count;
     }
+    // Typed as a person types, a key in 200 ms: such lines are the ones sent to a class's server.
+    record.figures.timeMs = qint64(record.figures.keys) * 200;
     return record;
 }
 
@@ -235,9 +237,11 @@ private slots:
     void firstVersionFileIsBroughtUpToDate();
     void secondVersionFileGetsTheOutbox();
     void joinedRecordsGoToTheOutbox();
+    void recordsNoPersonCouldTypeAreNotSent();
     void outboxIsPartOfTheRecordsTransaction();
     void fourthVersionOutboxWaitsAndTakesTests();
     void speedTestsComeBack();
+    void joinedSpeedTestGoesToTheOutbox();
     void clearKeepsTheSettings();
     void recentPressesComeBack();
     void badFileIsLeftAsItWas_data();
@@ -485,6 +489,25 @@ void TstStatisticsDatabase::secondVersionFileGetsTheOutbox()
     QCOMPARE(again.readHistory().passes().size(), 2);
 }
 
+// Kept in the file as ever, but not queued for the class's server, which refuses them too.
+void TstStatisticsDatabase::recordsNoPersonCouldTypeAreNotSent()
+{
+    Database database(QStringLiteral("joined"));
+    QVERIFY(database.open(path(), ShortBusyTimeoutMs));
+    database.setQueueingForClass(true);
+    QVERIFY(database.recordPass(pass(5000, QStringLiteral("a.txt"), 100, 100, 10)));
+    QVERIFY(database.recordPass(pass(6000, QStringLiteral("a.txt"), 10, 9, Database::MaxPassTimeMs + 1)));
+    LineRecord fast = line({{u'ж', u'ж', 50}});
+    fast.figures.timeMs = 50;
+    QVERIFY(database.recordLine(fast));
+    QVERIFY(database.recordPass(pass(7000, QStringLiteral("a.txt"), 3000, 3000, 60000)));
+    RawConnection raw(path());
+    QCOMPARE(raw.select(QStringLiteral("SELECT count(*) FROM passes")), (QList<QStringList>{{QStringLiteral("3")}}));
+    QCOMPARE(raw.select(QStringLiteral("SELECT count(*) FROM lines")), (QList<QStringList>{{QStringLiteral("1")}}));
+    QCOMPARE(raw.select(QStringLiteral("SELECT kind, json_extract(payload, '$.keys') FROM outbox")),
+             (QList<QStringList>{{QStringLiteral("pass"), QStringLiteral("3000")}}));
+}
+
 void TstStatisticsDatabase::joinedRecordsGoToTheOutbox()
 {
     Database database(QStringLiteral("joined"));
@@ -607,6 +630,48 @@ void TstStatisticsDatabase::speedTestsComeBack()
     QCOMPARE(read[1].finishedAt, test.finishedAt + 1000);
     QVERIFY(database.clear());
     QVERIFY(database.readSpeedTests().isEmpty());
+}
+
+void TstStatisticsDatabase::joinedSpeedTestGoesToTheOutbox()
+{
+    speedtest::TestResult test;
+    test.finishedAt = 1700000000000;
+    test.layout = keyboard::Layout::UsEnglish;
+    test.minutes = 3;
+    test.seed = 4000000000u;
+    test.correct = 450;
+    test.errors = 15;
+    test.perMinute = {{200, 10}, {150, 5}, {100, 0}};
+    test.missed = {{QChar(u'e'), 9}};
+    {
+        Database database(QStringLiteral("joined tests"));
+        QVERIFY(database.open(path(), ShortBusyTimeoutMs));
+        QVERIFY(database.recordSpeedTest(test));
+        database.setQueueingForClass(true);
+        QVERIFY(database.recordSpeedTest(test));
+        // Beyond what a person types (10 000 keys in a minute): kept, not sent.
+        speedtest::TestResult impossible = test;
+        impossible.minutes = 1;
+        impossible.correct = 10000;
+        impossible.perMinute = {{10000, 15}};
+        QVERIFY(database.recordSpeedTest(impossible));
+    }
+    RawConnection raw(path());
+    QCOMPARE(raw.select(QStringLiteral("SELECT count(*) FROM speed_tests")),
+             (QList<QStringList>{{QStringLiteral("3")}}));
+    const QList<QStringList> rows = raw.select(QStringLiteral("SELECT uuid, kind, payload FROM outbox"));
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0][1], QStringLiteral("test"));
+    const QJsonObject payload = QJsonDocument::fromJson(rows[0][2].toUtf8()).object();
+    QCOMPARE(payload.value(QStringLiteral("uuid")).toString(), rows[0][0]);
+    QCOMPARE(payload.value(QStringLiteral("finished_at")).toInteger(), 1700000000000);
+    QCOMPARE(payload.value(QStringLiteral("language")).toString(), QStringLiteral("en"));
+    QCOMPARE(payload.value(QStringLiteral("minutes")).toInt(), 3);
+    QCOMPARE(payload.value(QStringLiteral("seed")).toInteger(), 4000000000);
+    QCOMPARE(payload.value(QStringLiteral("correct")).toInt(), 450);
+    QCOMPARE(payload.value(QStringLiteral("errors")).toInt(), 15);
+    QCOMPARE(QJsonDocument(payload.value(QStringLiteral("per_minute")).toArray()).toJson(QJsonDocument::Compact),
+             QByteArray("[[200,10],[150,5],[100,0]]"));
 }
 
 void TstStatisticsDatabase::outboxIsPartOfTheRecordsTransaction()

@@ -196,6 +196,10 @@ private slots:
     void typistHistoriesNameTheirWeakKeys_data();
     void typistHistoriesNameTheirWeakKeys();
     void newLetterIsSaidSo();
+    void tablesHaveHumanNames();
+    void keyboardWithoutAMouse();
+    void mapFiguresStayClearOfTheCharacters_data();
+    void mapFiguresStayClearOfTheCharacters();
     void masteryIsShownByKey();
 
 private:
@@ -1537,6 +1541,124 @@ void TstStatisticsWindow::newLetterIsSaidSo()
     QVERIFY2(note->text().contains(QStringLiteral("новая буква: ") + focus), qPrintable(note->text()));
 }
 
+void TstStatisticsWindow::tablesHaveHumanNames()
+{
+    Statistics &stats = openStatistics();
+    StatisticsWindow *window = showWindow(stats);
+    QVERIFY(window);
+    const QList<QTableWidget *> tables = window->findChildren<QTableWidget *>();
+    QVERIFY(tables.size() >= 5);
+    static const QRegularExpression russian(QStringLiteral("^[А-ЯЁ][а-яё ]+$"));
+    for (const QTableWidget *table : tables) {
+        const QString name =
+            QAccessible::queryAccessibleInterface(const_cast<QTableWidget *>(table))->text(QAccessible::Name);
+        QVERIFY2(russian.match(name).hasMatch(), qPrintable(table->objectName() + QStringLiteral(": ") + name));
+    }
+}
+
+void TstStatisticsWindow::keyboardWithoutAMouse()
+{
+    Statistics &stats = openStatistics();
+    // ж missed once in four presses.
+    stats.positionChanged(QStringLiteral("жжжж"), 0);
+    stats.keyChecked(u'ж', u'э', false);
+    typeLine(stats, m_now, QStringLiteral("жжж"), 300);
+    StatisticsWindow *window = showWindow(stats);
+    QVERIFY(window);
+    KeyboardView *keyboardView = window->keyboardView();
+    QTest::mouseClick(window->findChild<QCheckBox *>(QStringLiteral("cbHeatMap")), Qt::LeftButton);
+
+    // Each key with a character is an item of its own, read with the map's figure.
+    QAccessibleInterface *keyboard = QAccessible::queryAccessibleInterface(keyboardView);
+    QVERIFY(keyboard);
+    QCOMPARE(keyboard->childCount(), 48);
+    QStringList names;
+    for (int i = 0; i < keyboard->childCount(); ++i) {
+        QAccessibleInterface *key = keyboard->child(i);
+        QVERIFY(key && key->isValid());
+        QCOMPARE(key->role(), QAccessible::Button);
+        QCOMPARE(key->parent(), keyboard);
+        QCOMPARE(keyboard->indexOfChild(key), i);
+        names.append(key->text(QAccessible::Name));
+    }
+    QVERIFY2(names.contains(QStringLiteral("ж, ошибок 25 %")), qPrintable(names.join(u'|')));
+    QVERIFY2(names.contains(QStringLiteral("о, не набиралась")), qPrintable(names.join(u'|')));
+
+    // The arrow keys walk the keys from the home row's first; Space pins the one they are on.
+    keyboardView->setFocus();
+    QTRY_VERIFY(keyboardView->hasFocus());
+    QCOMPARE(keyboardView->currentKey(), scan(evdev::KeyA));
+    QTest::keyClick(keyboardView, Qt::Key_Right);
+    QCOMPARE(keyboardView->currentKey(), scan(evdev::KeyS));
+    QTest::keyClick(keyboardView, Qt::Key_Up);
+    QCOMPARE(keyboardView->currentKey(), scan(evdev::KeyW));
+    QTest::keyClick(keyboardView, Qt::Key_Down);
+    QTest::keyClick(keyboardView, Qt::Key_Space);
+    QCOMPARE(window->pinnedCharacter(), QChar(u'ы'));
+    auto *note = window->findChild<QLabel *>(QStringLiteral("lbTraining"));
+    QVERIFY2(note->text().contains(QStringLiteral("Закреплена клавиша «ы»")), qPrintable(note->text()));
+    QAccessibleInterface *focused = keyboard->focusChild();
+    QVERIFY(focused);
+    QVERIFY(focused->state().focused);
+    QVERIFY(focused->state().checked);
+    QCOMPARE(focused->text(QAccessible::Name), QStringLiteral("ы, не набиралась, закреплена"));
+    // Pressed as a screen reader presses it, the key lets go again.
+    focused->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QVERIFY(window->pinnedCharacter().isNull());
+}
+
+void TstStatisticsWindow::mapFiguresStayClearOfTheCharacters_data()
+{
+    QTest::addColumn<bool>("smallest");
+    QTest::newRow("first size") << false;
+    QTest::newRow("smallest size") << true;
+}
+
+void TstStatisticsWindow::mapFiguresStayClearOfTheCharacters()
+{
+    QFETCH(bool, smallest);
+    Statistics &stats = openStatistics();
+    // Every character of the layout missed once and typed right twice: 33 % on every key.
+    QString all;
+    for (quint32 code = 8; code < 8 + 128; ++code) {
+        for (bool shift : {false, true}) {
+            const QChar character = keyboard::characterAt(Layout::Russian, code, shift, false);
+            if (!character.isNull() && character != u' ' && !all.contains(character))
+                all.append(character);
+        }
+    }
+    for (const QChar character : std::as_const(all)) {
+        stats.positionChanged(QString(3, character), 0);
+        stats.keyChecked(character, character == u'а' ? u'б' : u'а', false);
+        typeLine(stats, m_now, QString(2, character), 300);
+    }
+    StatisticsWindow *window = showWindow(stats);
+    QVERIFY(window);
+    QTest::mouseClick(window->findChild<QCheckBox *>(QStringLiteral("cbHeatMap")), Qt::LeftButton);
+    KeyboardView *keyboardView = window->keyboardView();
+    // The keyboard alone at its smallest, keys 24 pixels high.
+    KeyboardView alone;
+    if (smallest) {
+        alone.setHistory(&stats.history());
+        alone.setMode(KeyboardView::Mode::Errors);
+        alone.resize(alone.minimumSizeHint());
+        alone.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&alone));
+        keyboardView = &alone;
+        QVERIFY(alone.keyRect(scan(evdev::KeyA)).height() <= 25);
+    }
+    for (const quint32 key : keyboardView->characterKeys()) {
+        if (keyboardView->characterOf(key) == u' ')
+            continue;
+        const std::optional<QRectF> figure = keyboardView->figureRect(key);
+        const QString name = keyboardView->keyDescription(key);
+        QVERIFY2(figure, qPrintable(name));
+        QVERIFY2(QRectF(keyboardView->keyRect(key)).contains(*figure), qPrintable(name));
+        for (const QRectF &label : keyboardView->labelRects(key))
+            QVERIFY2(!label.intersects(*figure), qPrintable(name));
+    }
+}
+
 void TstStatisticsWindow::masteryIsShownByKey()
 {
     Statistics &stats = openStatistics();
@@ -1598,6 +1720,8 @@ void TstStatisticsWindow::keyboardDrawnAfterChangesAsDrawnAfresh()
     const QSize size(578, 171);
     KeyboardView changed;
     changed.resize(size);
+    // Neither view takes the focus, whose frame only the one shown last would draw.
+    changed.setFocusPolicy(Qt::NoFocus);
     // Shown: a view not shown is laid out anew for every picture taken of it.
     changed.show();
     QVERIFY(QTest::qWaitForWindowExposed(&changed));
@@ -1605,6 +1729,7 @@ void TstStatisticsWindow::keyboardDrawnAfterChangesAsDrawnAfresh()
     const auto looksFresh = [&](QChar next) {
         changed.setNextCharacter(next);
         KeyboardView fresh;
+        fresh.setFocusPolicy(Qt::NoFocus);
         fresh.resize(size);
         fresh.setNextCharacter(next);
         fresh.show();

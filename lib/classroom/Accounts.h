@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+
 namespace classroom {
 
 class ServerConnection;
@@ -25,6 +27,14 @@ struct AccountsResult
     bool ok() const { return error.isEmpty(); }
 };
 
+// What is done with each login as soon as it is done, so that a long list can be shown while it
+// is made and nothing made is lost when the run is cut short. Either may be unset.
+struct AccountsProgress
+{
+    std::function<void(const NewLogin &made)> created;
+    std::function<void(const QString &login)> existing;
+};
+
 // Checked before anything is sent; the server checks again.
 QString loginProblem(const QString &login);
 
@@ -32,9 +42,16 @@ QString loginProblem(const QString &login);
 AccountsResult addTeacher(ServerConnection &connection, const QString &login);
 // Student logins in the calling teacher's class, which is created when it is new. Logins are
 // made one by one: those made before a failure stay made and are reported with it.
-AccountsResult addStudents(ServerConnection &connection, const QString &className, const QStringList &logins);
+AccountsResult addStudents(ServerConnection &connection, const QString &className, const QStringList &logins,
+                           const AccountsProgress &progress = {});
+// A new password for each student of the calling teacher's class (for a lost one, or for a login
+// whose password was never shown); the old one no longer works. Same rules as addStudents.
+AccountsResult resetStudentPasswords(ServerConnection &connection, const QString &className, const QStringList &logins,
+                                     const AccountsProgress &progress = {});
 
 // The header "login,password" and a row per new login.
 QByteArray newLoginsCsv(const QVector<NewLogin> &logins);
+// One such row.
+QByteArray newLoginCsvRow(const NewLogin &login);
 
 } // namespace classroom

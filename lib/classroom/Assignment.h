@@ -23,13 +23,34 @@ struct Assignment
     QDateTime setAt;
 };
 
+// An assignment is typed in a lesson: the server holds it to these bounds too.
+constexpr int MaxAssignmentLines = 2000;
+constexpr int MaxAssignmentLineLength = 1000;
+constexpr int MaxAssignmentBytes = 1024 * 1024;
+constexpr int MaxTargetSpeed = 3000;
+
+// Why the assignment cannot be set or typed (too long, characters no key gives: controls,
+// direction marks, zero-width marks); empty when it can.
+QString assignmentProblem(const Assignment &assignment);
+
+// When the student's newest assignment was set, and in which class: a new one has another.
+struct AssignmentStamp
+{
+    qint64 classId = 0;
+    qint64 setAtUs = 0;
+    bool operator==(const AssignmentStamp &other) const { return classId == other.classId && setAtUs == other.setAtUs; }
+};
+
 // Replaces the class's assignment; only the class's teacher may.
 bool storeAssignment(ServerConnection &connection, const QString &className, const Assignment &assignment,
                      QString *error);
 // The class's assignment for its teacher; nullopt when there is none or on an error (then the
 // error is set).
 std::optional<Assignment> loadAssignment(ServerConnection &connection, const QString &className, QString *error);
-// The newest assignment of the classes of the student who is logged in.
+// The newest assignment of the classes of the student who is logged in; one that cannot be
+// typed is nullopt with the error saying why.
 std::optional<Assignment> loadMyAssignment(ServerConnection &connection, QString *error);
+// Its stamp alone, without its lines; nullopt when there is none or on an error (then set).
+std::optional<AssignmentStamp> myAssignmentStamp(ServerConnection &connection, QString *error);
 
 } // namespace classroom

@@ -1,5 +1,7 @@
 #include "LocalOutbox.h"
 
+#include "OutboxRecord.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlError>
@@ -7,6 +9,11 @@
 #include <QVariant>
 
 namespace classroom {
+
+bool LocalOutbox::Record::isPass() const
+{
+    return kind == QLatin1String(statistics::outbox::PassKind);
+}
 
 LocalOutbox::LocalOutbox(const QString &connectionName)
     : m_connectionName(connectionName)
@@ -43,27 +50,28 @@ bool LocalOutbox::open(const QString &path, int busyTimeoutMs)
 bool LocalOutbox::hasOutbox()
 {
     QSqlQuery query(m_db);
-    return query.exec(
-               QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'outbox_sent'"))
-           && query.next() && query.value(0).toInt() > 0;
+    query.prepare(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?"));
+    query.addBindValue(QLatin1String(statistics::outbox::SentTable));
+    return query.exec() && query.next() && query.value(0).toInt() > 0;
 }
 
-QVector<LocalOutbox::Record> LocalOutbox::waiting(int limit)
+QVector<LocalOutbox::Record> LocalOutbox::waiting(int limit, qint64 afterId)
 {
     QVector<Record> records;
     if (!isOpen() || !hasOutbox())
         return records;
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT id, kind, payload FROM outbox ORDER BY id LIMIT ?"));
+    query.prepare(QStringLiteral("SELECT id, kind, payload FROM %1 WHERE id > ? ORDER BY id LIMIT ?")
+                      .arg(QLatin1String(statistics::outbox::Table)));
+    query.addBindValue(afterId);
     query.addBindValue(limit);
     if (!query.exec()) {
         m_error = query.lastError().text();
         return records;
     }
     while (query.next())
-        records.append({query.value(0).toLongLong(), query.value(1).toString() == QLatin1String("pass"),
-                        query.value(2).toString().toUtf8()});
+        records.append({query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString().toUtf8()});
     return records;
 }
 
@@ -74,7 +82,7 @@ bool LocalOutbox::markSent(const QVector<Record> &records)
         return false;
     }
     QSqlQuery remove(m_db);
-    remove.prepare(QStringLiteral("DELETE FROM outbox WHERE id = ?"));
+    remove.prepare(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(QLatin1String(statistics::outbox::Table)));
     qint64 passes = 0;
     for (const Record &record : records) {
         remove.addBindValue(record.id);
@@ -83,12 +91,14 @@ bool LocalOutbox::markSent(const QVector<Record> &records)
             m_db.rollback();
             return false;
         }
-        if (record.isPass && remove.numRowsAffected() > 0)
+        if (record.isPass() && remove.numRowsAffected() > 0)
             ++passes;
     }
     QSqlQuery count(m_db);
-    count.prepare(QStringLiteral("INSERT INTO outbox_sent (kind, count) VALUES ('pass', ?)"
-                                 " ON CONFLICT (kind) DO UPDATE SET count = count + excluded.count"));
+    count.prepare(QStringLiteral("INSERT INTO %1 (kind, count) VALUES (?, ?)"
+                                 " ON CONFLICT (kind) DO UPDATE SET count = count + excluded.count")
+                      .arg(QLatin1String(statistics::outbox::SentTable)));
+    count.addBindValue(QLatin1String(statistics::outbox::PassKind));
     count.addBindValue(passes);
     if (!count.exec() || !m_db.commit()) {
         m_error = count.lastError().text();
@@ -103,17 +113,21 @@ qint64 LocalOutbox::number(const QString &statement)
     if (!isOpen() || !hasOutbox())
         return 0;
     QSqlQuery query(m_db);
-    return query.exec(statement) && query.next() ? query.value(0).toLongLong() : 0;
+    query.prepare(statement);
+    query.addBindValue(QLatin1String(statistics::outbox::PassKind));
+    return query.exec() && query.next() ? query.value(0).toLongLong() : 0;
 }
 
 qint64 LocalOutbox::waitingPasses()
 {
-    return number(QStringLiteral("SELECT count(*) FROM outbox WHERE kind = 'pass'"));
+    return number(
+        QStringLiteral("SELECT count(*) FROM %1 WHERE kind = ?").arg(QLatin1String(statistics::outbox::Table)));
 }
 
 qint64 LocalOutbox::sentPasses()
 {
-    return number(QStringLiteral("SELECT coalesce(sum(count), 0) FROM outbox_sent WHERE kind = 'pass'"));
+    return number(QStringLiteral("SELECT coalesce(sum(count), 0) FROM %1 WHERE kind = ?")
+                      .arg(QLatin1String(statistics::outbox::SentTable)));
 }
 
 } // namespace classroom

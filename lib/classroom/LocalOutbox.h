@@ -7,8 +7,8 @@
 namespace classroom {
 
 // The outbox in the local statistics.sqlite, as the statistics write it in the transaction that
-// records a pass or a line (tables outbox and outbox_sent): each record a JSON object in the
-// server's columns, with its UUID. This side only reads what waits and forgets what the server
+// records a pass or a line (its tables and records: OutboxRecord.h): each record a JSON object
+// in the server's columns, with its UUID. This side only reads what waits and forgets what the server
 // has taken, on a connection of its own.
 class LocalOutbox
 {
@@ -16,8 +16,11 @@ public:
     struct Record
     {
         qint64 id = 0;
-        bool isPass = false;
+        // One of the kinds of OutboxRecord.h.
+        QString kind;
         QByteArray payload;
+
+        bool isPass() const;
     };
 
     explicit LocalOutbox(const QString &connectionName);
@@ -31,8 +34,8 @@ public:
     bool isOpen() const { return m_db.isOpen(); }
     QString error() const { return m_error; }
 
-    // Oldest first.
-    QVector<Record> waiting(int limit);
+    // Oldest first, from the one after afterId on.
+    QVector<Record> waiting(int limit, qint64 afterId = 0);
     // Forgets the records the server has and counts their passes as sent, in one transaction.
     bool markSent(const QVector<Record> &records);
 

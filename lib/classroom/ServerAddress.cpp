@@ -58,6 +58,10 @@ ParsedAddress failed(const QString &reason)
 
 ParsedAddress parseServerUri(const QString &uri)
 {
+    // Longer than any address a school needs: outside input is bounded.
+    constexpr qsizetype MaximumLength = 2048;
+    if (uri.size() > MaximumLength)
+        return failed(QStringLiteral("он длиннее %1 знаков").arg(MaximumLength));
     QString rest;
     for (const char *scheme : {"postgresql://", "postgres://"}) {
         if (uri.startsWith(QLatin1String(scheme)))

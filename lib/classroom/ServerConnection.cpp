@@ -58,6 +58,7 @@ bool ServerConnection::open()
     close();
     m_error.clear();
     m_serverText.clear();
+    m_sqlState.clear();
     m_problem = Problem::None;
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connectionName);
     if (!m_db.isValid()) {
@@ -183,6 +184,7 @@ void ServerConnection::failWith(const QSqlError &error, bool connecting)
     const QString text = withoutPassword(error.databaseText().isEmpty() ? error.text() : error.databaseText(),
                                          m_password);
     m_serverText = firstLine(text);
+    m_sqlState = error.nativeErrorCode();
     const QString who = m_address.login.isEmpty() ? QStringLiteral("по умолчанию") : m_address.login;
     const QString place = m_address.place();
     if (mentions(text, {"password authentication failed", "не прошёл проверку подлинности (по паролю)"})) {

@@ -63,6 +63,8 @@ public:
     Problem problem() const { return m_problem; }
     // The server's own text of the last failure, scrubbed; for messages that quote it.
     QString serverText() const { return m_serverText; }
+    // The SQLSTATE of the last failure; empty when there was none.
+    QString sqlState() const { return m_sqlState; }
     // The login the server knows this connection by.
     QString login();
 
@@ -77,6 +79,7 @@ private:
     QSqlDatabase m_db;
     QString m_error;
     QString m_serverText;
+    QString m_sqlState;
     Problem m_problem = Problem::None;
 };
 

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QMetaType>
 #include <QString>
+#include <QStringList>
 
 namespace classroom {
 
@@ -16,6 +17,10 @@ struct UploadStatus
     // Passes this machine has handed to the server, and those still waiting in the outbox.
     qint64 sent = 0;
     qint64 waiting = 0;
+    // Records the server refused, set aside in the file while the others go on; the first few
+    // of them named ("проход «урок.txt» 02.01 12:30").
+    qint64 setAside = 0;
+    QStringList setAsideNames;
     // The last answer of the server; invalid before the first.
     QDateTime lastContact;
     // Why the server cannot be used now, in the user's words; empty while all is well.

@@ -1,19 +1,24 @@
 #include "UploadWorker.h"
 
+#include "OutboxRecord.h"
 #include "ServerHistory.h"
 #include "ServerSchema.h"
 
 #include <QAtomicInteger>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <iterator>
 
 namespace classroom {
 
 namespace {
 
 constexpr int LocalBusyTimeoutMs = 5000;
+constexpr int MaximumSetAsideNames = 3;
 
 QString uniqueConnectionName()
 {
@@ -21,28 +26,65 @@ QString uniqueConnectionName()
     return QStringLiteral("class-outbox-%1").arg(next.fetchAndAddRelaxed(1));
 }
 
+// The record's columns as the server reads them from the JSON objects.
+template <std::size_t N>
+QString recordColumns(const statistics::outbox::Field (&fields)[N])
+{
+    QStringList columns;
+    for (const statistics::outbox::Field &field : fields)
+        columns.append(QStringLiteral("%1 %2").arg(QLatin1String(field.key), QLatin1String(field.serverType)));
+    return columns.join(QStringLiteral(", "));
+}
+
 // The server takes what the records name and nothing else: the login is the connection's own,
 // and a UUID it has already is passed over.
-const char InsertPasses[] =
-    "INSERT INTO paltsekhod.passes (uuid, login, finished_at, exercise, lines, characters, keys, correct, errors, "
-    "time_ms)"
-    " SELECT r.uuid, current_user, to_timestamp(r.finished_at / 1000.0), r.exercise, r.lines, r.characters, r.keys,"
-    " r.correct, r.errors, r.time_ms FROM jsonb_to_recordset(?::jsonb) AS r(uuid uuid, finished_at bigint,"
-    " exercise text, lines integer, characters integer, keys integer, correct integer, errors integer, time_ms bigint)"
-    " ON CONFLICT (uuid) DO NOTHING";
-const char InsertLines[] =
-    "INSERT INTO paltsekhod.lines (uuid, login, finished_at, exercise, characters, keys, correct, time_ms, key_counts,"
-    " key_times) SELECT r.uuid, current_user, to_timestamp(r.finished_at / 1000.0), r.exercise, r.characters, r.keys,"
-    " r.correct, r.time_ms, coalesce(r.key_counts, '[]'), coalesce(r.key_times, '[]')"
-    " FROM jsonb_to_recordset(?::jsonb) AS r(uuid uuid, finished_at bigint, exercise text, characters integer,"
-    " keys integer, correct integer, time_ms bigint, key_counts jsonb, key_times jsonb)"
-    " ON CONFLICT (uuid) DO NOTHING";
+QString insertPasses()
+{
+    return QStringLiteral(
+               "INSERT INTO paltsekhod.passes (uuid, login, finished_at, exercise, lines, characters, keys, correct,"
+               " errors, time_ms) SELECT r.uuid, current_user, to_timestamp(r.finished_at / 1000.0), r.exercise,"
+               " r.lines, r.characters, r.keys, r.correct, r.errors, r.time_ms FROM jsonb_to_recordset(?::jsonb)"
+               " AS r(%1) ON CONFLICT (uuid) DO NOTHING")
+        .arg(recordColumns(statistics::outbox::PassFields));
+}
 
-QString jsonArray(const QVector<LocalOutbox::Record> &records, bool passes)
+QString insertLines()
+{
+    return QStringLiteral(
+               "INSERT INTO paltsekhod.lines (uuid, login, finished_at, exercise, characters, keys, correct, time_ms,"
+               " key_counts, key_times) SELECT r.uuid, current_user, to_timestamp(r.finished_at / 1000.0),"
+               " r.exercise, r.characters, r.keys, r.correct, r.time_ms, coalesce(r.key_counts, '[]'),"
+               " coalesce(r.key_times, '[]') FROM jsonb_to_recordset(?::jsonb) AS r(%1) ON CONFLICT (uuid) DO NOTHING")
+        .arg(recordColumns(statistics::outbox::LineFields));
+}
+
+QString insertTests()
+{
+    return QStringLiteral(
+               "INSERT INTO paltsekhod.speed_tests (uuid, login, finished_at, language, minutes, seed, correct,"
+               " errors, per_minute) SELECT r.uuid, current_user, to_timestamp(r.finished_at / 1000.0), r.language,"
+               " r.minutes, r.seed, r.correct, r.errors, coalesce(r.per_minute, '[]')"
+               " FROM jsonb_to_recordset(?::jsonb) AS r(%1) ON CONFLICT (uuid) DO NOTHING")
+        .arg(recordColumns(statistics::outbox::TestFields));
+}
+
+// The kinds this copy sends, each with its statement; a record of another kind waits.
+struct Sender
+{
+    const char *kind;
+    QString (*statement)();
+};
+const Sender Senders[] = {
+    {statistics::outbox::PassKind, insertPasses},
+    {statistics::outbox::LineKind, insertLines},
+    {statistics::outbox::TestKind, insertTests},
+};
+
+QString jsonArray(const QVector<LocalOutbox::Record> &records, const char *kind)
 {
     QByteArray array = "[";
     for (const LocalOutbox::Record &record : records) {
-        if (record.isPass != passes)
+        if (record.kind != QLatin1String(kind))
             continue;
         if (array.size() > 1)
             array += ',';
@@ -50,6 +92,37 @@ QString jsonArray(const QVector<LocalOutbox::Record> &records, bool passes)
     }
     array += ']';
     return QString::fromUtf8(array);
+}
+
+bool isKnownKind(const LocalOutbox::Record &record)
+{
+    return std::any_of(std::begin(Senders), std::end(Senders),
+                       [&](const Sender &sender) { return record.kind == QLatin1String(sender.kind); });
+}
+
+// The server refused the record itself (its values, its form), not the connection or the login:
+// SQLSTATE classes 22 (data) and 23 (constraints).
+bool isRejection(const QString &sqlState)
+{
+    return sqlState.startsWith(QLatin1String("22")) || sqlState.startsWith(QLatin1String("23"));
+}
+
+// "проход «урок.txt» 02.01 12:30" or "проверка скорости 02.01 12:30", for the class line.
+QString describe(const LocalOutbox::Record &record)
+{
+    const QJsonObject payload = QJsonDocument::fromJson(record.payload).object();
+    const QString what = record.isPass() ? QStringLiteral("проход")
+                         : record.kind == QLatin1String(statistics::outbox::TestKind)
+                             ? QStringLiteral("проверка скорости")
+                             : QStringLiteral("строка");
+    const QString exercise = payload.value(QLatin1String(statistics::outbox::key::Exercise)).toString().left(40);
+    const QDateTime at = QDateTime::fromMSecsSinceEpoch(
+        qint64(payload.value(QLatin1String(statistics::outbox::key::FinishedAt)).toDouble()));
+    if (at.isValid() && record.kind == QLatin1String(statistics::outbox::TestKind))
+        return QStringLiteral("%1 %2").arg(what, at.toString(QStringLiteral("dd.MM HH:mm")));
+    if (exercise.isEmpty() || !at.isValid())
+        return QStringLiteral("%1 №%2").arg(what).arg(record.id);
+    return QStringLiteral("%1 «%2» %3").arg(what, exercise, at.toString(QStringLiteral("dd.MM HH:mm")));
 }
 
 } // namespace
@@ -105,13 +178,21 @@ void UploadWorker::attempt()
     refreshCounts();
     if (!m_server && !connectToServer())
         return;
+    qint64 after = 0;
     for (;;) {
-        const QVector<LocalOutbox::Record> records = m_outbox.waiting(m_timing.batchSize);
+        QVector<LocalOutbox::Record> records = m_outbox.waiting(m_timing.batchSize, after);
         if (records.isEmpty())
             break;
-        if (!sendBatch(records) || stopping())
+        after = records.constLast().id;
+        records.removeIf([this](const LocalOutbox::Record &record) {
+            return !isKnownKind(record) || m_setAside.contains(record.id);
+        });
+        if (records.isEmpty())
+            continue;
+        QVector<LocalOutbox::Record> taken;
+        if (!sendBatch(records, taken) || stopping())
             return;
-        if (!m_outbox.markSent(records)) {
+        if (!m_outbox.markSent(taken)) {
             failed(Problem::Other, QStringLiteral("Файл статистики не записывается: %1").arg(m_outbox.error()));
             return;
         }
@@ -150,22 +231,62 @@ bool UploadWorker::connectToServer()
     return true;
 }
 
-bool UploadWorker::sendBatch(const QVector<LocalOutbox::Record> &records)
+bool UploadWorker::sendKind(const QVector<LocalOutbox::Record> &records, const char *kind, const QString &statement)
 {
-    const bool anyPass = std::any_of(records.cbegin(), records.cend(),
-                                     [](const auto &record) { return record.isPass; });
-    const bool anyLine = std::any_of(records.cbegin(), records.cend(),
-                                     [](const auto &record) { return !record.isPass; });
+    const QString array = jsonArray(records, kind);
+    if (array.size() <= 2)
+        return true;
     QSqlQuery query;
-    if ((anyPass && !m_server->execute(query, QString::fromLatin1(InsertPasses), {jsonArray(records, true)}))
-        || (anyLine && !m_server->execute(query, QString::fromLatin1(InsertLines), {jsonArray(records, false)}))) {
-        const Problem problem = m_server->problem();
-        const QString error = m_server->error();
-        m_server.reset();
-        failed(problem, error);
+    return m_server->execute(query, statement, {array});
+}
+
+bool UploadWorker::sendBatch(const QVector<LocalOutbox::Record> &records, QVector<LocalOutbox::Record> &taken)
+{
+    bool allTaken = true;
+    for (const Sender &sender : Senders) {
+        if (!sendKind(records, sender.kind, sender.statement())) {
+            allTaken = false;
+            break;
+        }
+    }
+    if (allTaken) {
+        taken = records;
+        return true;
+    }
+    if (!isRejection(m_server->sqlState())) {
+        failedOnServer();
         return false;
     }
+    // One record the server refuses must not hold back the others: each goes alone, and those
+    // refused are set aside, kept in the file and named in the class line. The ones of the
+    // batch that did arrive are passed over by their UUIDs.
+    for (const LocalOutbox::Record &record : records) {
+        const Sender *sender = std::find_if(std::begin(Senders), std::end(Senders), [&](const Sender &candidate) {
+            return record.kind == QLatin1String(candidate.kind);
+        });
+        if (sendKind({record}, sender->kind, sender->statement())) {
+            taken.append(record);
+        } else if (isRejection(m_server->sqlState())) {
+            m_setAside.insert(record.id, record.isPass());
+            if (m_status.setAsideNames.size() < MaximumSetAsideNames)
+                m_status.setAsideNames.append(describe(record));
+            m_status.setAside = m_setAside.size();
+        } else {
+            failedOnServer();
+            return false;
+        }
+        if (stopping())
+            return false;
+    }
     return true;
+}
+
+void UploadWorker::failedOnServer()
+{
+    // Copied: failed() lets the connection go.
+    const Problem problem = m_server->problem();
+    const QString error = m_server->error();
+    failed(problem, error);
 }
 
 void UploadWorker::failed(Problem problem, const QString &message)
@@ -184,7 +305,8 @@ void UploadWorker::failed(Problem problem, const QString &message)
 
 void UploadWorker::refreshCounts()
 {
-    m_status.waiting = m_outbox.waitingPasses();
+    const qint64 passesSetAside = std::count(m_setAside.cbegin(), m_setAside.cend(), true);
+    m_status.waiting = std::max<qint64>(0, m_outbox.waitingPasses() - passesSetAside);
     m_status.sent = m_outbox.sentPasses();
 }
 

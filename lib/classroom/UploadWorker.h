@@ -6,6 +6,7 @@
 #include "UploadStatus.h"
 #include "Uploader.h"
 
+#include <QHash>
 #include <QObject>
 #include <QTimer>
 
@@ -35,8 +36,12 @@ signals:
 private:
     void attempt();
     bool connectToServer();
-    bool sendBatch(const QVector<LocalOutbox::Record> &records);
+    // False when the server could not be used; taken gets the records the server has now.
+    bool sendBatch(const QVector<LocalOutbox::Record> &records, QVector<LocalOutbox::Record> &taken);
+    // Sends the records of this kind with its statement; true when there were none.
+    bool sendKind(const QVector<LocalOutbox::Record> &records, const char *kind, const QString &statement);
     void failed(Problem problem, const QString &message);
+    void failedOnServer();
     void refreshCounts();
     void publish();
     bool stopping() const { return m_stopping->load(); }
@@ -51,6 +56,9 @@ private:
     int m_retryMs = 0;
     bool m_waitingForRetry = false;
     UploadStatus m_status;
+    // The records the server refused in this run, by id: whether each is a pass. They stay in
+    // the file and are offered again when the program next starts.
+    QHash<qint64, bool> m_setAside;
 };
 
 } // namespace classroom

@@ -1,5 +1,8 @@
 #include "Database.h"
 
+#include "OutboxRecord.h"
+#include "TestPayload.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -153,6 +156,15 @@ bool toInt(const QVariant &value, qint64 lowest, qint64 highest, qint64 &result)
     return ok && !value.isNull() && result >= lowest && result <= highest;
 }
 
+// Within what a person can type; a single key has no time. The class's server holds passes
+// and lines to the same bounds.
+bool typable(qint64 keys, qint64 timeMs)
+{
+    constexpr qint64 MsPerMinute = 60000;
+    return timeMs <= Database::MaxPassTimeMs
+           && (timeMs > 0 ? keys * MsPerMinute <= Database::MaxSpeed * timeMs : keys <= 1);
+}
+
 std::optional<PassRecord> passFrom(const QSqlQuery &query)
 {
     constexpr qint64 IntMax = std::numeric_limits<int>::max();
@@ -164,9 +176,7 @@ std::optional<PassRecord> passFrom(const QSqlQuery &query)
         || !toInt(query.value(4), 0, IntMax, keys) || !toInt(query.value(5), 0, keys, correct)
         || !toInt(query.value(6), 0, IntMax, errors) || !toInt(query.value(7), 0, Int64Max, timeMs))
         return std::nullopt;
-    // Beyond what a person can type; a single key has no time.
-    constexpr qint64 MsPerMinute = 60000;
-    if (timeMs > Database::MaxPassTimeMs || (timeMs > 0 ? keys * MsPerMinute > Database::MaxSpeed * timeMs : keys > 1))
+    if (!typable(keys, timeMs))
         return std::nullopt;
     PassRecord pass;
     pass.finishedAt = finishedAt;
@@ -512,7 +522,8 @@ DatabaseResult Database::recordLine(const LineRecord &line)
         }
         if (!recordPresses(line.presses))
             return false;
-        if (!m_queueing)
+        // What no person could type is kept here as ever, and not sent.
+        if (!m_queueing || !typable(line.figures.keys, line.figures.timeMs))
             return true;
         QJsonArray counts;
         for (auto it = line.keyCounts.cbegin(); it != line.keyCounts.cend(); ++it)
@@ -522,14 +533,14 @@ DatabaseResult Database::recordLine(const LineRecord &line)
             times.append(
                 QJsonArray{it.key().previous.isNull() ? QString(QLatin1String("")) : QString(it.key().previous),
                            QString(it.key().character), it.key().bucket, it.value()});
-        return enqueue("line", QJsonObject{{QStringLiteral("finished_at"), line.finishedAt},
-                                           {QStringLiteral("exercise"), nonNull(line.exercise)},
-                                           {QStringLiteral("characters"), line.characters},
-                                           {QStringLiteral("keys"), line.figures.keys},
-                                           {QStringLiteral("correct"), line.figures.correct},
-                                           {QStringLiteral("time_ms"), line.figures.timeMs},
-                                           {QStringLiteral("key_counts"), counts},
-                                           {QStringLiteral("key_times"), times}});
+        return enqueue(outbox::LineKind, QJsonObject{{QLatin1String(outbox::key::FinishedAt), line.finishedAt},
+                                                     {QLatin1String(outbox::key::Exercise), nonNull(line.exercise)},
+                                                     {QLatin1String(outbox::key::Characters), line.characters},
+                                                     {QLatin1String(outbox::key::Keys), line.figures.keys},
+                                                     {QLatin1String(outbox::key::Correct), line.figures.correct},
+                                                     {QLatin1String(outbox::key::TimeMs), line.figures.timeMs},
+                                                     {QLatin1String(outbox::key::KeyCounts), counts},
+                                                     {QLatin1String(outbox::key::KeyTimes), times}});
     }));
 }
 
@@ -577,15 +588,15 @@ DatabaseResult Database::recordPass(const PassRecord &pass)
         insert.addBindValue(pass.figures.timeMs);
         if (!exec(insert))
             return false;
-        return !m_queueing
-               || enqueue("pass", QJsonObject{{QStringLiteral("finished_at"), pass.finishedAt},
-                                              {QStringLiteral("exercise"), nonNull(pass.exercise)},
-                                              {QStringLiteral("lines"), pass.lines},
-                                              {QStringLiteral("characters"), pass.characters},
-                                              {QStringLiteral("keys"), pass.figures.keys},
-                                              {QStringLiteral("correct"), pass.figures.correct},
-                                              {QStringLiteral("errors"), pass.errors},
-                                              {QStringLiteral("time_ms"), pass.figures.timeMs}});
+        return !m_queueing || !typable(pass.figures.keys, pass.figures.timeMs)
+               || enqueue(outbox::PassKind, QJsonObject{{QLatin1String(outbox::key::FinishedAt), pass.finishedAt},
+                                                        {QLatin1String(outbox::key::Exercise), nonNull(pass.exercise)},
+                                                        {QLatin1String(outbox::key::Lines), pass.lines},
+                                                        {QLatin1String(outbox::key::Characters), pass.characters},
+                                                        {QLatin1String(outbox::key::Keys), pass.figures.keys},
+                                                        {QLatin1String(outbox::key::Correct), pass.figures.correct},
+                                                        {QLatin1String(outbox::key::Errors), pass.errors},
+                                                        {QLatin1String(outbox::key::TimeMs), pass.figures.timeMs}});
     }));
 }
 
@@ -603,7 +614,10 @@ DatabaseResult Database::recordSpeedTest(const speedtest::TestResult &test)
         insert.addBindValue(test.errors);
         insert.addBindValue(speedtest::perMinuteToJson(test.perMinute));
         insert.addBindValue(speedtest::missedToJson(test.missed));
-        return exec(insert);
+        if (!exec(insert))
+            return false;
+        // What no person could type is kept here as ever, and not sent.
+        return !m_queueing || test.keys() > MaxSpeed * test.minutes || enqueue(outbox::TestKind, testPayload(test));
     }));
 }
 
@@ -627,9 +641,10 @@ bool Database::enqueue(const char *kind, const QJsonObject &record)
 {
     const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
     QJsonObject payload = record;
-    payload.insert(QStringLiteral("uuid"), uuid);
+    payload.insert(QLatin1String(outbox::key::Uuid), uuid);
     QSqlQuery insert(m_db);
-    insert.prepare(QStringLiteral("INSERT INTO outbox (uuid, kind, payload) VALUES (?, ?, ?)"));
+    insert.prepare(
+        QStringLiteral("INSERT INTO %1 (uuid, kind, payload) VALUES (?, ?, ?)").arg(QLatin1String(outbox::Table)));
     insert.addBindValue(uuid);
     insert.addBindValue(QString::fromLatin1(kind));
     insert.addBindValue(QString::fromUtf8(QJsonDocument(payload).toJson(QJsonDocument::Compact)));

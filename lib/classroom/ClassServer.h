@@ -12,7 +12,7 @@
 
 class QThread;
 
-namespace classwindow {
+namespace classroom {
 
 class ClassWorker;
 
@@ -28,10 +28,12 @@ public:
     // A thread still waiting for a server is left to end with the program.
     ~ClassServer() override;
 
-    void connectTo(const classroom::ServerAddress &address, const QString &password);
+    void connectTo(const ServerAddress &address, const QString &password);
     void readTable(const QString &className);
     void addStudents(const QString &className, const QStringList &logins);
-    void storeAssignment(const QString &className, const classroom::Assignment &assignment);
+    // New passwords for students of the class, shown once as new logins are.
+    void resetPasswords(const QString &className, const QStringList &logins);
+    void storeAssignment(const QString &className, const Assignment &assignment);
     void readHistory(const QString &login);
     // The newest assignment of the logged-in student's classes.
     void readMyAssignment();
@@ -39,16 +41,17 @@ public:
 signals:
     // error is empty on success; classes are the login's own.
     void connected(const QString &login, const QStringList &classes, const QString &error);
-    void tableRead(const classroom::ClassTable &table);
-    void studentsAdded(const QString &className, const classroom::AccountsResult &result);
+    void tableRead(const ClassTable &table);
+    void studentsAdded(const QString &className, const AccountsResult &result);
+    void passwordsReset(const QString &className, const AccountsResult &result);
     void assignmentStored(const QString &className, const QString &error);
-    void historyRead(const QString &login, const classroom::ServerHistory &history);
+    void historyRead(const QString &login, const ServerHistory &history);
     // assignment.exercise is empty when there is none; error says why it could not be read.
-    void myAssignmentRead(const classroom::Assignment &assignment, const QString &error);
+    void myAssignmentRead(const Assignment &assignment, const QString &error);
 
 private:
     QThread *m_thread;
     ClassWorker *m_worker;
 };
 
-} // namespace classwindow
+} // namespace classroom

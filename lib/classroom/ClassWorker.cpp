@@ -2,9 +2,7 @@
 
 #include "ServerConnection.h"
 
-namespace classwindow {
-
-using namespace classroom;
+namespace classroom {
 
 ClassWorker::ClassWorker() = default;
 ClassWorker::~ClassWorker() = default;
@@ -23,6 +21,7 @@ bool ClassWorker::ready(QString *error)
 
 void ClassWorker::connectTo(const ServerAddress &address, const QString &password)
 {
+    m_knownAssignment.reset();
     m_connection = std::make_unique<ServerConnection>(address, password);
     if (!m_connection->open()) {
         const QString error = m_connection->error();
@@ -56,6 +55,14 @@ void ClassWorker::addStudents(const QString &className, const QStringList &login
     emit studentsAdded(className, result);
 }
 
+void ClassWorker::resetPasswords(const QString &className, const QStringList &logins)
+{
+    AccountsResult result;
+    if (ready(&result.error))
+        result = classroom::resetStudentPasswords(*m_connection, className, logins);
+    emit passwordsReset(className, result);
+}
+
 void ClassWorker::storeAssignment(const QString &className, const Assignment &assignment)
 {
     QString error;
@@ -75,10 +82,24 @@ void ClassWorker::readHistory(const QString &login)
 void ClassWorker::readMyAssignment()
 {
     QString error;
+    if (!ready(&error)) {
+        emit myAssignmentRead(Assignment(), error);
+        return;
+    }
+    // Its lines are read again only when the teacher has set it anew.
+    const std::optional<AssignmentStamp> stamp = myAssignmentStamp(*m_connection, &error);
+    if (!error.isEmpty()) {
+        emit myAssignmentRead(Assignment(), error);
+        return;
+    }
+    if (stamp && m_knownAssignment && *stamp == *m_knownAssignment)
+        return;
     std::optional<Assignment> assignment;
-    if (ready(&error))
+    if (stamp)
         assignment = loadMyAssignment(*m_connection, &error);
+    if (error.isEmpty())
+        m_knownAssignment = stamp;
     emit myAssignmentRead(assignment.value_or(Assignment()), error);
 }
 
-} // namespace classwindow
+} // namespace classroom

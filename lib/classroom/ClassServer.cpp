@@ -4,7 +4,7 @@
 
 #include <QThread>
 
-namespace classwindow {
+namespace classroom {
 
 using namespace classroom;
 
@@ -26,6 +26,7 @@ ClassServer::ClassServer(QObject *parent)
     connect(m_worker, &ClassWorker::connected, this, &ClassServer::connected);
     connect(m_worker, &ClassWorker::tableRead, this, &ClassServer::tableRead);
     connect(m_worker, &ClassWorker::studentsAdded, this, &ClassServer::studentsAdded);
+    connect(m_worker, &ClassWorker::passwordsReset, this, &ClassServer::passwordsReset);
     connect(m_worker, &ClassWorker::assignmentStored, this, &ClassServer::assignmentStored);
     connect(m_worker, &ClassWorker::historyRead, this, &ClassServer::historyRead);
     connect(m_worker, &ClassWorker::myAssignmentRead, this, &ClassServer::myAssignmentRead);
@@ -64,6 +65,13 @@ void ClassServer::addStudents(const QString &className, const QStringList &login
         Qt::QueuedConnection);
 }
 
+void ClassServer::resetPasswords(const QString &className, const QStringList &logins)
+{
+    QMetaObject::invokeMethod(
+        m_worker, [worker = m_worker, className, logins] { worker->resetPasswords(className, logins); },
+        Qt::QueuedConnection);
+}
+
 void ClassServer::storeAssignment(const QString &className, const Assignment &assignment)
 {
     QMetaObject::invokeMethod(
@@ -82,4 +90,4 @@ void ClassServer::readMyAssignment()
     QMetaObject::invokeMethod(m_worker, &ClassWorker::readMyAssignment, Qt::QueuedConnection);
 }
 
-} // namespace classwindow
+} // namespace classroom
