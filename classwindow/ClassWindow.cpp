@@ -14,13 +14,19 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace classwindow {
 
@@ -29,6 +35,8 @@ using namespace classroom;
 namespace {
 
 const QSize DefaultSize(900, 520);
+// A class's usual size: the window first opens with room for this many rows.
+constexpr int ShownRows = 30;
 
 } // namespace
 
@@ -41,6 +49,9 @@ ClassWindow::ClassWindow(const QString &exerciseFolder, QWidget *mainWindow)
     setObjectName(QStringLiteral("fmClass"));
     setWindowTitle(QStringLiteral("Класс"));
     createControls();
+    // Set here: on show Qt would hold a window to two thirds of the screen and its height to
+    // what the wrapped state line needs.
+    resize(sizeHint());
     connect(FServer, &ClassServer::connected, this, &ClassWindow::connected);
     connect(FServer, &ClassServer::tableRead, this, &ClassWindow::tableRead);
     connect(FServer, &ClassServer::studentsAdded, this, [this](const QString &className, const AccountsResult &result) {
@@ -69,9 +80,41 @@ ClassWindow::ClassWindow(const QString &exerciseFolder, QWidget *mainWindow)
 
 ClassWindow::~ClassWindow() = default;
 
+bool ClassWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == tbStudents && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            tbStudentsActivated(tbStudents->currentRow());
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 QSize ClassWindow::sizeHint() const
 {
-    return DefaultSize.expandedTo(minimumSizeHint());
+    // Room for a class of ShownRows and every column at its widest usual text, where the
+    // screen has it.
+    QSize table(2 * tbStudents->frameWidth() + tbStudents->verticalScrollBar()->sizeHint().width(),
+                2 * tbStudents->frameWidth() + tbStudents->horizontalHeader()->sizeHint().height()
+                    + ShownRows * tbStudents->verticalHeader()->defaultSectionSize());
+    const QStringList widest = studentRow(widestStudent());
+    const int margin = 2 * tbStudents->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tbStudents) + 8;
+    for (int column = 0; column < tbStudents->columnCount(); ++column)
+        table.rwidth() += std::max(tbStudents->horizontalHeader()->sectionSizeHint(column),
+                                   tbStudents->fontMetrics().horizontalAdvance(widest.value(column)) + margin);
+    const QSize whole = layout()->sizeHint();
+    const QSize tableNow = tbStudents->sizeHint();
+    QSize wanted(std::max(whole.width(), whole.width() - tableNow.width() + table.width()),
+                 whole.height() - tableNow.height() + table.height());
+    wanted = wanted.expandedTo(DefaultSize).expandedTo(minimumSizeHint());
+    if (const QScreen *shownOn = screen()) {
+        // The frame and the desktop's panels take some of the screen.
+        const QSize room = shownOn->availableGeometry().size() * 9 / 10;
+        wanted = wanted.boundedTo(room).expandedTo(minimumSizeHint());
+    }
+    return wanted;
 }
 
 void ClassWindow::createControls()
@@ -134,6 +177,9 @@ void ClassWindow::createControls()
     tbStudents->horizontalHeader()->setStretchLastSection(true);
     tbStudents->setToolTip(QStringLiteral("Двойной щелчок или Enter: история ученика"));
     connect(tbStudents, &QTableWidget::cellActivated, this, [this](int row, int) { tbStudentsActivated(row); });
+    // Enter on a row opens the student and goes no further: the window's default button would
+    // take it too.
+    tbStudents->installEventFilter(this);
 
     bbAddStudents = new QPushButton(QStringLiteral("Добавить учеников…"));
     bbAddStudents->setObjectName(QStringLiteral("bbAddStudents"));

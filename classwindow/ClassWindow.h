@@ -33,6 +33,9 @@ public:
 
     QSize sizeHint() const override;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
     // The table shown, as the server last gave it.
     const classroom::ClassTable &shownTable() const { return FTable; }
 

@@ -127,6 +127,7 @@ private slots:
     void problemsAreSaidAndTheOutboxKept();
     void reportOfTheClass();
     void reportOfAnotherTeachersClassIsRefused();
+    void reportCellsAreNeverFormulas();
     void assignmentIsBoundedAndReadAgainOnlyWhenChanged();
     void joinAndLeaveKeepTheRestOfTheSettings();
     void twoStudentsTypeAndTheTeacherSeesBoth();
@@ -1374,6 +1375,31 @@ void TstClassroom::assignmentIsBoundedAndReadAgainOnlyWhenChanged()
     QVERIFY(read.last().at(0).value<Assignment>().lines.isEmpty());
     QVERIFY2(read.last().at(1).toString().startsWith(QStringLiteral("Задание учителя не подходит")),
              qPrintable(read.last().at(1).toString()));
+}
+
+// Keys a student typed that a spreadsheet would take for a formula reach the report as text.
+void TstClassroom::reportCellsAreNeverFormulas()
+{
+    makeClasses();
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(g_server->runAsSuperuser(
+                 m_database,
+                 {QStringLiteral("INSERT INTO paltsekhod.passes (uuid, login, finished_at, exercise, lines, characters,"
+                                 " keys, correct, errors, time_ms) VALUES (gen_random_uuid(), '%1', now(), 'a.txt', 1,"
+                                 " 10, 10, 5, 5, 10000)")
+                      .arg(m_people.a1),
+                  QStringLiteral("INSERT INTO paltsekhod.key_counts VALUES ('%1', '=', 'A', 9), ('%1', '=', '=', 1),"
+                                 " ('%1', '1', '1', 5), ('%1', '1', 'q', 5)")
+                      .arg(m_people.a1)}),
+             qPrintable(g_server->error()));
+    const CommandResult report = command({QStringLiteral("--class-report"),
+                                          uri(m_people.teacherA, m_people.passwords[m_people.teacherA]),
+                                          QString::fromUtf8(ClassA)});
+    QVERIFY2(report.code == 0, report.err.constData());
+    const QByteArray row = report.out.split('\n').value(1);
+    QVERIFY2(row.startsWith(m_people.a1.toUtf8() + ','), row.constData());
+    QVERIFY2(row.contains(",\"'="), row.constData());
 }
 
 void TstClassroom::reportOfAnotherTeachersClassIsRefused()

@@ -14,17 +14,20 @@
 #include "ServerHistory.h"
 #include "Statistics.h"
 #include "StatisticsWindow.h"
+#include "StudentRows.h"
 #include "TestSupport.h"
 #include "Uploader.h"
 
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -72,6 +75,9 @@ private slots:
     void refusedServerIsSaid();
     void refusedPasswordIsAskedForAndUsed();
     void teacherSeesTheClassAndExportsIt();
+    void enterOnARowOpensTheStudentAndKeepsTheConnection();
+    void windowOpensWithRoomForAClass();
+    void shortPracticeIsNotNoMinutes();
     void wrongTeacherPasswordIsSaid();
     void addedStudentsAreShownOnceWithTheirPasswords();
     void assignmentComesFirstAndAllMachinesAreShown();
@@ -350,6 +356,66 @@ void TstClassWindow::teacherSeesTheClassAndExportsIt()
         {QStringLiteral("--class-report"), uri(m_teacher, m_passwords[m_teacher]), QString::fromUtf8(ClassName)});
     QVERIFY(!report.isEmpty());
     QCOMPARE(csv, report);
+}
+
+void TstClassWindow::enterOnARowOpensTheStudentAndKeepsTheConnection()
+{
+    makeClass();
+    if (QTest::currentTestFailed())
+        return;
+    classwindow::ClassWindow window(m_folder->path());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    connectWindow(window, m_passwords[m_teacher]);
+    auto *table = window.findChild<QTableWidget *>(QStringLiteral("tbStudents"));
+    QTRY_COMPARE_WITH_TIMEOUT(table->rowCount(), 2, ArrivalTimeoutMs);
+    QSignalSpy connecting(window.findChild<QPushButton *>(QStringLiteral("bbConnect")), &QPushButton::clicked);
+    table->setFocus();
+    table->setCurrentCell(1, 0);
+    QTest::keyClick(table, Qt::Key_Return);
+    auto *student = window.findChild<QDialog *>(QStringLiteral("fmStudent"));
+    QVERIFY(student);
+    QVERIFY(student->windowTitle().contains(m_students[1]) || student->findChildren<QLabel *>().size() > 0);
+    QCOMPARE(connecting.count(), 0);
+    student->close();
+    // Still connected: the table reads again without a password.
+    QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("bbRefresh")), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(table->rowCount(), 2, ArrivalTimeoutMs);
+    QVERIFY2(!window.findChild<QLabel *>(QStringLiteral("lbState"))->text().contains(QStringLiteral("парол")),
+             qPrintable(window.findChild<QLabel *>(QStringLiteral("lbState"))->text()));
+}
+
+// Room for a class of 30 and all its columns, or as much as the screen has.
+void TstClassWindow::windowOpensWithRoomForAClass()
+{
+    classwindow::ClassWindow window(m_folder->path());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *table = window.findChild<QTableWidget *>(QStringLiteral("tbStudents"));
+    const QSize room = window.screen()->availableGeometry().size() * 9 / 10;
+    const int rowsShown = table->viewport()->height() / table->verticalHeader()->defaultSectionSize();
+    QVERIFY2(rowsShown >= 30 || window.height() >= room.height() - 1,
+             qPrintable(QStringLiteral("%1 rows in %2×%3").arg(rowsShown).arg(window.width()).arg(window.height())));
+    int widest = 0;
+    const QStringList texts = classwindow::studentRow(classwindow::widestStudent());
+    for (int column = 0; column < table->columnCount(); ++column)
+        widest += std::max(table->horizontalHeader()->sectionSizeHint(column),
+                           table->fontMetrics().horizontalAdvance(texts[column]));
+    QVERIFY2(widest <= table->viewport()->width() || window.width() >= room.width() - 1,
+             qPrintable(QStringLiteral("%1 wide in %2").arg(widest).arg(table->viewport()->width())));
+}
+
+void TstClassWindow::shortPracticeIsNotNoMinutes()
+{
+    classroom::StudentSummary student;
+    student.login = QStringLiteral("anna");
+    student.passes = student.passes7d = 1;
+    student.timeMs = student.timeMs7d = 20 * 1000;
+    QCOMPARE(classwindow::studentRow(student).value(2), QStringLiteral("< 1 мин"));
+    student.timeMs7d = 0;
+    QCOMPARE(classwindow::studentRow(student).value(2), QStringLiteral("0 мин"));
+    student.timeMs7d = 90 * 1000;
+    QCOMPARE(classwindow::studentRow(student).value(2), QStringLiteral("2 мин"));
 }
 
 void TstClassWindow::wrongTeacherPasswordIsSaid()
