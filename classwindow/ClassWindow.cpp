@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -67,6 +68,16 @@ ClassWindow::ClassWindow(const QString &exerciseFolder, QWidget *mainWindow)
         cbClasses->setCurrentText(className);
         FServer->readTable(className);
     });
+    connect(FServer, &ClassServer::passwordsReset, this,
+            [this](const QString &className, const AccountsResult &result) {
+                setBusy(false, QString());
+                if (!result.ok()) {
+                    showError(result.error);
+                    return;
+                }
+                NewLoginsDialog dialog(className, result, this, NewLoginsDialog::NewPasswords);
+                dialog.exec();
+            });
     connect(FServer, &ClassServer::assignmentStored, this, [this](const QString &className, const QString &error) {
         setBusy(false, QString());
         if (!error.isEmpty()) {
@@ -183,6 +194,13 @@ void ClassWindow::createControls()
 
     bbAddStudents = new QPushButton(QStringLiteral("Добавить учеников…"));
     bbAddStudents->setObjectName(QStringLiteral("bbAddStudents"));
+    bbNewPassword = new QPushButton(QStringLiteral("Новый пароль…"));
+    bbNewPassword->setObjectName(QStringLiteral("bbNewPassword"));
+    bbNewPassword->setToolTip(QStringLiteral("Дать выбранному ученику новый пароль взамен потерянного"));
+    connect(bbNewPassword, &QPushButton::clicked, this, &ClassWindow::bbNewPasswordClick);
+    connect(tbStudents, &QTableWidget::currentCellChanged, this, [this](int row) {
+        bbNewPassword->setEnabled(bbAddStudents->isEnabled() && row >= 0 && row < int(FTable.students.size()));
+    });
     bbAssignment = new QPushButton(QStringLiteral("Задание…"));
     bbAssignment->setObjectName(QStringLiteral("bbAssignment"));
     bbAssignment->setToolTip(QStringLiteral("Упражнение и цели для класса"));
@@ -197,6 +215,7 @@ void ClassWindow::createControls()
     connect(bbClose, &QPushButton::clicked, this, &QWidget::close);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(bbAddStudents);
+    buttons->addWidget(bbNewPassword);
     buttons->addWidget(bbAssignment);
     buttons->addStretch(1);
     buttons->addWidget(bbExport);
@@ -221,6 +240,8 @@ void ClassWindow::setBusy(bool busy, const QString &what)
     cbClasses->setEnabled(ready);
     bbRefresh->setEnabled(ready && cbClasses->count() > 0);
     bbAddStudents->setEnabled(ready);
+    const int row = tbStudents->currentRow();
+    bbNewPassword->setEnabled(ready && row >= 0 && row < int(FTable.students.size()));
     bbAssignment->setEnabled(ready && cbClasses->count() > 0);
     bbExport->setEnabled(!FTable.students.isEmpty());
 }
@@ -332,6 +353,20 @@ void ClassWindow::bbAddStudentsClick()
     }
     setBusy(true, QStringLiteral("Ученики добавляются…"));
     FServer->addStudents(className, logins);
+}
+
+void ClassWindow::bbNewPasswordClick()
+{
+    const int row = tbStudents->currentRow();
+    if (row < 0 || row >= int(FTable.students.size()))
+        return;
+    const QString login = FTable.students[row].login;
+    if (QMessageBox::question(this, QStringLiteral("Новый пароль"),
+                              QStringLiteral("Дать ученику %1 новый пароль? Прежний перестанет подходить.").arg(login))
+        != QMessageBox::Yes)
+        return;
+    setBusy(true, QStringLiteral("Ученику %1 даётся новый пароль…").arg(login));
+    FServer->resetPasswords(FTable.className, {login});
 }
 
 void ClassWindow::bbAssignmentClick()

@@ -46,6 +46,7 @@ private:
     void bbConnectClick();
     void cbClassesChanged();
     void bbAddStudentsClick();
+    void bbNewPasswordClick();
     void bbAssignmentClick();
     void bbExportClick();
     void tbStudentsActivated(int row);
@@ -66,6 +67,7 @@ private:
     QPushButton *bbRefresh;
     QTableWidget *tbStudents;
     QPushButton *bbAddStudents;
+    QPushButton *bbNewPassword;
     QPushButton *bbAssignment;
     QPushButton *bbExport;
     QPushButton *bbClose;

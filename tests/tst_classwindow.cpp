@@ -77,6 +77,7 @@ private slots:
     void teacherSeesTheClassAndExportsIt();
     void enterOnARowOpensTheStudentAndKeepsTheConnection();
     void windowOpensWithRoomForAClass();
+    void teacherGivesAStudentANewPassword();
     void shortPracticeIsNotNoMinutes();
     void wrongTeacherPasswordIsSaid();
     void addedStudentsAreShownOnceWithTheirPasswords();
@@ -383,6 +384,47 @@ void TstClassWindow::enterOnARowOpensTheStudentAndKeepsTheConnection()
     QTRY_COMPARE_WITH_TIMEOUT(table->rowCount(), 2, ArrivalTimeoutMs);
     QVERIFY2(!window.findChild<QLabel *>(QStringLiteral("lbState"))->text().contains(QStringLiteral("парол")),
              qPrintable(window.findChild<QLabel *>(QStringLiteral("lbState"))->text()));
+}
+
+// For a lost paper: asked first, the new password shown once, the old one no longer works.
+void TstClassWindow::teacherGivesAStudentANewPassword()
+{
+    makeClass();
+    if (QTest::currentTestFailed())
+        return;
+    classwindow::ClassWindow window(m_folder->path());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    connectWindow(window, m_passwords[m_teacher]);
+    auto *table = window.findChild<QTableWidget *>(QStringLiteral("tbStudents"));
+    QTRY_COMPARE_WITH_TIMEOUT(table->rowCount(), 2, ArrivalTimeoutMs);
+    auto *newPassword = window.findChild<QPushButton *>(QStringLiteral("bbNewPassword"));
+    QVERIFY(!newPassword->isEnabled());
+    table->setCurrentCell(1, 0);
+    QVERIFY(newPassword->isEnabled());
+    QString asked;
+    QString given;
+    ModalAnswerer answers;
+    answers.setDialogHandler([&](QWidget *dialog) {
+        if (dialog->objectName() == QStringLiteral("fmNewLogins")) {
+            auto *logins = dialog->findChild<QTableWidget *>(QStringLiteral("tbLogins"));
+            QCOMPARE(logins->rowCount(), 1);
+            QCOMPARE(logins->item(0, 0)->text(), m_students[1]);
+            given = logins->item(0, 1)->text();
+            static_cast<QDialog *>(dialog)->reject();
+        } else {
+            static_cast<QDialog *>(dialog)->reject();
+        }
+    });
+    QTest::mouseClick(newPassword, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!given.isEmpty(), ArrivalTimeoutMs);
+    asked = answers.texts().join(QLatin1Char('\n'));
+    QVERIFY2(asked.contains(m_students[1]) && asked.contains(QStringLiteral("новый пароль")), qPrintable(asked));
+    QVERIFY(given != m_passwords[m_students[1]]);
+    ServerConnection withOld(*parseServerUri(uri(m_students[1], m_passwords[m_students[1]])).address);
+    QVERIFY(!withOld.open());
+    ServerConnection withNew(*parseServerUri(uri(m_students[1], given)).address);
+    QVERIFY2(withNew.open(), qPrintable(withNew.error()));
 }
 
 // Room for a class of 30 and all its columns, or as much as the screen has.
