@@ -109,6 +109,7 @@ private slots:
     void setUpTwiceChangesNothing();
     void newerSchemaIsLeftAlone();
     void olderSchemaIsBroughtUpToDate();
+    void schemaWithoutVersionsIsNamedNotRecreated();
     void loginsGetScramPasswordsNeverLogged();
     void loginsAreGivenAsMadeAndPasswordsReset();
     void refusedLoginsAreSaidInTheProgramsWords_data();
@@ -344,6 +345,21 @@ void TstClassroom::newerSchemaIsLeftAlone()
     const CommandResult teacher = command({QStringLiteral("--class-teacher"), admin, m_people.teacherA});
     QCOMPARE(teacher.code, 1);
     QVERIFY(QString::fromUtf8(teacher.err).contains(QStringLiteral("обновите программу")));
+}
+
+void TstClassroom::schemaWithoutVersionsIsNamedNotRecreated()
+{
+    const QString admin = uri(m_people.admin, m_people.passwords[m_people.admin]);
+    QCOMPARE(command({QStringLiteral("--class-setup"), admin}).code, 0);
+    QVERIFY(g_server->runAsSuperuser(m_database, {QStringLiteral("DELETE FROM paltsekhod.schema_version")}));
+    for (const QStringList &arguments : {QStringList{QStringLiteral("--class-setup"), admin},
+                                         QStringList{QStringLiteral("--class-teacher"), admin, m_people.teacherA}}) {
+        const CommandResult again = command(arguments);
+        QCOMPARE(again.code, 1);
+        const QString err = QString::fromUtf8(again.err);
+        QVERIFY2(err.contains(QStringLiteral("нет ни одной записи о её версии")), qPrintable(err));
+        QVERIFY2(!err.contains(QLatin1String("already exists")), qPrintable(err));
+    }
 }
 
 // The first version's rows stay; what they allowed and this one refuses is refused from now on.
@@ -1205,6 +1221,8 @@ void TstClassroom::problemsAreSaidAndTheOutboxKept_data()
     QTest::newRow("nobody listening") << "port" << Problem::Unreachable << "не отвечает";
     QTest::newRow("newer schema on the server") << "schema" << Problem::WrongSchema << "новее этой программы";
     QTest::newRow("no schema on the server") << "no schema" << Problem::WrongSchema << "нет схемы paltsekhod";
+    QTest::newRow("SSL required, none on the server") << "ssl" << Problem::Other << "не принимает шифрованных";
+    QTest::newRow("schema versions deleted") << "versions" << Problem::WrongSchema << "нет ни одной записи о её версии";
 }
 
 void TstClassroom::problemsAreSaidAndTheOutboxKept()
@@ -1222,6 +1240,12 @@ void TstClassroom::problemsAreSaidAndTheOutboxKept()
         where.password = QStringLiteral("wrong-%1").arg(m_test);
     else if (fault == QLatin1String("host"))
         where.host = QStringLiteral("no-such-host.invalid");
+    else if (fault == QLatin1String("ssl"))
+        where = *parseServerUri(uri(m_people.a1, m_people.passwords[m_people.a1])
+                                    .replace(QStringLiteral("sslmode=disable"), QStringLiteral("sslmode=require")))
+                     .address;
+    else if (fault == QLatin1String("versions"))
+        QVERIFY(g_server->runAsSuperuser(m_database, {QStringLiteral("DELETE FROM paltsekhod.schema_version")}));
     else if (fault == QLatin1String("port"))
         where.port = [] {
             QTcpServer probe;
