@@ -69,6 +69,20 @@ bool asksForText(int argc, char *argv[])
     return false;
 }
 
+// Without a display and without a platform named, Qt could only abort on its way to the window.
+bool noDisplayToOpenOn(int argc, char *argv[])
+{
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        if (!qEnvironmentVariableIsEmpty(name))
+            return false;
+    }
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "-platform") == 0 || qstrcmp(argv[i], "--platform") == 0)
+            return false;
+    }
+    return true;
+}
+
 void describeCommandLine(QCommandLineParser &commandLine, const programfolder::Choice &files)
 {
     commandLine.setApplicationDescription(
@@ -101,6 +115,12 @@ int main(int argc, char *argv[])
         return runClassCommand(argc, argv);
     if (asksForText(argc, argv))
         printText(argc, argv);
+    if (noDisplayToOpenOn(argc, argv)) {
+        std::fputs("paltsekhod: нет дисплея, окно открыть негде (не заданы DISPLAY и WAYLAND_DISPLAY).\n"
+                   "Справка по командам без окна: paltsekhod --help\n",
+                   stderr);
+        return 1;
+    }
 
     Application application(argc, argv);
     setUpApplication(application);

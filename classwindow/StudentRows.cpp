@@ -30,7 +30,8 @@ QStringList studentColumns()
             QStringLiteral("Время всего"),     QStringLiteral("Последнее занятие"),
             QStringLiteral("Лучшая скорость"), QStringLiteral("Последняя скорость"),
             QStringLiteral("Лучшая точность"), QStringLiteral("Последняя точность"),
-            QStringLiteral("Задание"),         QStringLiteral("Слабые клавиши")};
+            QStringLiteral("Задание"),         QStringLiteral("Слабые клавиши"),
+            QStringLiteral("Лучшая проверка")};
 }
 
 classroom::StudentSummary widestStudent()
@@ -76,7 +77,11 @@ QStringList studentRow(const classroom::StudentSummary &student)
             accuracy(student.bestAccuracy),
             accuracy(student.lastAccuracy),
             met,
-            weak.isEmpty() ? none : weak.join(QStringLiteral(" "))};
+            weak.isEmpty() ? none : weak.join(QStringLiteral(" ")),
+            student.lastTest.isValid() ? QStringLiteral("%1 зн/мин, %2 %")
+                                             .arg(russian().toString(qRound(student.bestTestSpeed)),
+                                                  russian().toString(student.bestTestAccuracy, 'f', 1))
+                                       : none};
 }
 
 } // namespace classwindow

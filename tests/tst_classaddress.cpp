@@ -250,7 +250,8 @@ void TstClassAddress::emptyClassTable()
 {
     QCOMPARE(classTableToCsv({}),
              QByteArray("login,passes,passes_7d,minutes,minutes_7d,last_practice,best_speed,last_speed,"
-                        "best_accuracy,last_accuracy,assignment_met,weak_keys\n"));
+                        "best_accuracy,last_accuracy,assignment_met,weak_keys,best_test_speed,best_test_accuracy,"
+                        "last_test_at\n"));
 }
 
 QTEST_GUILESS_MAIN(TstClassAddress)

@@ -14,6 +14,7 @@
 #include "ServerSchema.h"
 #include "Statistics.h"
 #include "StatisticsLink.h"
+#include "TestResult.h"
 #include "TestSupport.h"
 #include "Uploader.h"
 
@@ -117,6 +118,7 @@ private slots:
     void policies_data();
     void policies();
     void passesReachTheServer();
+    void speedTestsReachTheServerAndTheReport();
     void uploaderStartedBeforeTheFileExists();
     void passesRecordedWhileTheServerIsDownArriveOnce();
     void rejectedRecordsAreSetAsideAndTheOthersGoOn_data();
@@ -940,6 +942,88 @@ void TstClassroom::passesReachTheServer()
     QCOMPARE(other.value(QStringLiteral("SELECT count(*) FROM paltsekhod.passes")).toInt(), 0);
 }
 
+void TstClassroom::speedTestsReachTheServerAndTheReport()
+{
+    makeClasses();
+    if (QTest::currentTestFailed())
+        return;
+    const qint64 at =
+        QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch() - 3600, Qt::UTC).toMSecsSinceEpoch();
+    {
+        statistics::Database local(QStringLiteral("local"));
+        QVERIFY(local.open(statisticsPath(), 5000));
+        local.setQueueingForClass(true);
+        QVERIFY(local.recordPass(pass(QStringLiteral("урок.txt"), 100, 95, 60000)));
+        // Three minutes at 150 зн/мин and 90 %, then one at 160 and 80 %, then one at 120.
+        speedtest::TestResult test;
+        test.layout = keyboard::Layout::Russian;
+        test.finishedAt = at;
+        test.minutes = 3;
+        test.seed = 4000000000u;
+        test.correct = 450;
+        test.errors = 50;
+        test.perMinute = {{200, 20}, {150, 15}, {100, 15}};
+        QVERIFY(local.recordSpeedTest(test));
+        test.finishedAt = at + 60000;
+        test.minutes = 1;
+        test.correct = 160;
+        test.errors = 40;
+        test.perMinute = {{160, 40}};
+        QVERIFY(local.recordSpeedTest(test));
+        test.finishedAt = at + 120000;
+        test.correct = 120;
+        test.errors = 0;
+        test.perMinute = {{120, 0}};
+        QVERIFY(local.recordSpeedTest(test));
+    }
+    Uploader uploader(statisticsPath(), address(m_people.a1), fastTiming());
+    uploader.start();
+    // Only passes are counted as sent; the tests go in the same batches.
+    QTRY_VERIFY_WITH_TIMEOUT(uploader.status().sent == 1 && uploader.status().waiting == 0, ArrivalTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(superValue(QStringLiteral("SELECT count(*) FROM paltsekhod.speed_tests")).toInt(), 3,
+                              ArrivalTimeoutMs);
+    QCOMPARE(superValue(QStringLiteral("SELECT string_agg(login || ' ' || language || ' ' || minutes || ' ' || seed"
+                                       " || ' ' || correct || ' ' || errors || ' ' || per_minute::text, ';'"
+                                       " ORDER BY finished_at) FROM paltsekhod.speed_tests"))
+                 .toString(),
+             QStringLiteral("%1 ru 3 4000000000 450 50 [[200, 20], [150, 15], [100, 15]];"
+                            "%1 ru 1 4000000000 160 40 [[160, 40]];%1 ru 1 4000000000 120 0 [[120, 0]]")
+                 .arg(m_people.a1));
+    // Another student cannot add one in their name, and the other teacher does not see them.
+    ServerConnection other(address(m_people.teacherB));
+    QVERIFY(other.open());
+    QCOMPARE(other.value(QStringLiteral("SELECT count(*) FROM paltsekhod.speed_tests")).toInt(), 0);
+    ServerConnection classmate(address(m_people.a2));
+    QVERIFY(classmate.open());
+    QVERIFY(!classmate.execute(
+        QStringLiteral(
+            "INSERT INTO paltsekhod.speed_tests (uuid, login, finished_at, language, minutes, seed, correct, errors)"
+            " VALUES (gen_random_uuid(), '%1', now(), 'ru', 1, 1, 999, 0)")
+            .arg(m_people.a1)));
+
+    const CommandResult report = command({QStringLiteral("--class-report"),
+                                          uri(m_people.teacherA, m_people.passwords[m_people.teacherA]),
+                                          QString::fromUtf8(ClassA)});
+    QVERIFY2(report.code == 0, report.err.constData());
+    const QList<QByteArray> rows = report.out.split('\n');
+    QVERIFY(rows[0].endsWith(",assignment_met,weak_keys,best_test_speed,best_test_accuracy,last_test_at"));
+    // The fastest test, 160 зн/мин, with its own accuracy; the last one's end.
+    const QByteArray last = QDateTime::fromMSecsSinceEpoch(at + 120000, Qt::UTC).toString(Qt::ISODate).toUtf8();
+    QVERIFY2(rows[1].startsWith(m_people.a1.toUtf8() + ",1,1,"), rows[1].constData());
+    QVERIFY2(rows[1].endsWith(",160.0,80.0," + last), rows[1].constData());
+    QVERIFY2(rows[2].endsWith(",,0.0,0.0,"), rows[2].constData());
+    const ClassTable table = [&] {
+        ServerConnection teacher(address(m_people.teacherA));
+        teacher.open();
+        return readClassTable(teacher, QString::fromUtf8(ClassA));
+    }();
+    QVERIFY2(table.ok(), qPrintable(table.error));
+    QCOMPARE(table.students[0].bestTestSpeed, 160.0);
+    QCOMPARE(table.students[0].bestTestAccuracy, 80.0);
+    QCOMPARE(table.students[0].lastTest.toMSecsSinceEpoch(), at + 120000);
+    QVERIFY(!table.students[1].lastTest.isValid());
+}
+
 void TstClassroom::uploaderStartedBeforeTheFileExists()
 {
     makeClasses();
@@ -1334,9 +1418,9 @@ void TstClassroom::reportOfTheClass()
     QVERIFY2(report.code == 0, report.err.constData());
     const QByteArray expected =
         "login,passes,passes_7d,minutes,minutes_7d,last_practice,best_speed,last_speed,best_accuracy,last_accuracy,"
-        "assignment_met,weak_keys\n"
+        "assignment_met,weak_keys,best_test_speed,best_test_accuracy,last_test_at\n"
         + m_people.a1.toUtf8() + ",2,1,3,2," + yesterday.toString(Qt::ISODate).toUtf8()
-        + ",98.0,98.0,98.0,98.0,yes,эжы\n" + m_people.a2.toUtf8() + ",0,0,0,0,,0.0,0.0,0.0,0.0,no,\n";
+        + ",98.0,98.0,98.0,98.0,yes,эжы,0.0,0.0,\n" + m_people.a2.toUtf8() + ",0,0,0,0,,0.0,0.0,0.0,0.0,no,,0.0,0.0,\n";
     QCOMPARE(report.out, expected);
 
     // The student sees the assignment with its lines.
@@ -1570,7 +1654,9 @@ void TstClassroom::twoStudentsTypeAndTheTeacherSeesBoth()
     QVERIFY2(rows.value(1).startsWith(m_people.a1.toUtf8() + ",1,1,"), report.out.constData());
     QVERIFY2(rows.value(2).startsWith(m_people.a2.toUtf8() + ",2,2,"), report.out.constData());
     // б was missed once by the first student, and is their weakest key.
-    QVERIFY2(rows.value(1).endsWith(",б"), report.out.constData());
+    // weak_keys is the twelfth column, the speed tests' three after it.
+    QCOMPARE(rows.value(1).split(',').value(11), QByteArray("б"));
+    QVERIFY2(rows.value(1).endsWith(",б,0.0,0.0,"), report.out.constData());
     QCOMPARE(superValue(QStringLiteral("SELECT sum(errors) FROM paltsekhod.passes WHERE login = '%1'").arg(m_people.a1))
                  .toInt(),
              1);

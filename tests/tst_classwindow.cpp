@@ -15,6 +15,7 @@
 #include "Statistics.h"
 #include "StatisticsWindow.h"
 #include "StudentRows.h"
+#include "TestResult.h"
 #include "TestSupport.h"
 #include "Uploader.h"
 
@@ -317,6 +318,13 @@ void TstClassWindow::teacherSeesTheClassAndExportsIt()
         local.setQueueingForClass(true);
         QVERIFY(local.recordPass(pass(100, 95)));
         QVERIFY(local.recordPass(pass(100, 100)));
+        // And a speed test of a minute: 150 right keys, 6 wrong.
+        speedtest::TestResult test;
+        test.finishedAt = QDateTime::currentMSecsSinceEpoch() - 60000;
+        test.correct = 150;
+        test.errors = 6;
+        test.perMinute = {{150, 6}};
+        QVERIFY(local.recordSpeedTest(test));
     }
     Uploader uploader(m_folder->filePath(QStringLiteral("statistics.sqlite")),
                       *parseServerUri(uri(m_students[0], m_passwords[m_students[0]])).address);
@@ -340,6 +348,12 @@ void TstClassWindow::teacherSeesTheClassAndExportsIt()
     QCOMPARE(table->item(0, 6)->text(), QStringLiteral("100 зн/мин"));
     QCOMPARE(table->item(0, 8)->text(), QStringLiteral("100,0 %"));
     QCOMPARE(table->item(1, 6)->text(), QStringLiteral("—"));
+    // The best speed test, after the columns of the passes: 150 of 156 keys right.
+    const int bestTest = table->columnCount() - 1;
+    QCOMPARE(table->horizontalHeaderItem(bestTest)->text(), QStringLiteral("Лучшая проверка"));
+    // It went in the batch of the passes, which the uploader counted as sent.
+    QCOMPARE(table->item(0, bestTest)->text(), QStringLiteral("150 зн/мин, 96,2 %"));
+    QCOMPARE(table->item(1, bestTest)->text(), QStringLiteral("—"));
 
     const QString exported = m_folder->filePath(QStringLiteral("класс.csv"));
     ModalAnswerer answers;

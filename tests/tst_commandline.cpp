@@ -1,4 +1,5 @@
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -13,6 +14,8 @@ private slots:
     void textsArePrintedWithoutADisplay_data();
     void textsArePrintedWithoutADisplay();
     void classCommandRunsWithoutADisplay();
+    void windowWithoutADisplayIsRefusedClearly_data();
+    void windowWithoutADisplayIsRefusedClearly();
 };
 
 namespace {
@@ -95,6 +98,27 @@ void TstCommandLine::classCommandRunsWithoutADisplay()
     QVERIFY2(run.code == 0, run.err.constData());
     QVERIFY2(QString::fromUtf8(run.err).contains(QStringLiteral("не была присоединена")), run.err.constData());
     QVERIFY(run.out.isEmpty());
+}
+
+void TstCommandLine::windowWithoutADisplayIsRefusedClearly_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("no options") << QStringList();
+    QTest::newRow("an unknown option") << QStringList{QStringLiteral("--no-such-option")};
+}
+
+// Instead of Qt's abort for want of a display: a message that says why and what works.
+void TstCommandLine::windowWithoutADisplayIsRefusedClearly()
+{
+    QFETCH(QStringList, arguments);
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const Run run = runProgram(arguments, home.path());
+    QCOMPARE(run.code, 1);
+    const QString err = QString::fromUtf8(run.err);
+    QVERIFY2(err.contains(QStringLiteral("нет дисплея")) && err.contains(QStringLiteral("--help")),
+             run.err.constData());
+    QVERIFY(!QFileInfo::exists(home.path() + QStringLiteral("/Settings.ini")));
 }
 
 QTEST_GUILESS_MAIN(TstCommandLine)

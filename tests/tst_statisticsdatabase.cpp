@@ -241,6 +241,7 @@ private slots:
     void outboxIsPartOfTheRecordsTransaction();
     void fourthVersionOutboxWaitsAndTakesTests();
     void speedTestsComeBack();
+    void joinedSpeedTestGoesToTheOutbox();
     void clearKeepsTheSettings();
     void recentPressesComeBack();
     void badFileIsLeftAsItWas_data();
@@ -629,6 +630,48 @@ void TstStatisticsDatabase::speedTestsComeBack()
     QCOMPARE(read[1].finishedAt, test.finishedAt + 1000);
     QVERIFY(database.clear());
     QVERIFY(database.readSpeedTests().isEmpty());
+}
+
+void TstStatisticsDatabase::joinedSpeedTestGoesToTheOutbox()
+{
+    speedtest::TestResult test;
+    test.finishedAt = 1700000000000;
+    test.layout = keyboard::Layout::UsEnglish;
+    test.minutes = 3;
+    test.seed = 4000000000u;
+    test.correct = 450;
+    test.errors = 15;
+    test.perMinute = {{200, 10}, {150, 5}, {100, 0}};
+    test.missed = {{QChar(u'e'), 9}};
+    {
+        Database database(QStringLiteral("joined tests"));
+        QVERIFY(database.open(path(), ShortBusyTimeoutMs));
+        QVERIFY(database.recordSpeedTest(test));
+        database.setQueueingForClass(true);
+        QVERIFY(database.recordSpeedTest(test));
+        // Beyond what a person types (10 000 keys in a minute): kept, not sent.
+        speedtest::TestResult impossible = test;
+        impossible.minutes = 1;
+        impossible.correct = 10000;
+        impossible.perMinute = {{10000, 15}};
+        QVERIFY(database.recordSpeedTest(impossible));
+    }
+    RawConnection raw(path());
+    QCOMPARE(raw.select(QStringLiteral("SELECT count(*) FROM speed_tests")),
+             (QList<QStringList>{{QStringLiteral("3")}}));
+    const QList<QStringList> rows = raw.select(QStringLiteral("SELECT uuid, kind, payload FROM outbox"));
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0][1], QStringLiteral("test"));
+    const QJsonObject payload = QJsonDocument::fromJson(rows[0][2].toUtf8()).object();
+    QCOMPARE(payload.value(QStringLiteral("uuid")).toString(), rows[0][0]);
+    QCOMPARE(payload.value(QStringLiteral("finished_at")).toInteger(), 1700000000000);
+    QCOMPARE(payload.value(QStringLiteral("language")).toString(), QStringLiteral("en"));
+    QCOMPARE(payload.value(QStringLiteral("minutes")).toInt(), 3);
+    QCOMPARE(payload.value(QStringLiteral("seed")).toInteger(), 4000000000);
+    QCOMPARE(payload.value(QStringLiteral("correct")).toInt(), 450);
+    QCOMPARE(payload.value(QStringLiteral("errors")).toInt(), 15);
+    QCOMPARE(QJsonDocument(payload.value(QStringLiteral("per_minute")).toArray()).toJson(QJsonDocument::Compact),
+             QByteArray("[[200,10],[150,5],[100,0]]"));
 }
 
 void TstStatisticsDatabase::outboxIsPartOfTheRecordsTransaction()

@@ -253,6 +253,12 @@ Figures missedZhShch()
     return figures;
 }
 
+QString sortedKeys(QString keys)
+{
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
 QString keysOf(const QList<QChar> &keys)
 {
     QString text;
@@ -261,29 +267,54 @@ QString keysOf(const QList<QChar> &keys)
     return text;
 }
 
-const QString OpeningMarks = QStringLiteral("([{<#$@№");
-const QString JoiningMarks = QStringLiteral("-_+=*/\\|&^~");
+// The marks prose uses; the others stand in chunks of their own with small numbers.
+const QString ProseMarks = QStringLiteral(",.!?;:()\"'-");
+
+bool isChunkMark(QChar character)
+{
+    return !character.isLetterOrNumber() && !character.isSpace() && !ProseMarks.contains(character);
+}
+
+// The line without the chunks of marks that prose does not use ("#12", "3 & 4"), nor the dashes
+// standing between words.
+QString withoutChunks(const QString &line)
+{
+    static const QRegularExpression spaced(QStringLiteral("(?<!\\S)\\d+ [&|=+*<>] \\d+(?!\\S)"));
+    QString rest = line;
+    rest.replace(spaced, QString());
+    QStringList tokens;
+    for (const QString &token : rest.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const bool chunk = std::any_of(token.cbegin(), token.cend(), isChunkMark)
+                           && std::all_of(token.cbegin(), token.cend(),
+                                          [](QChar c) { return c.isDigit() || isChunkMark(c); });
+        if (!chunk && token != QStringLiteral("-"))
+            tokens.append(token);
+    }
+    return tokens.join(QLatin1Char(' '));
+}
+
+// A weak bracket puts both around a word.
+QString withPairs(QString weakKeys)
+{
+    if (weakKeys.contains(u'(') || weakKeys.contains(u')'))
+        weakKeys += QStringLiteral("()");
+    return weakKeys;
+}
 
 // The words of a line with the weak capitals, digits and marks taken off again; a number made
-// of weak digits stands as it is.
-QStringList bareWords(const QString &line, const QString &weakKeys, const QString &lower)
+// of weak digits stands as it is; a capital after the end of a sentence is its letter.
+QStringList bareWords(const QString &line, QString weakKeys, const QString &lower)
 {
+    weakKeys = withPairs(weakKeys);
     QStringList words;
-    for (QString token : line.split(QLatin1Char(' '))) {
+    for (QString token : withoutChunks(line).split(QLatin1Char(' '))) {
         while (!token.isEmpty() && !token.front().isLetterOrNumber() && weakKeys.contains(token.front()))
             token.remove(0, 1);
         while (!token.isEmpty() && !token.back().isLetterOrNumber() && weakKeys.contains(token.back()))
             token.chop(1);
-        for (const QChar mark : JoiningMarks) {
-            if (weakKeys.contains(mark))
-                token.replace(mark, QLatin1Char(' '));
-        }
-        for (QString word : token.split(QLatin1Char(' '))) {
-            if (!word.isEmpty() && word.front().isUpper() && weakKeys.contains(word.front())
-                && lower.contains(word.front().toLower()))
-                word[0] = word.front().toLower();
-            words.append(word);
-        }
+        if (!token.isEmpty() && token.front().isUpper() && lower.contains(token.front().toLower()))
+            token[0] = token.front().toLower();
+        words.append(token);
     }
     return words;
 }
@@ -313,13 +344,28 @@ void verifyShape(const QStringList &lines, const QString &layoutCharacters)
 }
 
 // Besides the lower-case letters and the space, only weak keys appear.
+// Only weak keys beyond the lower-case letters; the numbers of a chunk of marks, and a capital
+// beginning a sentence, aside.
 void verifyOnlyWeakExtras(const QStringList &lines, const QString &lower, const QString &weakKeys)
 {
+    const QString allowed = withPairs(weakKeys);
+    const bool sentences = std::any_of(weakKeys.cbegin(), weakKeys.cend(),
+                                       [](QChar key) { return QStringLiteral(".!?").contains(key); });
     for (const QString &line : lines) {
-        for (const QChar character : line) {
-            if (character != QLatin1Char(' ') && !lower.contains(character))
-                QVERIFY2(weakKeys.contains(character),
-                         qPrintable(QStringLiteral("%1 in: %2").arg(character).arg(line)));
+        QString previous;
+        for (const QString &token : withoutChunks(line).split(QLatin1Char(' '))) {
+            for (int i = 0; i < token.size(); ++i) {
+                const QChar character = token.at(i);
+                // A sentence's first word, after the end of one (on this line or the one before).
+                const bool opening = i == 0 && sentences
+                                     && (previous.isEmpty() || QStringLiteral(".!?").contains(previous.back()));
+                if (opening && character.isUpper() && lower.contains(character.toLower()))
+                    continue;
+                if (!lower.contains(character))
+                    QVERIFY2(allowed.contains(character),
+                             qPrintable(QStringLiteral("%1 in: %2").arg(character).arg(line)));
+            }
+            previous = token;
         }
     }
 }
@@ -389,6 +435,11 @@ private slots:
     void fallsBackToTrigrams();
     void weakKeysComeUp_data();
     void weakKeysComeUp();
+    void linesReadAsProse_data();
+    void linesReadAsProse();
+    void focusMakesItsShare_data();
+    void focusMakesItsShare();
+    void yoAsTheStarterExercisesWriteIt();
     void warmUp_data();
     void warmUp();
     void pinnedKeyDominates_data();
@@ -683,7 +734,8 @@ void TstTraining::typistsWithKnownRates()
         named += all ? 1 : 0;
     }
     const double share = double(named) / seeds;
-    QVERIFY2(share >= leastNamed && share <= mostNamed, qPrintable(QStringLiteral("named in %1 of %2").arg(named).arg(seeds)));
+    QVERIFY2(share >= leastNamed && share <= mostNamed,
+             qPrintable(QStringLiteral("named in %1 of %2").arg(named).arg(seeds)));
 }
 
 void TstTraining::readsDictionary_data()
@@ -921,6 +973,109 @@ void TstTraining::weakKeysComeUp()
             generated >= 3 * base,
             qPrintable(QStringLiteral("%1: %2 in the lines, %3 in the dictionary").arg(key).arg(generated).arg(base)));
     }
+}
+
+void TstTraining::linesReadAsProse_data()
+{
+    QTest::addColumn<Layout>("layout");
+    QTest::addColumn<QString>("marks");
+    QTest::newRow("Russian marks of prose") << Layout::Russian << QStringLiteral(",.?(-");
+    QTest::newRow("Russian marks that prose lacks") << Layout::Russian << QStringLiteral("№;%*");
+    QTest::newRow("English marks that prose lacks") << Layout::UsEnglish << QStringLiteral("^&#$/");
+    QTest::newRow("English, both kinds") << Layout::UsEnglish << QStringLiteral(".)'&;");
+}
+
+void TstTraining::linesReadAsProse()
+{
+    QFETCH(Layout, layout);
+    QFETCH(QString, marks);
+    Figures figures = evenHistory(layout == Layout::Russian ? RussianLower : EnglishLower, 0.01);
+    for (const QChar mark : marks)
+        figures[mark] = keyFigures(0.3);
+    training::Trainer trainer = trainerFor(Dictionary::Frequency);
+    // Never two words joined by a mark; a mark of prose after a word or around it; the others in
+    // chunks of numbers.
+    static const QRegularExpression joined(QStringLiteral("\\p{L}[^\\p{L}\\s]+\\p{L}"));
+    static const QRegularExpression afterWord(QStringLiteral("^[(\"']?\\p{L}+[)\"']?[,.!?;:]?$"));
+    static const QRegularExpression chunk(QStringLiteral("^(\\d|[^\\p{L}\\d\\s,.!?;:()\"'-])+$"));
+    for (quint32 seed = 1; seed <= 20; ++seed) {
+        const auto exercise = trainer.generate(layout, Weakness::fromFigures(figures), optionsOf(seed));
+        QVERIFY(exercise);
+        QCOMPARE(sortedKeys(keysOf(exercise->weakKeys)), sortedKeys(marks));
+        QString previous;
+        for (const QString &line : exercise->lines) {
+            QVERIFY2(!joined.match(line).hasMatch(), qPrintable(line));
+            const QStringList tokens = line.split(QLatin1Char(' '));
+            for (int i = 0; i < tokens.size(); ++i) {
+                const QString &token = tokens.at(i);
+                const bool spacedChunk = QStringLiteral("&|=+*<>").contains(token)
+                                         || (i + 1 < tokens.size()
+                                             && QStringLiteral("&|=+*<>").contains(tokens.at(i + 1)))
+                                         || (i > 0 && QStringLiteral("&|=+*<>").contains(tokens.at(i - 1)));
+                QVERIFY2(token == QStringLiteral("-") || afterWord.match(token).hasMatch()
+                             || chunk.match(token).hasMatch() || spacedChunk,
+                         qPrintable(QStringLiteral("\"%1\" in: %2").arg(token, line)));
+                // A word after the end of a sentence begins the next with a capital.
+                const qsizetype letter = token.indexOf(QRegularExpression(QStringLiteral("\\p{L}")));
+                if (!previous.isEmpty() && QStringLiteral(".!?").contains(previous.back()) && letter >= 0
+                    && !token.front().isDigit())
+                    QVERIFY2(token.at(letter).isUpper(), qPrintable(line));
+                if (token.front() == u'(')
+                    QVERIFY2(token.contains(u')'), qPrintable(line));
+                previous = token;
+            }
+        }
+    }
+}
+
+void TstTraining::focusMakesItsShare_data()
+{
+    QTest::addColumn<Layout>("layout");
+    QTest::addColumn<QChar>("focus");
+    QTest::addColumn<Figures>("figures");
+    auto english = evenHistory(EnglishLower, 0.001);
+    english[QLatin1Char('b')] = keyFigures(0.11);
+    QTest::newRow("English y, b weak") << Layout::UsEnglish << QChar(u'y') << english;
+    QTest::newRow("Russian ж, ж щ weak") << Layout::Russian << QChar(u'ж') << missedZhShch();
+    QTest::newRow("Russian ф alone") << Layout::Russian << QChar(u'ф') << Figures();
+}
+
+void TstTraining::focusMakesItsShare()
+{
+    QFETCH(Layout, layout);
+    QFETCH(QChar, focus);
+    QFETCH(Figures, figures);
+    training::Trainer trainer = trainerFor(Dictionary::Frequency);
+    for (quint32 seed = 1; seed <= 20; ++seed) {
+        training::GenerationOptions options = optionsOf(seed);
+        options.focusKey = focus;
+        const auto exercise = trainer.generate(layout, Weakness::fromFigures(figures), options);
+        QVERIFY(exercise);
+        const double share = shareOf(focus, wholeText(exercise->lines));
+        QVERIFY2(share >= training::LeastFocusAim, qPrintable(QStringLiteral("seed %1: %2").arg(seed).arg(share)));
+    }
+}
+
+void TstTraining::yoAsTheStarterExercisesWriteIt()
+{
+    // The table holds both spellings of some words ("еще" and "ещё"); the lines write "ё".
+    QSet<QString> withYo;
+    for (const TableRow &row : tableRows(Layout::Russian)) {
+        if (row.word.contains(u'ё'))
+            withYo.insert(QString(row.word).replace(u'ё', u'е'));
+    }
+    QVERIFY(withYo.contains(QStringLiteral("еще")));
+    training::Trainer trainer = trainerFor(Dictionary::Frequency);
+    int written = 0;
+    for (quint32 seed = 1; seed <= 30; ++seed) {
+        const auto exercise = trainer.generate(Layout::Russian, Weakness(), optionsOf(seed, QChar(u'е')));
+        QVERIFY(exercise);
+        for (const QString &word : exercise->lines.join(QLatin1Char(' ')).split(QLatin1Char(' '))) {
+            QVERIFY2(!withYo.contains(word), qPrintable(word));
+            written += word.contains(u'ё') ? 1 : 0;
+        }
+    }
+    QVERIFY(written > 0);
 }
 
 void TstTraining::warmUp_data()

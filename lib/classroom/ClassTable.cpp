@@ -23,7 +23,8 @@ const char ClassTableQuery[] =
     "  (SELECT EXISTS (SELECT 1 FROM paltsekhod.passes p WHERE p.login = r.login AND p.finished_at >= task.set_at"
     "    AND p.exercise = task.exercise AND p.correct * 60000.0 >= task.target_speed * p.time_ms"
     "    AND p.correct * 100.0 >= task.target_accuracy * p.keys AND p.time_ms > 0) FROM task),"
-    "  coalesce(weak.keys, '')"
+    "  coalesce(weak.keys, ''), coalesce(best.speed, 0), coalesce(best.accuracy, 0),"
+    "  (SELECT extract(epoch FROM max(s.finished_at)) * 1000 FROM paltsekhod.speed_tests s WHERE s.login = r.login)"
     " FROM roster r LEFT JOIN paltsekhod.student_totals t ON t.login = r.login"
     " LEFT JOIN LATERAL (SELECT count(*) AS passes, sum(p.time_ms) AS time_ms FROM paltsekhod.passes p"
     "   WHERE p.login = r.login AND p.finished_at >= now() - interval '7 days') week ON true"
@@ -33,6 +34,9 @@ const char ClassTableQuery[] =
     "     FROM paltsekhod.key_counts k WHERE k.login = r.login GROUP BY k.expected"
     "     HAVING sum(k.count) FILTER (WHERE k.typed <> k.expected) > 0"
     "     ORDER BY rate DESC, errors DESC, k.expected LIMIT 3) w) weak ON true"
+    " LEFT JOIN LATERAL (SELECT s.correct::float8 / s.minutes AS speed, CASE WHEN s.correct + s.errors > 0"
+    "   THEN 100.0 * s.correct / (s.correct + s.errors) ELSE 100 END AS accuracy FROM paltsekhod.speed_tests s"
+    "   WHERE s.login = r.login ORDER BY 1 DESC, 2 DESC, s.finished_at LIMIT 1) best ON true"
     " ORDER BY r.login";
 
 QByteArray figure(double value)
@@ -101,6 +105,11 @@ ClassTable readClassTable(ServerConnection &connection, const QString &className
         if (!query.value(10).isNull())
             student.assignmentMet = query.value(10).toBool();
         student.weakKeys = query.value(11).toString();
+        student.bestTestSpeed = query.value(12).toDouble();
+        student.bestTestAccuracy = query.value(13).toDouble();
+        if (!query.value(14).isNull())
+            student.lastTest = QDateTime::fromMSecsSinceEpoch(qint64(std::llround(query.value(14).toDouble())),
+                                                              Qt::UTC);
         table.students.append(student);
     }
     return table;
@@ -110,7 +119,7 @@ QByteArray classTableToCsv(const QVector<StudentSummary> &students)
 {
     constexpr double MsPerMinute = 60000.0;
     QByteArray csv = "login,passes,passes_7d,minutes,minutes_7d,last_practice,best_speed,last_speed,best_accuracy,"
-                     "last_accuracy,assignment_met,weak_keys\n";
+                     "last_accuracy,assignment_met,weak_keys,best_test_speed,best_test_accuracy,last_test_at\n";
     for (const StudentSummary &student : students) {
         const QByteArray met = !student.assignmentMet ? QByteArray()
                                                       : QByteArray(*student.assignmentMet ? "yes" : "no");
@@ -122,7 +131,10 @@ QByteArray classTableToCsv(const QVector<StudentSummary> &students)
                + QByteArray::number(std::llround(student.timeMs / MsPerMinute)) + ','
                + QByteArray::number(std::llround(student.timeMs7d / MsPerMinute)) + ',' + last + ','
                + figure(student.bestSpeed) + ',' + figure(student.lastSpeed) + ',' + figure(student.bestAccuracy) + ','
-               + figure(student.lastAccuracy) + ',' + met + ',' + csvField(student.weakKeys) + '\n';
+               + figure(student.lastAccuracy) + ',' + met + ',' + csvField(student.weakKeys) + ','
+               + figure(student.bestTestSpeed) + ',' + figure(student.bestTestAccuracy) + ','
+               + (student.lastTest.isValid() ? student.lastTest.toUTC().toString(Qt::ISODate).toLatin1() : QByteArray())
+               + '\n';
     }
     return csv;
 }

@@ -32,6 +32,11 @@ struct StudentSummary
     std::optional<bool> assignmentMet;
     // The three most missed characters, most missed first (by error rate, then errors).
     QString weakKeys;
+    // The fastest speed test (of equally fast ones the more accurate): its correct characters a
+    // minute and its accuracy in per cent; 0 without tests. The last test's end, invalid without.
+    double bestTestSpeed = 0;
+    double bestTestAccuracy = 0;
+    QDateTime lastTest;
 };
 
 struct ClassTable
@@ -51,7 +56,8 @@ QStringList readClasses(ServerConnection &connection, QString *error = nullptr);
 ClassTable readClassTable(ServerConnection &connection, const QString &className);
 
 // The header login,passes,passes_7d,minutes,minutes_7d,last_practice,best_speed,last_speed,
-// best_accuracy,last_accuracy,assignment_met,weak_keys and a row per student: UTF-8, LF line
+// best_accuracy,last_accuracy,assignment_met,weak_keys,best_test_speed,best_test_accuracy,last_test_at
+// and a row per student: UTF-8, LF line
 // ends, figures with a point, time as ISO 8601 in UTC, assignment_met "yes", "no" or empty.
 QByteArray classTableToCsv(const QVector<StudentSummary> &students);
 

@@ -371,6 +371,31 @@ const char *const SchemaVersion2[] = {
     "REVOKE ALL ON FUNCTION paltsekhod.check_assignment() FROM PUBLIC",
 };
 
+// Version 3: the speed tests, sent as passes are and held to the same rules: only the student's
+// own, what a person could type (at most 3,000 correct keys a minute), nothing from the future.
+const char *const SchemaVersion3[] = {
+    "CREATE TABLE paltsekhod.speed_tests (uuid uuid PRIMARY KEY, login name NOT NULL DEFAULT current_user,"
+    " finished_at timestamptz NOT NULL CHECK (isfinite(finished_at) AND finished_at >= '2000-01-01'),"
+    " language text NOT NULL CHECK (language IN ('ru', 'en')),"
+    " minutes integer NOT NULL CHECK (minutes BETWEEN 1 AND 60), seed bigint NOT NULL CHECK (seed >= 0),"
+    " correct integer NOT NULL CHECK (correct >= 0), errors integer NOT NULL CHECK (errors >= 0),"
+    " per_minute jsonb NOT NULL DEFAULT '[]' CHECK (jsonb_typeof(per_minute) = 'array'"
+    "  AND jsonb_array_length(per_minute) <= 60), received_at timestamptz NOT NULL DEFAULT now(),"
+    " CHECK (correct + errors <= 3000 * minutes))",
+    "CREATE INDEX speed_tests_by_login ON paltsekhod.speed_tests (login, finished_at)",
+    "CREATE TRIGGER speed_tests_check BEFORE INSERT ON paltsekhod.speed_tests FOR EACH ROW"
+    " EXECUTE FUNCTION paltsekhod.check_typed_row()",
+    "ALTER TABLE paltsekhod.speed_tests ENABLE ROW LEVEL SECURITY",
+    "CREATE POLICY student_adds_own ON paltsekhod.speed_tests FOR INSERT TO paltsekhod_students"
+    " WITH CHECK (login = current_user AND login = session_user)",
+    "CREATE POLICY student_reads_own ON paltsekhod.speed_tests FOR SELECT TO paltsekhod_students"
+    " USING (login = current_user)",
+    "CREATE POLICY teacher_reads_students ON paltsekhod.speed_tests FOR SELECT TO paltsekhod_teachers"
+    " USING (login IN (SELECT paltsekhod.taught_logins()))",
+    "GRANT SELECT ON paltsekhod.speed_tests TO paltsekhod_teachers, paltsekhod_students",
+    "GRANT INSERT ON paltsekhod.speed_tests TO paltsekhod_students",
+};
+
 struct Step
 {
     const char *const *first;
@@ -380,6 +405,7 @@ struct Step
 const Step Steps[] = {
     {std::begin(SchemaVersion1), std::end(SchemaVersion1)},
     {std::begin(SchemaVersion2), std::end(SchemaVersion2)},
+    {std::begin(SchemaVersion3), std::end(SchemaVersion3)},
 };
 static_assert(std::size(Steps) == SchemaVersion, "one step per schema version");
 

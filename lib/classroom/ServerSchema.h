@@ -10,7 +10,7 @@ class ServerConnection;
 // The program's schema on the class's server: its tables in the schema "paltsekhod", the
 // group roles of teachers and students, row-level security on every table, and the functions
 // that make logins. Its version is kept in paltsekhod.schema_version.
-constexpr int SchemaVersion = 2;
+constexpr int SchemaVersion = 3;
 constexpr char SchemaName[] = "paltsekhod";
 constexpr char TeachersRole[] = "paltsekhod_teachers";
 constexpr char StudentsRole[] = "paltsekhod_students";

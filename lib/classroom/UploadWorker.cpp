@@ -58,6 +58,16 @@ QString insertLines()
         .arg(recordColumns(statistics::outbox::LineFields));
 }
 
+QString insertTests()
+{
+    return QStringLiteral(
+               "INSERT INTO paltsekhod.speed_tests (uuid, login, finished_at, language, minutes, seed, correct,"
+               " errors, per_minute) SELECT r.uuid, current_user, to_timestamp(r.finished_at / 1000.0), r.language,"
+               " r.minutes, r.seed, r.correct, r.errors, coalesce(r.per_minute, '[]')"
+               " FROM jsonb_to_recordset(?::jsonb) AS r(%1) ON CONFLICT (uuid) DO NOTHING")
+        .arg(recordColumns(statistics::outbox::TestFields));
+}
+
 // The kinds this copy sends, each with its statement; a record of another kind waits.
 struct Sender
 {
@@ -67,6 +77,7 @@ struct Sender
 const Sender Senders[] = {
     {statistics::outbox::PassKind, insertPasses},
     {statistics::outbox::LineKind, insertLines},
+    {statistics::outbox::TestKind, insertTests},
 };
 
 QString jsonArray(const QVector<LocalOutbox::Record> &records, const char *kind)
@@ -96,14 +107,19 @@ bool isRejection(const QString &sqlState)
     return sqlState.startsWith(QLatin1String("22")) || sqlState.startsWith(QLatin1String("23"));
 }
 
-// "проход «урок.txt» 02.01 12:30", for the class line.
+// "проход «урок.txt» 02.01 12:30" or "проверка скорости 02.01 12:30", for the class line.
 QString describe(const LocalOutbox::Record &record)
 {
     const QJsonObject payload = QJsonDocument::fromJson(record.payload).object();
-    const QString what = record.isPass() ? QStringLiteral("проход") : QStringLiteral("строка");
+    const QString what = record.isPass() ? QStringLiteral("проход")
+                         : record.kind == QLatin1String(statistics::outbox::TestKind)
+                             ? QStringLiteral("проверка скорости")
+                             : QStringLiteral("строка");
     const QString exercise = payload.value(QLatin1String(statistics::outbox::key::Exercise)).toString().left(40);
     const QDateTime at = QDateTime::fromMSecsSinceEpoch(
         qint64(payload.value(QLatin1String(statistics::outbox::key::FinishedAt)).toDouble()));
+    if (at.isValid() && record.kind == QLatin1String(statistics::outbox::TestKind))
+        return QStringLiteral("%1 %2").arg(what, at.toString(QStringLiteral("dd.MM HH:mm")));
     if (exercise.isEmpty() || !at.isValid())
         return QStringLiteral("%1 №%2").arg(what).arg(record.id);
     return QStringLiteral("%1 «%2» %3").arg(what, exercise, at.toString(QStringLiteral("dd.MM HH:mm")));

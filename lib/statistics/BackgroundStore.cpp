@@ -35,6 +35,7 @@ BackgroundStore::BackgroundStore(QObject *parent)
         [this] {
             m_database = std::make_unique<Database>(uniqueConnectionName());
             m_database->setStopFlag(&m_stop);
+            m_database->leaveCheckpointsToOthers();
             m_retry = new QTimer(m_context);
             m_retry->setSingleShot(true);
             m_retry->setInterval(RetryMs);
@@ -66,15 +67,18 @@ QString BackgroundStore::finish(int timeoutMs)
             QThread::currentThread()->quit();
         },
         Qt::QueuedConnection);
-    if (!m_thread.wait(QDeadlineTimer(timeoutMs))) {
+    const QDeadlineTimer deadline(timeoutMs);
+    if (!m_thread.wait(deadline)) {
         m_stop = true;
         if (!m_thread.wait(QDeadlineTimer(StoppedWaitMs))) {
             // Stuck in the system itself (a disk that does not answer): the program is closing.
             m_thread.terminate();
             m_thread.wait();
+            m_checkpointer.finish(0);
             return QStringLiteral("Статистика не дописана: файл статистики не отвечает.");
         }
     }
+    m_checkpointer.finish(int(deadline.remainingTime()));
     int lines = m_droppedLines;
     int passes = m_droppedPasses;
     for (const Unwritten &record : m_unwritten)
@@ -101,6 +105,8 @@ void BackgroundStore::open(const QString &path, int busyTimeoutMs, std::function
         auto result = std::make_shared<OpenResult>();
         result->outcome = database.open(path, busyTimeoutMs);
         if (result->outcome) {
+            m_checkpointer.start(path, busyTimeoutMs);
+            m_checkpointer.request();
             result->history = database.readHistory();
             result->values = database.readValues();
             result->speedTests = database.readSpeedTests();
@@ -171,6 +177,10 @@ void BackgroundStore::writeKept()
             return;
         }
         m_unwritten.pop_front();
+        if (++m_sinceCheckpoint >= CheckpointEvery) {
+            m_sinceCheckpoint = 0;
+            m_checkpointer.request();
+        }
         if (m_database->isQueueingForClass())
             emit queuedForClass();
     }

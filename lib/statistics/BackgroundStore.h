@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Checkpointer.h"
 #include "DatabaseResult.h"
 #include "History.h"
 #include "Records.h"
@@ -47,6 +48,8 @@ public:
     static constexpr int FinishMs = 3000;
     // Lines and passes kept while the file cannot be written: hours of typing.
     static constexpr int MaxUnwritten = 20000;
+    // Records between two copies of the write-ahead log into the file.
+    static constexpr int CheckpointEvery = 50;
 
     explicit BackgroundStore(QObject *parent = nullptr);
     // Finishes the queued writes first, within FinishMs.
@@ -105,6 +108,9 @@ private:
     int m_droppedLines = 0;
     int m_droppedPasses = 0;
     QTimer *m_retry = nullptr;
+    // The writer's commits never wait for the disk: the copies into the file are its.
+    Checkpointer m_checkpointer;
+    int m_sinceCheckpoint = 0;
 };
 
 } // namespace statistics

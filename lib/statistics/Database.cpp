@@ -1,6 +1,7 @@
 #include "Database.h"
 
 #include "OutboxRecord.h"
+#include "TestPayload.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -283,7 +284,8 @@ DatabaseResult Database::open(const QString &path, int busyTimeoutMs)
     int version = 0;
     bool needsApplicationId = false;
     const bool ready = recognise(version, needsApplicationId) && exec(QStringLiteral("PRAGMA journal_mode = WAL"))
-                       && exec(QStringLiteral("PRAGMA synchronous = NORMAL")) && inTransaction([&] {
+                       && exec(QStringLiteral("PRAGMA synchronous = NORMAL"))
+                       && (!m_leaveCheckpoints || SqliteConnection::leaveCheckpoints(m_db)) && inTransaction([&] {
                               return recognise(version, needsApplicationId) && migrate(version, needsApplicationId);
                           });
     if (!ready) {
@@ -612,7 +614,10 @@ DatabaseResult Database::recordSpeedTest(const speedtest::TestResult &test)
         insert.addBindValue(test.errors);
         insert.addBindValue(speedtest::perMinuteToJson(test.perMinute));
         insert.addBindValue(speedtest::missedToJson(test.missed));
-        return exec(insert);
+        if (!exec(insert))
+            return false;
+        // What no person could type is kept here as ever, and not sent.
+        return !m_queueing || test.keys() > MaxSpeed * test.minutes || enqueue(outbox::TestKind, testPayload(test));
     }));
 }
 

@@ -47,6 +47,9 @@ public:
     DatabaseResult open(const QString &path, int busyTimeoutMs);
     // Once *stop is true, whatever runs gives up at once and fails. Set before open.
     void setStopFlag(const std::atomic_bool *stop) { m_limits.stop = stop; }
+    // The write-ahead log is copied into the file by another connection (a Checkpointer),
+    // never by this one, whose commits then never wait for the disk. Set before open.
+    void leaveCheckpointsToOthers() { m_leaveCheckpoints = true; }
     bool isOpen() const { return m_open; }
     void close();
     // The reason of the last failure.
@@ -100,6 +103,7 @@ private:
     bool m_open = false;
     bool m_queueing = false;
     SqliteConnection::Limits m_limits;
+    bool m_leaveCheckpoints = false;
 };
 
 } // namespace statistics

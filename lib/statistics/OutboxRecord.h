@@ -9,7 +9,8 @@ namespace statistics::outbox {
 inline constexpr char Table[] = "outbox";
 inline constexpr char SentTable[] = "outbox_sent";
 
-// The kinds of record, each sent to the server's table of the same name plus "es" or "s".
+// The kinds of record, each sent to the server's table of the same name plus "es" or "s"; a
+// test (a speed test) to speed_tests.
 inline constexpr char PassKind[] = "pass";
 inline constexpr char LineKind[] = "line";
 inline constexpr char TestKind[] = "test";
@@ -33,6 +34,10 @@ inline constexpr char Errors[] = "errors";
 inline constexpr char TimeMs[] = "time_ms";
 inline constexpr char KeyCounts[] = "key_counts";
 inline constexpr char KeyTimes[] = "key_times";
+inline constexpr char Language[] = "language";
+inline constexpr char Minutes[] = "minutes";
+inline constexpr char Seed[] = "seed";
+inline constexpr char PerMinute[] = "per_minute";
 } // namespace key
 
 // Every payload of a pass, and of a line, holds these; finished_at in milliseconds since the
@@ -47,6 +52,11 @@ inline constexpr Field LineFields[] = {
     {key::Uuid, "uuid"},          {key::FinishedAt, "bigint"}, {key::Exercise, "text"},
     {key::Characters, "integer"}, {key::Keys, "integer"},      {key::Correct, "integer"},
     {key::TimeMs, "bigint"},      {key::KeyCounts, "jsonb"},   {key::KeyTimes, "jsonb"},
+};
+// A speed test's: language "ru" or "en", the text's seed, per_minute as [[correct, errors], …].
+inline constexpr Field TestFields[] = {
+    {key::Uuid, "uuid"},   {key::FinishedAt, "bigint"}, {key::Language, "text"},  {key::Minutes, "integer"},
+    {key::Seed, "bigint"}, {key::Correct, "integer"},   {key::Errors, "integer"}, {key::PerMinute, "jsonb"},
 };
 
 } // namespace statistics::outbox

@@ -55,6 +55,14 @@ bool SqliteConnection::harden(QSqlDatabase &database)
     return configured && QSqlQuery(database).exec(QStringLiteral("PRAGMA trusted_schema = OFF"));
 }
 
+bool SqliteConnection::leaveCheckpoints(QSqlDatabase &database)
+{
+    sqlite3 *handle = handleOf(database);
+    int on = 0;
+    return handle && sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, &on) == SQLITE_OK && on == 1
+           && QSqlQuery(database).exec(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
+}
+
 bool SqliteConnection::limit(QSqlDatabase &database, const Limits *limits)
 {
     sqlite3 *handle = handleOf(database);

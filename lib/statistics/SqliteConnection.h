@@ -22,6 +22,9 @@ public:
         // While true, statements and waits give up; may be null.
         const std::atomic_bool *stop = nullptr;
     };
+    // The connection never copies the write-ahead log into the file itself, neither as it
+    // grows nor when it closes: another connection does.
+    static bool leaveCheckpoints(QSqlDatabase &database);
     // Waits up to limits.busyTimeoutMs for a lock, and stops any statement or wait once the
     // stop flag is set. limits must outlive the connection.
     static bool limit(QSqlDatabase &database, const Limits *limits);

@@ -10,9 +10,13 @@
 namespace training {
 namespace {
 
-const QLatin1String OpeningMarks("([{<#$@");
-const QLatin1String JoiningMarks("-_+=*/\\|&^~");
-const QChar NumberSign(0x2116);
+// Marks of prose: after a word, around it, or a dash between words. Any other mark does not
+// stand in prose and is practised in a short chunk of its own ("#12", "3 & 4", "1/2").
+const QLatin1String AfterWordMarks(",.!?;:");
+const QLatin1String SentenceEnds(".!?");
+const QLatin1String WrappingMarks("()\"'");
+const QLatin1String SpacedChunkMarks("&|=+*<>");
+const QChar Dash(u'-');
 // Words holding a weak letter are drawn this many at a time, the richest in it kept.
 constexpr int CandidatesPerPick = 4;
 constexpr int LongestNumber = 3;
@@ -22,7 +26,7 @@ constexpr qsizetype LeastCommonCarriers = 60;
 // searched for one not used yet.
 constexpr int DrawAttempts = 24;
 
-enum class KeyKind { Letter, Capital, Digit, Opening, Closing, Joining, Pair };
+enum class KeyKind { Letter, Capital, Digit, AfterWord, Wrapping, Dash, Chunk, Pair };
 
 KeyKind kindOf(QChar key, const LayoutCharacters &layout)
 {
@@ -32,11 +36,34 @@ KeyKind kindOf(QChar key, const LayoutCharacters &layout)
         return KeyKind::Capital;
     if (key.isDigit())
         return KeyKind::Digit;
-    if (OpeningMarks.contains(key) || key == NumberSign)
-        return KeyKind::Opening;
-    if (JoiningMarks.contains(key))
-        return KeyKind::Joining;
-    return KeyKind::Closing;
+    if (AfterWordMarks.contains(key))
+        return KeyKind::AfterWord;
+    if (WrappingMarks.contains(key))
+        return KeyKind::Wrapping;
+    if (key == Dash)
+        return KeyKind::Dash;
+    return KeyKind::Chunk;
+}
+
+// Where a word token's first letter is; -1 for a chunk of numbers and marks.
+qsizetype firstLetterOf(const QString &token)
+{
+    for (qsizetype i = 0; i < token.size(); ++i) {
+        if (token.at(i).isLetter())
+            return i;
+        if (token.at(i).isDigit())
+            return -1;
+    }
+    return -1;
+}
+
+// The closing mark of a pair around a word: "(" and ")" make "(слово)", a quote the same on
+// both sides.
+QString wrapped(QChar mark, const QString &word)
+{
+    if (mark == u'(' || mark == u')')
+        return QLatin1Char('(') + word + QLatin1Char(')');
+    return mark + word + mark;
 }
 
 // The spelling that tells a word from its other spellings: "ё" written as "е".
@@ -97,6 +124,8 @@ struct Target
     // Words that can carry the key; empty when any word can.
     Pool carriers;
     qint64 count = 0;
+    // The focus comes first while it is below its aim, so that it makes its share.
+    bool focus = false;
 };
 
 class LineBuilder
@@ -110,9 +139,9 @@ public:
     }
 
     // False when the vocabulary has no word that can carry the key.
-    bool addTarget(QChar key, double aim)
+    bool addTarget(QChar key, double aim, bool focus = false)
     {
-        Target target{QString(key), kindOf(key, m_words.layout()), aim, {}, 0};
+        Target target{QString(key), kindOf(key, m_words.layout()), aim, {}, 0, focus};
         if (target.kind == KeyKind::Letter) {
             const quint64 bit = quint64(1) << m_words.layout().letterIndex(key);
             target.carriers = carriersOf(m_words, [&](qsizetype i) { return (m_words.lettersOf(i) & bit) != 0; });
@@ -131,7 +160,7 @@ public:
     // False when no word holds the pair.
     bool addPair(const QString &pair, double aim)
     {
-        Target target{pair, KeyKind::Pair, aim, {}, 0};
+        Target target{pair, KeyKind::Pair, aim, {}, 0, false};
         target.carriers = carriersOf(m_words, [&](qsizetype i) { return m_words.at(i).contains(pair); });
         if (target.carriers.isEmpty())
             return false;
@@ -144,13 +173,26 @@ public:
         QStringList lines;
         QString line;
         while (lines.size() < LineCount) {
-            const QString token = nextToken();
+            QString token = nextToken();
+            // The word after the end of a sentence begins the next one; a chunk of marks
+            // between them is no sentence.
+            const qsizetype letter = firstLetterOf(token);
+            if (letter < 0) {
+                m_sentenceEnded = false;
+            } else {
+                if (m_sentenceEnded)
+                    token[letter] = token.at(letter).toUpper();
+                m_sentenceEnded = SentenceEnds.contains(token.back());
+            }
             if (line.isEmpty()) {
                 line = token;
             } else if (line.size() + 1 + token.size() <= MaximumLineLength) {
                 line += QLatin1Char(' ') + token;
             } else {
                 lines.append(line);
+                // The word that would begin another line is not in the exercise.
+                if (lines.size() == LineCount)
+                    break;
                 line = token;
             }
             count(token);
@@ -170,6 +212,10 @@ private:
     // turns in no fixed order.
     Target *needy()
     {
+        for (Target &target : m_targets) {
+            if (target.focus && double(target.count) < target.aim * double(m_total + 1))
+                return &target;
+        }
         std::vector<double> needs;
         double totalNeed = 0;
         for (const Target &target : m_targets) {
@@ -204,14 +250,15 @@ private:
         }
         case KeyKind::Digit:
             return number();
-        case KeyKind::Opening:
-            return target->key + take(draw(m_common));
-        case KeyKind::Closing:
+        case KeyKind::AfterWord:
             return take(draw(m_common)) + target->key;
-        case KeyKind::Joining: {
-            const QString first = take(draw(m_common));
-            return first + target->key + take(draw(m_common));
-        }
+        case KeyKind::Wrapping:
+            return wrapped(target->key.front(), take(draw(m_common)));
+        case KeyKind::Dash:
+            // A dash between two words, as prose writes it.
+            return take(draw(m_common)) + QStringLiteral(" - ") + take(draw(m_common));
+        case KeyKind::Chunk:
+            return chunk(target->key.front());
         }
         return take(draw(m_common));
     }
@@ -246,7 +293,8 @@ private:
     // The word as the exercise spells it: a word met before keeps its first spelling.
     QString take(quint32 index)
     {
-        const QString word = m_words.at(index).toString();
+        // "ё" written where the words have it, as the starter exercises write it.
+        const QString word = m_words.at(m_words.spellingOf(index)).toString();
         const QString key = sameWordKey(word);
         auto found = m_used.constFind(key);
         if (found == m_used.cend())
@@ -275,6 +323,34 @@ private:
         return double(word.count(key)) / double(word.size());
     }
 
+    // A mark that prose does not use, in a chunk of its own with small numbers.
+    QString chunk(QChar mark)
+    {
+        const QString a = QString::number(1 + m_random.below(99));
+        const QString b = QString::number(1 + m_random.below(9));
+        if (SpacedChunkMarks.contains(mark))
+            return a + QLatin1Char(' ') + mark + QLatin1Char(' ') + b;
+        switch (mark.unicode()) {
+        case u'%':
+            return a + mark;
+        case u'^':
+        case u'/':
+        case u'\\':
+        case u'_':
+            return a + mark + b;
+        case u'[':
+        case u']':
+            return QLatin1Char('[') + a + QLatin1Char(']');
+        case u'{':
+        case u'}':
+            return QLatin1Char('{') + a + QLatin1Char('}');
+        case u'`':
+            return mark + a + mark;
+        default:
+            return mark + a;
+        }
+    }
+
     // One to three of the weak digits, without a leading zero.
     QString number()
     {
@@ -293,6 +369,7 @@ private:
     Pool m_common;
     std::vector<Target> m_targets;
     QString m_digits;
+    bool m_sentenceEnded = false;
     // Each word used so far, by sameWordKey(), as first spelt.
     QHash<QString, QString> m_used;
     qint64 m_total = 0;
@@ -304,7 +381,7 @@ double aimFor(QChar key, const WordList &words, bool pinned, bool focus)
     if (pinned)
         return 1.0;
     const double aim = std::clamp(BoostFactor * words.shareOf(key), LeastAim, GreatestAim);
-    return focus ? std::max(aim, LeastFocusAim) : aim;
+    return focus ? std::max(aim, FocusAimMargin * LeastFocusAim) : aim;
 }
 
 bool isLetterPair(const QString &pair, const LayoutCharacters &layout)
@@ -353,7 +430,7 @@ TrainingExercise generateLines(const Vocabulary &vocabulary, const Weakness &wea
     LineBuilder builder(words, options.seed);
     for (const QChar key : keys) {
         const bool focus = options.focusKey && key == *options.focusKey;
-        if (builder.addTarget(key, aimFor(key, words, pinned, focus))) {
+        if (builder.addTarget(key, aimFor(key, words, pinned, focus), focus)) {
             exercise.weakKeys.append(key);
             const QString reason = pinned ? QString() : weakness.reasonFor(key);
             if (!reason.isEmpty())

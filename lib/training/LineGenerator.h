@@ -21,8 +21,10 @@ constexpr double BoostFactor = 4.0;
 // Aims for keys the vocabulary's text lacks or holds too much of to multiply.
 constexpr double LeastAim = 0.03;
 constexpr double GreatestAim = 0.30;
-// The focus key comes up at least this often, so that it is mastered in a few exercises.
+// The focus key comes up at least this often, so that it is mastered in a few exercises; it is
+// aimed a little higher, for the last words of the lines.
 constexpr double LeastFocusAim = 0.08;
+constexpr double FocusAimMargin = 1.1;
 // The slowest pairs worked in, and how many times their share of ordinary text each is aimed at
 // (twice is the least wanted).
 constexpr int SlowPairCount = 3;
@@ -62,9 +64,12 @@ struct TrainingExercise
 // words of the vocabulary drawn by how common they are, so without weak keys the letters follow
 // the language's usual frequencies. Words are drawn from the common ones unless a key has too
 // few of them; no word comes twice, nor in two spellings ("е" for "ё"), while unused ones are
-// left to carry the key. A weak capital starts a word, a weak digit makes small numbers of the weak
-// digits, a weak mark goes before, after or between words; other capitals, digits and marks
-// never appear.
+// left to carry the key, and a word the vocabulary also spells with "ё" is written with it. A
+// weak capital starts a word, a weak digit makes small numbers of the weak digits; marks stand
+// as in prose: , . ! ? ; : after a word, brackets and quotes around one, a dash between two,
+// and the word after the end of a sentence begins with a capital; marks prose does not use
+// (# $ ^ & / ...) come in short chunks of their own with small numbers ("#12", "3 & 4"). Other
+// capitals, digits and marks never appear. The focus key is drawn first while below its aim.
 TrainingExercise generateLines(const Vocabulary &vocabulary, const Weakness &weakness,
                                const GenerationOptions &options);
 

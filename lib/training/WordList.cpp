@@ -1,5 +1,7 @@
 #include "WordList.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
 
@@ -55,6 +57,32 @@ void WordList::squeeze()
             m_weightedLetters[m_layout.letterIndex(character)] += weight;
         m_weightedTotal += weight * double(at(i).size());
     }
+    findSpellingsWithYo();
+}
+
+void WordList::findSpellingsWithYo()
+{
+    m_spellings.clear();
+    const QChar yo(u'ё');
+    const QChar ye(u'е');
+    if (m_layout.letterIndex(yo) < 0)
+        return;
+    const quint64 yoBit = quint64(1) << m_layout.letterIndex(yo);
+    QHash<QString, quint32> withYo;
+    for (qsizetype i = 0; i < size(); ++i) {
+        if (lettersOf(i) & yoBit) {
+            QString key = at(i).toString();
+            key.replace(yo, ye);
+            // The most frequent spelling comes first in a ranked list; keep it.
+            withYo.insert(key, withYo.value(key, quint32(i)));
+        }
+    }
+    if (withYo.isEmpty())
+        return;
+    m_spellings.resize(std::size_t(size()));
+    for (qsizetype i = 0; i < size(); ++i)
+        m_spellings[std::size_t(i)] = withYo.value(at(i).toString(), quint32(i));
+    m_spellings.shrink_to_fit();
 }
 
 double WordList::weightOf(qsizetype index) const
@@ -94,7 +122,7 @@ qsizetype WordList::memoryBytes() const
 {
     return qsizetype(sizeof *this) + m_text.capacity() * qsizetype(sizeof(QChar))
            + qsizetype(m_ends.capacity() * sizeof(quint32) + m_masks.capacity() * sizeof(quint64)
-                       + (m_counts.capacity() + m_ranks.capacity()) * sizeof(quint32)
+                       + (m_counts.capacity() + m_ranks.capacity() + m_spellings.capacity()) * sizeof(quint32)
                        + m_letterCounts.capacity() * sizeof(qint64)
                        + (m_weightedLetters.capacity() + m_commonCumulative.capacity()) * sizeof(double))
            + m_layout.characters().capacity() * qsizetype(sizeof(QChar));

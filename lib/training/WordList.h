@@ -64,10 +64,19 @@ public:
     // For each common word, the weights of the common words up to it and its own.
     const std::vector<double> &commonCumulative() const { return m_commonCumulative; }
 
+    // The word as it is written with "ё" when the list also holds that spelling ("ещё" for
+    // "еще"), otherwise the word itself; known after squeeze().
+    quint32 spellingOf(qsizetype index) const
+    {
+        return m_spellings.empty() ? quint32(index) : m_spellings[std::size_t(index)];
+    }
+
     // Bytes of memory the list holds.
     qsizetype memoryBytes() const;
 
 private:
+    void findSpellingsWithYo();
+
     LayoutCharacters m_layout;
     QString m_text;
     std::vector<quint32> m_ends;
@@ -82,6 +91,8 @@ private:
     // Letters of the common words weighed as drawn, and their total.
     std::vector<double> m_weightedLetters;
     double m_weightedTotal = 0;
+    // Each word's index written with "ё"; empty when the list has no such spellings.
+    std::vector<quint32> m_spellings;
 };
 
 } // namespace training
