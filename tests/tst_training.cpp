@@ -683,7 +683,8 @@ void TstTraining::typistsWithKnownRates()
         named += all ? 1 : 0;
     }
     const double share = double(named) / seeds;
-    QVERIFY2(share >= leastNamed && share <= mostNamed, qPrintable(QStringLiteral("named in %1 of %2").arg(named).arg(seeds)));
+    QVERIFY2(share >= leastNamed && share <= mostNamed,
+             qPrintable(QStringLiteral("named in %1 of %2").arg(named).arg(seeds)));
 }
 
 void TstTraining::readsDictionary_data()
