@@ -56,7 +56,7 @@ TfmAdd::TfmAdd(const QString &programDirectory, QWidget *parent)
     // Plain labels fit their text, whatever font stands in for the one the window names; the
     // other controls' texts are drawn smaller where that font runs wider than their room.
     lbLineDefNote->adjustSize();
-    widgets::fitTexts(this);
+    widgets::fitTexts(this, {bbLineDefNumber});
     QPalette numberPalette = bbLineDefNumber->palette();
     numberPalette.setColor(QPalette::WindowText, Qt::black);
     bbLineDefNumber->setPalette(numberPalette);
