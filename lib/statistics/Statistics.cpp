@@ -405,27 +405,7 @@ void Statistics::setClassJoined(bool joined)
     // Before the file is open too: the store does its work in order.
     m_store->setQueueingForClass(joined);
     m_classJoined = joined;
-    emit classStateChanged();
-}
-
-void Statistics::setClassState(const QString &line, bool passwordWanted)
-{
-    if (line == m_classLine && passwordWanted == m_classPasswordWanted)
-        return;
-    m_classLine = line;
-    m_classPasswordWanted = passwordWanted;
-    emit classStateChanged();
-}
-
-void Statistics::enterClassPassword(const QString &password)
-{
-    if (!password.isEmpty())
-        emit classPasswordEntered(password);
-}
-
-void Statistics::requestClassWindow()
-{
-    emit classWindowRequested();
+    emit classJoinedChanged();
 }
 
 void Statistics::setClassAssignment(const ClassAssignment &assignment)
