@@ -14,13 +14,20 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace classwindow {
 
@@ -29,6 +36,8 @@ using namespace classroom;
 namespace {
 
 const QSize DefaultSize(900, 520);
+// A class's usual size: the window first opens with room for this many rows.
+constexpr int ShownRows = 30;
 
 } // namespace
 
@@ -41,6 +50,9 @@ ClassWindow::ClassWindow(const QString &exerciseFolder, QWidget *mainWindow)
     setObjectName(QStringLiteral("fmClass"));
     setWindowTitle(QStringLiteral("Класс"));
     createControls();
+    // Set here: on show Qt would hold a window to two thirds of the screen and its height to
+    // what the wrapped state line needs.
+    resize(sizeHint());
     connect(FServer, &ClassServer::connected, this, &ClassWindow::connected);
     connect(FServer, &ClassServer::tableRead, this, &ClassWindow::tableRead);
     connect(FServer, &ClassServer::studentsAdded, this, [this](const QString &className, const AccountsResult &result) {
@@ -56,6 +68,16 @@ ClassWindow::ClassWindow(const QString &exerciseFolder, QWidget *mainWindow)
         cbClasses->setCurrentText(className);
         FServer->readTable(className);
     });
+    connect(FServer, &ClassServer::passwordsReset, this,
+            [this](const QString &className, const AccountsResult &result) {
+                setBusy(false, QString());
+                if (!result.ok()) {
+                    showError(result.error);
+                    return;
+                }
+                NewLoginsDialog dialog(className, result, this, NewLoginsDialog::NewPasswords);
+                dialog.exec();
+            });
     connect(FServer, &ClassServer::assignmentStored, this, [this](const QString &className, const QString &error) {
         setBusy(false, QString());
         if (!error.isEmpty()) {
@@ -69,9 +91,41 @@ ClassWindow::ClassWindow(const QString &exerciseFolder, QWidget *mainWindow)
 
 ClassWindow::~ClassWindow() = default;
 
+bool ClassWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == tbStudents && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            tbStudentsActivated(tbStudents->currentRow());
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 QSize ClassWindow::sizeHint() const
 {
-    return DefaultSize.expandedTo(minimumSizeHint());
+    // Room for a class of ShownRows and every column at its widest usual text, where the
+    // screen has it.
+    QSize table(2 * tbStudents->frameWidth() + tbStudents->verticalScrollBar()->sizeHint().width(),
+                2 * tbStudents->frameWidth() + tbStudents->horizontalHeader()->sizeHint().height()
+                    + ShownRows * tbStudents->verticalHeader()->defaultSectionSize());
+    const QStringList widest = studentRow(widestStudent());
+    const int margin = 2 * tbStudents->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tbStudents) + 8;
+    for (int column = 0; column < tbStudents->columnCount(); ++column)
+        table.rwidth() += std::max(tbStudents->horizontalHeader()->sectionSizeHint(column),
+                                   tbStudents->fontMetrics().horizontalAdvance(widest.value(column)) + margin);
+    const QSize whole = layout()->sizeHint();
+    const QSize tableNow = tbStudents->sizeHint();
+    QSize wanted(std::max(whole.width(), whole.width() - tableNow.width() + table.width()),
+                 whole.height() - tableNow.height() + table.height());
+    wanted = wanted.expandedTo(DefaultSize).expandedTo(minimumSizeHint());
+    if (const QScreen *shownOn = screen()) {
+        // The frame and the desktop's panels take some of the screen.
+        const QSize room = shownOn->availableGeometry().size() * 9 / 10;
+        wanted = wanted.boundedTo(room).expandedTo(minimumSizeHint());
+    }
+    return wanted;
 }
 
 void ClassWindow::createControls()
@@ -134,9 +188,19 @@ void ClassWindow::createControls()
     tbStudents->horizontalHeader()->setStretchLastSection(true);
     tbStudents->setToolTip(QStringLiteral("Двойной щелчок или Enter: история ученика"));
     connect(tbStudents, &QTableWidget::cellActivated, this, [this](int row, int) { tbStudentsActivated(row); });
+    // Enter on a row opens the student and goes no further: the window's default button would
+    // take it too.
+    tbStudents->installEventFilter(this);
 
     bbAddStudents = new QPushButton(QStringLiteral("Добавить учеников…"));
     bbAddStudents->setObjectName(QStringLiteral("bbAddStudents"));
+    bbNewPassword = new QPushButton(QStringLiteral("Новый пароль…"));
+    bbNewPassword->setObjectName(QStringLiteral("bbNewPassword"));
+    bbNewPassword->setToolTip(QStringLiteral("Дать выбранному ученику новый пароль взамен потерянного"));
+    connect(bbNewPassword, &QPushButton::clicked, this, &ClassWindow::bbNewPasswordClick);
+    connect(tbStudents, &QTableWidget::currentCellChanged, this, [this](int row) {
+        bbNewPassword->setEnabled(bbAddStudents->isEnabled() && row >= 0 && row < int(FTable.students.size()));
+    });
     bbAssignment = new QPushButton(QStringLiteral("Задание…"));
     bbAssignment->setObjectName(QStringLiteral("bbAssignment"));
     bbAssignment->setToolTip(QStringLiteral("Упражнение и цели для класса"));
@@ -151,6 +215,7 @@ void ClassWindow::createControls()
     connect(bbClose, &QPushButton::clicked, this, &QWidget::close);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(bbAddStudents);
+    buttons->addWidget(bbNewPassword);
     buttons->addWidget(bbAssignment);
     buttons->addStretch(1);
     buttons->addWidget(bbExport);
@@ -175,6 +240,8 @@ void ClassWindow::setBusy(bool busy, const QString &what)
     cbClasses->setEnabled(ready);
     bbRefresh->setEnabled(ready && cbClasses->count() > 0);
     bbAddStudents->setEnabled(ready);
+    const int row = tbStudents->currentRow();
+    bbNewPassword->setEnabled(ready && row >= 0 && row < int(FTable.students.size()));
     bbAssignment->setEnabled(ready && cbClasses->count() > 0);
     bbExport->setEnabled(!FTable.students.isEmpty());
 }
@@ -286,6 +353,20 @@ void ClassWindow::bbAddStudentsClick()
     }
     setBusy(true, QStringLiteral("Ученики добавляются…"));
     FServer->addStudents(className, logins);
+}
+
+void ClassWindow::bbNewPasswordClick()
+{
+    const int row = tbStudents->currentRow();
+    if (row < 0 || row >= int(FTable.students.size()))
+        return;
+    const QString login = FTable.students[row].login;
+    if (QMessageBox::question(this, QStringLiteral("Новый пароль"),
+                              QStringLiteral("Дать ученику %1 новый пароль? Прежний перестанет подходить.").arg(login))
+        != QMessageBox::Yes)
+        return;
+    setBusy(true, QStringLiteral("Ученику %1 даётся новый пароль…").arg(login));
+    FServer->resetPasswords(FTable.className, {login});
 }
 
 void ClassWindow::bbAssignmentClick()

@@ -33,6 +33,9 @@ public:
 
     QSize sizeHint() const override;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
     // The table shown, as the server last gave it.
     const classroom::ClassTable &shownTable() const { return FTable; }
 
@@ -43,6 +46,7 @@ private:
     void bbConnectClick();
     void cbClassesChanged();
     void bbAddStudentsClick();
+    void bbNewPasswordClick();
     void bbAssignmentClick();
     void bbExportClick();
     void tbStudentsActivated(int row);
@@ -63,6 +67,7 @@ private:
     QPushButton *bbRefresh;
     QTableWidget *tbStudents;
     QPushButton *bbAddStudents;
+    QPushButton *bbNewPassword;
     QPushButton *bbAssignment;
     QPushButton *bbExport;
     QPushButton *bbClose;

@@ -14,17 +14,24 @@
 
 namespace classwindow {
 
-NewLoginsDialog::NewLoginsDialog(const QString &className, const classroom::AccountsResult &result, QWidget *parent)
+NewLoginsDialog::NewLoginsDialog(const QString &className, const classroom::AccountsResult &result, QWidget *parent,
+                                 Kind kind)
     : QDialog(parent)
     , FCreated(result.created)
 {
     setObjectName(QStringLiteral("fmNewLogins"));
-    setWindowTitle(QStringLiteral("Новые ученики"));
-    QString note = result.created.isEmpty()
-                       ? QStringLiteral("Новых учеников в классе %1 нет.").arg(className)
-                       : QStringLiteral("Ученики класса %1 и их пароли. Пароли показаны только сейчас: сохраните "
-                                        "их или раздайте.")
-                             .arg(className);
+    setWindowTitle(kind == NewPasswords ? QStringLiteral("Новые пароли") : QStringLiteral("Новые ученики"));
+    QString note;
+    if (kind == NewPasswords)
+        note = QStringLiteral("Новые пароли учеников класса %1; прежние больше не подходят. Пароли показаны только"
+                              " сейчас: сохраните их или раздайте.")
+                   .arg(className);
+    else if (result.created.isEmpty())
+        note = QStringLiteral("Новых учеников в классе %1 нет.").arg(className);
+    else
+        note = QStringLiteral("Ученики класса %1 и их пароли. Пароли показаны только сейчас: сохраните "
+                              "их или раздайте.")
+                   .arg(className);
     if (!result.existing.isEmpty())
         note += QStringLiteral("\nУже были, пароли прежние: %1.").arg(result.existing.join(QStringLiteral(", ")));
     if (!result.error.isEmpty())

@@ -16,7 +16,10 @@ class NewLoginsDialog : public QDialog
     Q_OBJECT
 
 public:
-    NewLoginsDialog(const QString &className, const classroom::AccountsResult &result, QWidget *parent = nullptr);
+    // New logins, or new passwords of logins that were there.
+    enum Kind { NewLogins, NewPasswords };
+    NewLoginsDialog(const QString &className, const classroom::AccountsResult &result, QWidget *parent = nullptr,
+                    Kind kind = NewLogins);
 
 private:
     void bbSaveClick();

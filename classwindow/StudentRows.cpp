@@ -16,6 +16,8 @@ const QLocale &russian()
 
 QString minutesText(qint64 ms)
 {
+    if (ms > 0 && ms < MsPerMinute)
+        return QStringLiteral("< 1 мин");
     return QStringLiteral("%1 мин").arg(russian().toString((ms + MsPerMinute / 2) / MsPerMinute));
 }
 
@@ -30,6 +32,20 @@ QStringList studentColumns()
             QStringLiteral("Лучшая точность"), QStringLiteral("Последняя точность"),
             QStringLiteral("Задание"),         QStringLiteral("Слабые клавиши"),
             QStringLiteral("Лучшая проверка")};
+}
+
+classroom::StudentSummary widestStudent()
+{
+    classroom::StudentSummary student;
+    student.login = QString(20, QLatin1Char('m'));
+    student.passes = student.passes7d = 9999;
+    student.timeMs = student.timeMs7d = 99999 * MsPerMinute;
+    student.lastPractice = QDateTime(QDate(2000, 5, 28), QTime(23, 59), Qt::UTC);
+    student.bestSpeed = student.lastSpeed = 999;
+    student.bestAccuracy = student.lastAccuracy = 100;
+    student.assignmentMet = true;
+    student.weakKeys = QStringLiteral("ЖЩШ");
+    return student;
 }
 
 QStringList studentRow(const classroom::StudentSummary &student)

@@ -228,6 +228,15 @@ void TstClassAddress::csvFields_data()
     QTest::newRow("quote") << "a\"b" << QByteArray("\"a\"\"b\"");
     QTest::newRow("space first") << " ж" << QByteArray("\" \xD0\xB6\"");
     QTest::newRow("line break") << "a\nb" << QByteArray("\"a\nb\"");
+    // What a spreadsheet would run as a formula is written as text.
+    QTest::newRow("equals") << "=A1" << QByteArray("\"'=A1\"");
+    QTest::newRow("plus") << "+1" << QByteArray("\"'+1\"");
+    QTest::newRow("minus") << "-2+3" << QByteArray("\"'-2+3\"");
+    QTest::newRow("at") << "@SUM(A1)" << QByteArray("\"'@SUM(A1)\"");
+    QTest::newRow("tab") << "\t=1" << QByteArray("\"'\t=1\"");
+    QTest::newRow("carriage return") << "\r=1" << QByteArray("\"'\r=1\"");
+    QTest::newRow("formula with a quote") << "=HYPERLINK(\"x\")" << QByteArray("\"'=HYPERLINK(\"\"x\"\")\"");
+    QTest::newRow("equals inside") << "a=b" << QByteArray("a=b");
 }
 
 void TstClassAddress::csvFields()

@@ -111,6 +111,7 @@ private slots:
     void setUpTwiceChangesNothing();
     void newerSchemaIsLeftAlone();
     void olderSchemaIsBroughtUpToDate();
+    void schemaWithoutVersionsIsNamedNotRecreated();
     void loginsGetScramPasswordsNeverLogged();
     void loginsAreGivenAsMadeAndPasswordsReset();
     void refusedLoginsAreSaidInTheProgramsWords_data();
@@ -130,6 +131,7 @@ private slots:
     void problemsAreSaidAndTheOutboxKept();
     void reportOfTheClass();
     void reportOfAnotherTeachersClassIsRefused();
+    void reportCellsAreNeverFormulas();
     void assignmentIsBoundedAndReadAgainOnlyWhenChanged();
     void joinAndLeaveKeepTheRestOfTheSettings();
     void twoStudentsTypeAndTheTeacherSeesBoth();
@@ -346,6 +348,21 @@ void TstClassroom::newerSchemaIsLeftAlone()
     const CommandResult teacher = command({QStringLiteral("--class-teacher"), admin, m_people.teacherA});
     QCOMPARE(teacher.code, 1);
     QVERIFY(QString::fromUtf8(teacher.err).contains(QStringLiteral("обновите программу")));
+}
+
+void TstClassroom::schemaWithoutVersionsIsNamedNotRecreated()
+{
+    const QString admin = uri(m_people.admin, m_people.passwords[m_people.admin]);
+    QCOMPARE(command({QStringLiteral("--class-setup"), admin}).code, 0);
+    QVERIFY(g_server->runAsSuperuser(m_database, {QStringLiteral("DELETE FROM paltsekhod.schema_version")}));
+    for (const QStringList &arguments : {QStringList{QStringLiteral("--class-setup"), admin},
+                                         QStringList{QStringLiteral("--class-teacher"), admin, m_people.teacherA}}) {
+        const CommandResult again = command(arguments);
+        QCOMPARE(again.code, 1);
+        const QString err = QString::fromUtf8(again.err);
+        QVERIFY2(err.contains(QStringLiteral("нет ни одной записи о её версии")), qPrintable(err));
+        QVERIFY2(!err.contains(QLatin1String("already exists")), qPrintable(err));
+    }
 }
 
 // The first version's rows stay; what they allowed and this one refuses is refused from now on.
@@ -1289,6 +1306,8 @@ void TstClassroom::problemsAreSaidAndTheOutboxKept_data()
     QTest::newRow("nobody listening") << "port" << Problem::Unreachable << "не отвечает";
     QTest::newRow("newer schema on the server") << "schema" << Problem::WrongSchema << "новее этой программы";
     QTest::newRow("no schema on the server") << "no schema" << Problem::WrongSchema << "нет схемы paltsekhod";
+    QTest::newRow("SSL required, none on the server") << "ssl" << Problem::Other << "не принимает шифрованных";
+    QTest::newRow("schema versions deleted") << "versions" << Problem::WrongSchema << "нет ни одной записи о её версии";
 }
 
 void TstClassroom::problemsAreSaidAndTheOutboxKept()
@@ -1306,6 +1325,12 @@ void TstClassroom::problemsAreSaidAndTheOutboxKept()
         where.password = QStringLiteral("wrong-%1").arg(m_test);
     else if (fault == QLatin1String("host"))
         where.host = QStringLiteral("no-such-host.invalid");
+    else if (fault == QLatin1String("ssl"))
+        where = *parseServerUri(uri(m_people.a1, m_people.passwords[m_people.a1])
+                                    .replace(QStringLiteral("sslmode=disable"), QStringLiteral("sslmode=require")))
+                     .address;
+    else if (fault == QLatin1String("versions"))
+        QVERIFY(g_server->runAsSuperuser(m_database, {QStringLiteral("DELETE FROM paltsekhod.schema_version")}));
     else if (fault == QLatin1String("port"))
         where.port = [] {
             QTcpServer probe;
@@ -1459,6 +1484,31 @@ void TstClassroom::assignmentIsBoundedAndReadAgainOnlyWhenChanged()
     QVERIFY(read.last().at(0).value<Assignment>().lines.isEmpty());
     QVERIFY2(read.last().at(1).toString().startsWith(QStringLiteral("Задание учителя не подходит")),
              qPrintable(read.last().at(1).toString()));
+}
+
+// Keys a student typed that a spreadsheet would take for a formula reach the report as text.
+void TstClassroom::reportCellsAreNeverFormulas()
+{
+    makeClasses();
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(g_server->runAsSuperuser(
+                 m_database,
+                 {QStringLiteral("INSERT INTO paltsekhod.passes (uuid, login, finished_at, exercise, lines, characters,"
+                                 " keys, correct, errors, time_ms) VALUES (gen_random_uuid(), '%1', now(), 'a.txt', 1,"
+                                 " 10, 10, 5, 5, 10000)")
+                      .arg(m_people.a1),
+                  QStringLiteral("INSERT INTO paltsekhod.key_counts VALUES ('%1', '=', 'A', 9), ('%1', '=', '=', 1),"
+                                 " ('%1', '1', '1', 5), ('%1', '1', 'q', 5)")
+                      .arg(m_people.a1)}),
+             qPrintable(g_server->error()));
+    const CommandResult report = command({QStringLiteral("--class-report"),
+                                          uri(m_people.teacherA, m_people.passwords[m_people.teacherA]),
+                                          QString::fromUtf8(ClassA)});
+    QVERIFY2(report.code == 0, report.err.constData());
+    const QByteArray row = report.out.split('\n').value(1);
+    QVERIFY2(row.startsWith(m_people.a1.toUtf8() + ','), row.constData());
+    QVERIFY2(row.contains(",\"'="), row.constData());
 }
 
 void TstClassroom::reportOfAnotherTeachersClassIsRefused()

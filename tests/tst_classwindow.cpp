@@ -15,6 +15,7 @@
 #include "ServerHistory.h"
 #include "Statistics.h"
 #include "StatisticsWindow.h"
+#include "StudentRows.h"
 #include "TestResult.h"
 #include "TestSupport.h"
 #include "Uploader.h"
@@ -22,11 +23,13 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -74,6 +77,10 @@ private slots:
     void refusedServerIsSaid();
     void refusedPasswordIsAskedForAndUsed();
     void teacherSeesTheClassAndExportsIt();
+    void enterOnARowOpensTheStudentAndKeepsTheConnection();
+    void windowOpensWithRoomForAClass();
+    void teacherGivesAStudentANewPassword();
+    void shortPracticeIsNotNoMinutes();
     void wrongTeacherPasswordIsSaid();
     void addedStudentsAreShownOnceWithTheirPasswords();
     void assignmentComesFirstAndAllMachinesAreShown();
@@ -368,6 +375,107 @@ void TstClassWindow::teacherSeesTheClassAndExportsIt()
         {QStringLiteral("--class-report"), uri(m_teacher, m_passwords[m_teacher]), QString::fromUtf8(ClassName)});
     QVERIFY(!report.isEmpty());
     QCOMPARE(csv, report);
+}
+
+void TstClassWindow::enterOnARowOpensTheStudentAndKeepsTheConnection()
+{
+    makeClass();
+    if (QTest::currentTestFailed())
+        return;
+    classwindow::ClassWindow window(m_folder->path());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    connectWindow(window, m_passwords[m_teacher]);
+    auto *table = window.findChild<QTableWidget *>(QStringLiteral("tbStudents"));
+    QTRY_COMPARE_WITH_TIMEOUT(table->rowCount(), 2, ArrivalTimeoutMs);
+    QSignalSpy connecting(window.findChild<QPushButton *>(QStringLiteral("bbConnect")), &QPushButton::clicked);
+    table->setFocus();
+    table->setCurrentCell(1, 0);
+    QTest::keyClick(table, Qt::Key_Return);
+    auto *student = window.findChild<QDialog *>(QStringLiteral("fmStudent"));
+    QVERIFY(student);
+    QVERIFY(student->windowTitle().contains(m_students[1]) || student->findChildren<QLabel *>().size() > 0);
+    QCOMPARE(connecting.count(), 0);
+    student->close();
+    // Still connected: the table reads again without a password.
+    QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("bbRefresh")), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(table->rowCount(), 2, ArrivalTimeoutMs);
+    QVERIFY2(!window.findChild<QLabel *>(QStringLiteral("lbState"))->text().contains(QStringLiteral("парол")),
+             qPrintable(window.findChild<QLabel *>(QStringLiteral("lbState"))->text()));
+}
+
+// For a lost paper: asked first, the new password shown once, the old one no longer works.
+void TstClassWindow::teacherGivesAStudentANewPassword()
+{
+    makeClass();
+    if (QTest::currentTestFailed())
+        return;
+    classwindow::ClassWindow window(m_folder->path());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    connectWindow(window, m_passwords[m_teacher]);
+    auto *table = window.findChild<QTableWidget *>(QStringLiteral("tbStudents"));
+    QTRY_COMPARE_WITH_TIMEOUT(table->rowCount(), 2, ArrivalTimeoutMs);
+    auto *newPassword = window.findChild<QPushButton *>(QStringLiteral("bbNewPassword"));
+    QVERIFY(!newPassword->isEnabled());
+    table->setCurrentCell(1, 0);
+    QVERIFY(newPassword->isEnabled());
+    QString asked;
+    QString given;
+    ModalAnswerer answers;
+    answers.setDialogHandler([&](QWidget *dialog) {
+        if (dialog->objectName() == QStringLiteral("fmNewLogins")) {
+            auto *logins = dialog->findChild<QTableWidget *>(QStringLiteral("tbLogins"));
+            QCOMPARE(logins->rowCount(), 1);
+            QCOMPARE(logins->item(0, 0)->text(), m_students[1]);
+            given = logins->item(0, 1)->text();
+            static_cast<QDialog *>(dialog)->reject();
+        } else {
+            static_cast<QDialog *>(dialog)->reject();
+        }
+    });
+    QTest::mouseClick(newPassword, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!given.isEmpty(), ArrivalTimeoutMs);
+    asked = answers.texts().join(QLatin1Char('\n'));
+    QVERIFY2(asked.contains(m_students[1]) && asked.contains(QStringLiteral("новый пароль")), qPrintable(asked));
+    QVERIFY(given != m_passwords[m_students[1]]);
+    ServerConnection withOld(*parseServerUri(uri(m_students[1], m_passwords[m_students[1]])).address);
+    QVERIFY(!withOld.open());
+    ServerConnection withNew(*parseServerUri(uri(m_students[1], given)).address);
+    QVERIFY2(withNew.open(), qPrintable(withNew.error()));
+}
+
+// Room for a class of 30 and all its columns, or as much as the screen has.
+void TstClassWindow::windowOpensWithRoomForAClass()
+{
+    classwindow::ClassWindow window(m_folder->path());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *table = window.findChild<QTableWidget *>(QStringLiteral("tbStudents"));
+    const QSize room = window.screen()->availableGeometry().size() * 9 / 10;
+    const int rowsShown = table->viewport()->height() / table->verticalHeader()->defaultSectionSize();
+    QVERIFY2(rowsShown >= 30 || window.height() >= room.height() - 1,
+             qPrintable(QStringLiteral("%1 rows in %2×%3").arg(rowsShown).arg(window.width()).arg(window.height())));
+    int widest = 0;
+    const QStringList texts = classwindow::studentRow(classwindow::widestStudent());
+    for (int column = 0; column < table->columnCount(); ++column)
+        widest += std::max(table->horizontalHeader()->sectionSizeHint(column),
+                           table->fontMetrics().horizontalAdvance(texts[column]));
+    QVERIFY2(widest <= table->viewport()->width() || window.width() >= room.width() - 1,
+             qPrintable(QStringLiteral("%1 wide in %2").arg(widest).arg(table->viewport()->width())));
+}
+
+void TstClassWindow::shortPracticeIsNotNoMinutes()
+{
+    classroom::StudentSummary student;
+    student.login = QStringLiteral("anna");
+    student.passes = student.passes7d = 1;
+    student.timeMs = student.timeMs7d = 20 * 1000;
+    QCOMPARE(classwindow::studentRow(student).value(2), QStringLiteral("< 1 мин"));
+    student.timeMs7d = 0;
+    QCOMPARE(classwindow::studentRow(student).value(2), QStringLiteral("0 мин"));
+    student.timeMs7d = 90 * 1000;
+    QCOMPARE(classwindow::studentRow(student).value(2), QStringLiteral("2 мин"));
 }
 
 void TstClassWindow::wrongTeacherPasswordIsSaid()

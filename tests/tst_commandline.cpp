@@ -63,8 +63,9 @@ void TstCommandLine::textsArePrintedWithoutADisplay_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QStringList>("printed");
 
-    const QStringList help{QStringLiteral("--class-setup"), QStringLiteral("--class-join"),
-                           QStringLiteral("--class-report"), QStringLiteral("--version"),
+    const QStringList help{QStringLiteral("--class-setup"),  QStringLiteral("--class-join"),
+                           QStringLiteral("--class-report"), QStringLiteral("--class-reset-password"),
+                           QStringLiteral("~/.pgpass"),      QStringLiteral("--version"),
                            QStringLiteral("Settings.ini")};
     QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << help;
     QTest::newRow("-h") << QStringList{QStringLiteral("-h")} << help;

@@ -165,7 +165,20 @@ int ServerConnection::schemaVersion()
         return 0;
     const QVariant version = value(
         QStringLiteral("SELECT max(version) FROM %1.schema_version").arg(QLatin1String(SchemaName)));
-    return version.isValid() ? version.toInt() : -1;
+    if (!version.isValid())
+        return -1;
+    if (version.isNull()) {
+        // The rows were deleted by hand: which version the tables are is not known, and nothing
+        // may be guessed.
+        fail(Problem::WrongSchema,
+             QStringLiteral("Схема %1 на сервере класса есть, но в %1.schema_version нет ни одной записи о её"
+                            " версии. Администратору нужно вернуть запись (INSERT INTO %1.schema_version (version)"
+                            " VALUES (номер версии)) или удалить схему со всеми данными (DROP SCHEMA %1 CASCADE)"
+                            " и выполнить paltsekhod --class-setup.")
+                 .arg(QLatin1String(SchemaName)));
+        return -1;
+    }
+    return version.toInt();
 }
 
 QString ServerConnection::login()
@@ -194,10 +207,17 @@ void ServerConnection::failWith(const QSqlError &error, bool connecting)
         fail(Problem::NoPassword, QStringLiteral("Сервер класса %1 просит пароль пользователя %2.").arg(place, who));
     } else if (mentions(text, {"could not translate host name", "не удалось преобразовать имя"})) {
         fail(Problem::UnknownHost, QStringLiteral("Сервер класса %1 не найден в сети.").arg(m_address.host));
+    } else if (connecting && mentions(text, {"does not support SSL", "не поддерживает SSL"})) {
+        fail(Problem::Other, QStringLiteral("Сервер класса %1 не принимает шифрованных подключений (SSL), а адрес их"
+                                            " требует (sslmode).")
+                                 .arg(place));
     } else if (connecting
-               && mentions(text, {"connection refused", "timeout expired", "timed out", "no route to host",
-                                  "network is unreachable", "server closed the connection", "подключиться", "тайм-аут",
-                                  "в соединении отказано"})) {
+               && mentions(text, {"no route to host", "network is unreachable", "нет маршрута", "сеть недоступна"})) {
+        fail(Problem::Unreachable,
+             QStringLiteral("До сервера класса %1 нет пути по сети: %2").arg(place, m_serverText));
+    } else if (connecting
+               && mentions(text, {"connection refused", "timeout expired", "timed out", "server closed the connection",
+                                  "тайм-аут", "в соединении отказано", "соединение отвергнуто"})) {
         fail(Problem::Unreachable, QStringLiteral("Сервер класса %1 не отвечает.").arg(place));
     } else if (mentions(text, {"does not exist", "не существует"}) && connecting) {
         fail(Problem::Denied,
@@ -206,7 +226,10 @@ void ServerConnection::failWith(const QSqlError &error, bool connecting)
                || mentions(text, {"permission denied", "нет доступа", "row-level security", "строк"})) {
         fail(Problem::Denied,
              QStringLiteral("Сервер класса не разрешает это пользователю %1: %2").arg(who, m_serverText));
-    } else if (connecting || error.type() == QSqlError::ConnectionError
+    } else if (connecting) {
+        fail(Problem::Unreachable,
+             QStringLiteral("Не удалось подключиться к серверу класса %1: %2").arg(place, m_serverText));
+    } else if (error.type() == QSqlError::ConnectionError
                || mentions(text, {"server closed the connection", "connection to server", "no connection to the server",
                                   "сервер неожиданно закрыл", "соединение с сервером"})) {
         fail(Problem::Unreachable, QStringLiteral("Связь с сервером класса %1 прервалась.").arg(place));

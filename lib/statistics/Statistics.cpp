@@ -75,7 +75,8 @@ Statistics::Statistics(const QString &programDirectory, Clock clock, QObject *pa
 {
     connect(m_store, &BackgroundStore::writeFailed, this, [this](const QString &error) {
         setProblem(error);
-        if (!m_writesFailing) {
+        // What the close could not write is said by finishWrites(), once.
+        if (!m_writesFailing && !m_finished) {
             m_writesFailing = true;
             emit recordingFailed(error);
         }
@@ -84,7 +85,7 @@ Statistics::Statistics(const QString &programDirectory, Clock clock, QObject *pa
     // The message says how things are now: the full disk has room again, say.
     connect(m_store, &BackgroundStore::writesResumed, this, [this] {
         setProblem(QString());
-        if (m_writesFailing) {
+        if (m_writesFailing && !m_finished) {
             m_writesFailing = false;
             emit recordingResumed();
         }
@@ -428,6 +429,7 @@ void Statistics::waitForWrites()
 
 QString Statistics::finishWrites(int timeoutMs)
 {
+    m_finished = true;
     m_recording = false;
     m_pendingWrites.clear();
     return m_store->finish(timeoutMs);

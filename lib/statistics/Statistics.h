@@ -207,6 +207,8 @@ private:
     int m_busyTimeoutMs = DefaultBusyTimeoutMs;
     QString m_problem;
     bool m_writesFailing = false;
+    // finishWrites() was called: nothing more is recorded or said.
+    bool m_finished = false;
     bool m_classJoined = false;
     QVector<speedtest::TestResult> m_speedTests;
     speedtest::TestTargets m_testTargets;

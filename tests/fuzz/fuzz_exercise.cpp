@@ -2,6 +2,7 @@
 // Besides the sanitizers' findings it stops on a broken round trip: the lines read, written
 // as our RTF and read again, must come back unchanged.
 
+#include "ExerciseBounds.h"
 #include "ExerciseFile.h"
 #include "PlainText.h"
 #include "RtfReader.h"
@@ -36,8 +37,8 @@ QByteArray quoted(const QString &line)
 
 [[noreturn]] void failRoundTrip(const char *reader, const QStringList &read, const QStringList &again)
 {
-    std::fprintf(stderr, "%s: lines changed by writing them and reading them again (%lld lines, then %lld)\n",
-                 reader, static_cast<long long>(read.size()), static_cast<long long>(again.size()));
+    std::fprintf(stderr, "%s: lines changed by writing them and reading them again (%lld lines, then %lld)\n", reader,
+                 static_cast<long long>(read.size()), static_cast<long long>(again.size()));
     for (qsizetype i = 0; i < qMax(read.size(), again.size()); ++i) {
         const QString before = read.value(i);
         const QString after = again.value(i);
@@ -50,8 +51,11 @@ QByteArray quoted(const QString &line)
     std::abort();
 }
 
-void checkRoundTrip(const char *reader, const QStringList &lines)
+// The lines as the exercise holds them (bounded, untypeable characters left out) must survive
+// being written and read again.
+void checkRoundTrip(const char *reader, const QStringList &read)
 {
+    const QStringList lines = exercise::bound(read).lines;
     const QStringList again = exercise::parse(exercise::toRtf(lines));
     if (again != lines)
         failRoundTrip(reader, lines, again);
