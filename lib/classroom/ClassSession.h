@@ -1,12 +1,16 @@
 #pragma once
 
+#include "Records.h"
+
 #include <QObject>
 #include <QString>
+#include <QVector>
 
 namespace classroom {
 
 // The class as the windows see it while the program runs: the student's login, the one line of
-// its state, whether the server wants the password, and the way to the teacher's window. The program owns it; the
+// its state, whether the server wants the password, the student's passes the server holds, and
+// the way to the teacher's window. The program owns it; the
 // sending writes the state here, the statistics window shows it and asks through it, whether
 // it is shown or not.
 class ClassSession : public QObject
@@ -30,17 +34,22 @@ public:
     void enterPassword(const QString &password);
     // The teacher's class window was asked for.
     void requestClassWindow();
+    // The student's passes from all their machines, as the class's server last gave them.
+    void setServerPasses(const QVector<statistics::PassRecord> &passes);
+    const QVector<statistics::PassRecord> &serverPasses() const { return m_serverPasses; }
 
 signals:
     // The line or whether a password is wanted changed.
     void stateChanged();
     void passwordEntered(const QString &password);
     void classWindowRequested();
+    void serverHistoryChanged();
 
 private:
     QString m_login;
     QString m_line;
     bool m_passwordWanted = false;
+    QVector<statistics::PassRecord> m_serverPasses;
 };
 
 } // namespace classroom

@@ -146,9 +146,6 @@ public:
     // The teacher's assignment, first in the path while set; "Начать" offers it until met.
     void setClassAssignment(const ClassAssignment &assignment);
     ClassAssignment classAssignment() const { return m_classAssignment; }
-    // The student's passes from all their machines, as the class's server last gave them.
-    void setServerPasses(const QVector<PassRecord> &passes);
-    const QVector<PassRecord> &serverPasses() const { return m_serverPasses; }
 
 signals:
     void databaseOpened();
@@ -164,7 +161,6 @@ signals:
     void classRecordQueued();
     // The copy was joined to a class or left it.
     void classJoinedChanged();
-    void serverHistoryChanged();
     // The practised layout's words are read: a training exercise is made without waiting.
     void trainingReady();
 
@@ -213,7 +209,6 @@ private:
     QVector<speedtest::TestResult> m_speedTests;
     speedtest::TestTargets m_testTargets;
     ClassAssignment m_classAssignment;
-    QVector<PassRecord> m_serverPasses;
     QByteArray m_geometry;
     QString m_currentLine;
     int m_typed = 0;
