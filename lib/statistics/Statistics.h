@@ -35,7 +35,9 @@ struct OpenResult;
 // recorded in it, and problem() says why.
 // It also makes training exercises of the typist's weak and slow keys and offers the starter
 // exercises in turn; whoever owns the main window puts them in place. Whatever shows the
-// statistics reads them here and follows the change signals.
+// statistics reads them here and follows the change signals. Of the class it knows only what
+// its recording and its path need: whether the copy is joined and the teacher's assignment;
+// the rest of the class's state is the program's classroom::ClassSession.
 class Statistics : public QObject
 {
     Q_OBJECT
