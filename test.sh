@@ -14,8 +14,11 @@ case "${1:-}" in
 esac
 
 install_missing "${PROGRAM_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" "${PACKAGE_CHECK_PACKAGES[@]}" "${SERVER_TEST_PACKAGES[@]}" \
-    "${FONT_TEST_PACKAGES[@]}" "${BENCH_PACKAGES[@]}" \
+    "${FONT_TEST_PACKAGES[@]}" "${BENCH_PACKAGES[@]}" "${FORMAT_CHECK_PACKAGES[@]}" \
     pulseaudio pulseaudio-utils sox poppler-utils
+# Every C++ file of the tree in the house style, tests and benchmarks included; first, since it
+# takes a moment. scripts/format.sh --all formats them.
+scripts/format.sh --check --all || { echo "Format them with scripts/format.sh --all" >&2; exit 1; }
 # Every build here treats a compiler warning as an error: this one (with the benchmarks, built
 # but not run), the package's (among the tests), the sanitizers' and the fuzzers'.
 # PALTSEKHOD_WERROR=OFF ./test.sh lets a newer compiler's warnings pass.

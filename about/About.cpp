@@ -1,5 +1,6 @@
 #include "About.h"
 
+#include "FittingText.h"
 #include "Guard.h"
 #include "WindowFrame.h"
 
@@ -27,6 +28,8 @@ TfmAbout::TfmAbout(QWidget *parent)
     ProductName->adjustSize();
     Version->adjustSize();
     Copyright->adjustSize();
+    // The button's text is drawn smaller where that font runs wider than its room.
+    widgets::fitTexts(this);
 
     widgets::connectHandler(bbClose, &QPushButton::clicked, this, &TfmAbout::bbCloseClick);
 

@@ -2,6 +2,7 @@
 
 #include "ClassDownload.h"
 #include "ClassMembership.h"
+#include "ClassSession.h"
 #include "PasswordStore.h"
 #include "Statistics.h"
 
@@ -9,7 +10,8 @@
 #include <optional>
 
 std::unique_ptr<classroom::Uploader> startClassUpload(const QString &settingsPath, statistics::Statistics &statistics,
-                                                      QString *error, KeepPassword keepPassword)
+                                                      classroom::ClassSession &session, QString *error,
+                                                      KeepPassword keepPassword)
 {
     const classmembership::Read joined = classmembership::read(settingsPath);
     if (error)
@@ -17,7 +19,7 @@ std::unique_ptr<classroom::Uploader> startClassUpload(const QString &settingsPat
     if (joined.serverRefused) {
         // Still joined: what is typed waits in the outbox until the address is put right.
         statistics.setClassJoined(true);
-        statistics.setClassState(joined.error + QStringLiteral(" Записи для класса ждут в файле статистики."), false);
+        session.setState(joined.error + QStringLiteral(" Записи для класса ждут в файле статистики."), false);
     }
     if (!joined.address)
         return nullptr;
@@ -34,19 +36,18 @@ std::unique_ptr<classroom::Uploader> startClassUpload(const QString &settingsPat
                              download->passesSent(status.sent);
                      });
     // The class line: the sending's state, then what kept the assignment from being used.
-    auto showState = [&statistics, download, last = std::make_shared<classroom::UploadStatus>()](
+    auto showState = [&session, download, last = std::make_shared<classroom::UploadStatus>()](
                          const std::optional<classroom::UploadStatus> &status) {
         if (status)
             *last = *status;
         const bool wanted = last->problemKind == classroom::Problem::WrongPassword
                             || last->problemKind == classroom::Problem::NoPassword;
         const QString problem = download->assignmentProblem();
-        statistics.setClassState(problem.isEmpty() ? last->text() : last->text() + QStringLiteral(". ") + problem,
-                                 wanted);
+        session.setState(problem.isEmpty() ? last->text() : last->text() + QStringLiteral(". ") + problem, wanted);
     };
-    QObject::connect(uploader.get(), &classroom::Uploader::statusChanged, &statistics,
+    QObject::connect(uploader.get(), &classroom::Uploader::statusChanged, &session,
                      [showState](const classroom::UploadStatus &status) { showState(status); });
-    QObject::connect(download, &ClassDownload::assignmentProblemChanged, &statistics,
+    QObject::connect(download, &ClassDownload::assignmentProblemChanged, &session,
                      [showState] { showState(std::nullopt); });
     if (!keepPassword) {
         keepPassword = [](const QString &key, const QString &password) {
@@ -55,7 +56,7 @@ std::unique_ptr<classroom::Uploader> startClassUpload(const QString &settingsPat
         };
     }
     QObject::connect(
-        &statistics, &statistics::Statistics::classPasswordEntered, uploader.get(),
+        &session, &classroom::ClassSession::passwordEntered, uploader.get(),
         [started = uploader.get(), download, keepPassword, key = joined.address->secretKey()](const QString &password) {
             download->start(password);
             started->setPassword(password);

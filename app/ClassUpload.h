@@ -7,6 +7,10 @@
 #include <functional>
 #include <memory>
 
+namespace classroom {
+class ClassSession;
+}
+
 namespace statistics {
 class Statistics;
 }
@@ -14,12 +18,13 @@ class Statistics;
 // When Settings.ini says this copy is joined to a class, has the statistics queue every line
 // and pass for the server and starts the uploader, which a new record wakes. Returns null
 // when the copy is not joined; a [Class] section that cannot be read is reported in error, and
-// a server address the program refuses also in the statistics' class line.
+// a server address the program refuses also in the class session's line.
 // Nothing here waits: the uploader starts when the statistics have opened their file, after the
 // first paint, once the secret store has answered. Call it before the statistics open the file,
-// as main() does. The uploader's state reaches the statistics (their class line); a password
-// the user types in the statistics window is used at once and kept by keepPassword, the
-// desktop's secret store unless given.
+// as main() does. The uploader's state reaches the class session (its line); a password the
+// user types in the statistics window is used at once and kept by keepPassword, the desktop's
+// secret store unless given.
 using KeepPassword = std::function<void(const QString &key, const QString &password)>;
 std::unique_ptr<classroom::Uploader> startClassUpload(const QString &settingsPath, statistics::Statistics &statistics,
-                                                      QString *error = nullptr, KeepPassword keepPassword = {});
+                                                      classroom::ClassSession &session, QString *error = nullptr,
+                                                      KeepPassword keepPassword = {});

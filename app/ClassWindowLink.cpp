@@ -1,5 +1,6 @@
 #include "ClassWindowLink.h"
 
+#include "ClassSession.h"
 #include "ClassWindow.h"
 #include "Statistics.h"
 
@@ -9,10 +10,10 @@
 
 #include <memory>
 
-void connectClassWindow(QWidget &mainWindow, statistics::Statistics &statistics)
+void connectClassWindow(QWidget &mainWindow, statistics::Statistics &statistics, classroom::ClassSession &session)
 {
     auto window = std::make_shared<QPointer<classwindow::ClassWindow>>();
-    QObject::connect(&statistics, &statistics::Statistics::classWindowRequested, &mainWindow,
+    QObject::connect(&session, &classroom::ClassSession::classWindowRequested, &mainWindow,
                      [&mainWindow, &statistics, window] {
                          if (!*window)
                              *window = new classwindow::ClassWindow(statistics.exerciseFolder(), &mainWindow);

@@ -2,10 +2,15 @@
 
 class QWidget;
 
+namespace classroom {
+class ClassSession;
+}
+
 namespace statistics {
 class Statistics;
 }
 
-// Opens the teacher's class window when the statistics window asks for it: made the first
-// time, transient for the main window, in its colour; kept (with its connection) after a close.
-void connectClassWindow(QWidget &mainWindow, statistics::Statistics &statistics);
+// Opens the teacher's class window when the statistics window asks the class session for it:
+// made the first time, transient for the main window, in its colour; kept (with its connection)
+// after a close. The statistics name the exercise folder it starts in.
+void connectClassWindow(QWidget &mainWindow, statistics::Statistics &statistics, classroom::ClassSession &session);

@@ -43,10 +43,11 @@ private:
 class WindowOpener : public QObject
 {
 public:
-    WindowOpener(TfmMain &window, statistics::Statistics &statistics, StatisticsWindowMaker makeWindow)
+    WindowOpener(TfmMain &window, statistics::Statistics &statistics, classroom::ClassSession &classSession,
+                 StatisticsWindowMaker makeWindow)
         : QObject(&window)
         , m_window(window)
-        , m_statistics(statistics)
+        , m_context{statistics, classSession, &window}
         , m_makeWindow(std::move(makeWindow))
     {}
 
@@ -54,7 +55,7 @@ public:
     {
         if (!m_host) {
             QString error;
-            m_host = m_makeWindow(m_statistics, m_window, error);
+            m_host = m_makeWindow(m_context, error);
             if (!m_host) {
                 widgets::showError(error);
                 // Not on the button, where the next letters would be lost and a space would
@@ -68,7 +69,7 @@ public:
 
 private:
     TfmMain &m_window;
-    statistics::Statistics &m_statistics;
+    const statistics::WindowContext m_context;
     StatisticsWindowMaker m_makeWindow;
     // Belongs to the main window.
     statistics::WindowHost *m_host = nullptr;
@@ -106,14 +107,14 @@ private:
 
 StatisticsWindowMaker statisticsWindowFromModule(const QString &directory)
 {
-    return [directory](statistics::Statistics &statistics, QWidget &mainWindow,
-                       QString &error) -> statistics::WindowHost * {
+    return [directory](const statistics::WindowContext &context, QString &error) -> statistics::WindowHost * {
         const statistics::MakeWindowHost make = loadStatisticsWindowModule(directory, &error);
-        return make ? make(statistics, &mainWindow) : nullptr;
+        return make ? make(context) : nullptr;
     };
 }
 
-void connectStatistics(TfmMain &window, statistics::Statistics &statistics, StatisticsWindowMaker makeWindow)
+void connectStatistics(TfmMain &window, statistics::Statistics &statistics, classroom::ClassSession &classSession,
+                       StatisticsWindowMaker makeWindow)
 {
     using practice::Practice;
     using statistics::Statistics;
@@ -124,7 +125,7 @@ void connectStatistics(TfmMain &window, statistics::Statistics &statistics, Stat
     QObject::connect(&practice, &Practice::exerciseReplaced, &statistics, &Statistics::exerciseReplaced);
     QObject::connect(&practice, &Practice::passRestarted, &statistics, &Statistics::passRestarted);
     QObject::connect(&practice, &Practice::positionChanged, &statistics, &Statistics::positionChanged);
-    auto *opener = new WindowOpener(window, statistics, std::move(makeWindow));
+    auto *opener = new WindowOpener(window, statistics, classSession, std::move(makeWindow));
     QObject::connect(&window, &TfmMain::statisticsRequested, opener, [opener] { opener->show(); });
     // Exercises the statistics make or choose take the place of the current one as a load does.
     QObject::connect(&statistics, &Statistics::exerciseOffered, &window, &TfmMain::replaceExercise);

@@ -7,14 +7,20 @@
 class QWidget;
 class TfmMain;
 
+namespace classroom {
+class ClassSession;
+}
+
 namespace statistics {
 class Statistics;
 class WindowHost;
+struct WindowContext;
 } // namespace statistics
 
-// Makes what shows the statistics window for the main window, or says in error why it cannot.
+// Makes what shows the statistics window for the context's main window, or says in error why it
+// cannot.
 using StatisticsWindowMaker =
-    std::function<statistics::WindowHost *(statistics::Statistics &statistics, QWidget &mainWindow, QString &error)>;
+    std::function<statistics::WindowHost *(const statistics::WindowContext &context, QString &error)>;
 
 // The program's maker: the window's module in the folder given, loaded at the first call.
 StatisticsWindowMaker statisticsWindowFromModule(const QString &directory);
@@ -25,5 +31,7 @@ StatisticsWindowMaker statisticsWindowFromModule(const QString &directory);
 // time it is asked for; when it cannot be, an error box says why and the practice goes on.
 // Training exercises and the starter exercises the statistics offer are put in place as loaded
 // ones. A key typed after any box, dialog or other window of the program has no time of its
-// own. The main window knows nothing of the statistics.
-void connectStatistics(TfmMain &window, statistics::Statistics &statistics, StatisticsWindowMaker makeWindow);
+// own. The main window knows nothing of the statistics. The window shows the class session's
+// line too.
+void connectStatistics(TfmMain &window, statistics::Statistics &statistics, classroom::ClassSession &classSession,
+                       StatisticsWindowMaker makeWindow);

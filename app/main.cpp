@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "ClassCommandLine.h"
+#include "ClassSession.h"
 #include "ClassUpload.h"
 #include "ClassWindowLink.h"
 #include "PasswordStore.h"
@@ -136,12 +137,14 @@ int main(int argc, char *argv[])
 
     const std::unique_ptr<TfmMain> window = createMainWindow(files, executableDirectory, &programfolder::isWritable);
     statistics::Statistics statistics(files.directory);
-    connectStatistics(*window, statistics, statisticsWindowFromModule(executableDirectory + QStringLiteral("modules")));
-    connectClassWindow(*window, statistics);
+    classroom::ClassSession classSession;
+    connectStatistics(*window, statistics, classSession,
+                      statisticsWindowFromModule(executableDirectory + QStringLiteral("modules")));
+    connectClassWindow(*window, statistics, classSession);
     // Before the statistics open their file after the first paint; it waits for nothing.
     QString classProblem;
     const std::unique_ptr<classroom::Uploader> classUpload = startClassUpload(files.directory + SettingsFileName,
-                                                                              statistics, &classProblem);
+                                                                              statistics, classSession, &classProblem);
     if (!classProblem.isEmpty())
         std::fprintf(stderr, "%s\n", qUtf8Printable(classProblem));
     window->show();

@@ -1,6 +1,7 @@
 #include "ClassBenchmarks.h"
 
 #include "ClassCommandLine.h"
+#include "ClassSession.h"
 #include "ClassTable.h"
 #include "ClassUpload.h"
 #include "ClassWindow.h"
@@ -160,7 +161,7 @@ private:
 };
 
 // The statistics window is never asked for here.
-statistics::WindowHost *noStatisticsWindow(statistics::Statistics &, QWidget &, QString &error)
+statistics::WindowHost *noStatisticsWindow(const statistics::WindowContext &, QString &error)
 {
     error = QStringLiteral("no statistics window here");
     return nullptr;
@@ -459,6 +460,7 @@ void startUpHanging(benchmark::State &state)
         double iteration = 0;
         for (int turn = 0; turn < 2; ++turn) {
             const int i = (first + turn) % 2;
+            classroom::ClassSession session;
             std::unique_ptr<classroom::Uploader> uploader;
             bool painted = false;
             std::unique_ptr<TfmMain> window;
@@ -466,8 +468,8 @@ void startUpHanging(benchmark::State &state)
             const double seconds = secondsOf([&] {
                 window = std::make_unique<TfmMain>(folders[i]);
                 stats = std::make_unique<statistics::Statistics>(folders[i]);
-                connectStatistics(*window, *stats, noStatisticsWindow);
-                uploader = startClassUpload(folders[i] + QStringLiteral("Settings.ini"), *stats);
+                connectStatistics(*window, *stats, session, noStatisticsWindow);
+                uploader = startClassUpload(folders[i] + QStringLiteral("Settings.ini"), *stats, session);
                 painted = showUntilPainted(*window);
             });
             if (!painted || (i == 1) != bool(uploader)) {

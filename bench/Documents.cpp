@@ -42,7 +42,8 @@ QByteArray zipArchive(const QList<QPair<QByteArray, QByteArray>> &entries)
     if (!archive)
         qFatal("Cannot create a document for the benchmarks");
     for (const auto &entry : entries) {
-        zip_source_t *source = zip_source_buffer(archive, entry.second.constData(), zip_uint64_t(entry.second.size()), 0);
+        zip_source_t *source = zip_source_buffer(archive, entry.second.constData(), zip_uint64_t(entry.second.size()),
+                                                 0);
         const zip_int64_t index = zip_file_add(archive, entry.first.constData(), source, 0);
         if (index < 0)
             qFatal("Cannot add %s to a document for the benchmarks", entry.first.constData());
@@ -65,7 +66,8 @@ QByteArray wordDocumentXml(const QStringList &lines)
     const QByteArray runProperties =
         "<w:rPr><w:rFonts w:ascii=\"Times New Roman\" w:hAnsi=\"Times New Roman\" w:cs=\"Times New Roman\"/>"
         "<w:sz w:val=\"28\"/><w:szCs w:val=\"28\"/><w:lang w:val=\"ru-RU\"/></w:rPr>";
-    QByteArray xml = XmlDeclaration
+    QByteArray xml =
+        XmlDeclaration
         + "<w:document xmlns:wpc=\"http://schemas.microsoft.com/office/word/2010/wordprocessingCanvas\" "
           "xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\" "
           "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
@@ -75,13 +77,14 @@ QByteArray wordDocumentXml(const QStringList &lines)
         const QString &line = lines.at(i);
         const qsizetype split = splitPoint(line);
         xml += "<w:p w:rsidR=\"" + revisionId(i) + "\" w:rsidRDefault=\"" + revisionId(i)
-            + "\" w:rsidP=\"00D4E5F6\"><w:pPr><w:spacing w:after=\"0\" w:line=\"240\" w:lineRule=\"auto\"/>"
-            + runProperties + "</w:pPr>";
+               + "\" w:rsidP=\"00D4E5F6\"><w:pPr><w:spacing w:after=\"0\" w:line=\"240\" w:lineRule=\"auto\"/>"
+               + runProperties + "</w:pPr>";
         for (const QString &part : {line.left(split), line.mid(split)}) {
             if (part.isEmpty())
                 continue;
             xml += "<w:r w:rsidRPr=\"" + revisionId(i + 1) + "\">" + runProperties;
-            xml += part.startsWith(QLatin1Char(' ')) || part.endsWith(QLatin1Char(' ')) ? "<w:t xml:space=\"preserve\">" : "<w:t>";
+            xml += part.startsWith(QLatin1Char(' ')) || part.endsWith(QLatin1Char(' ')) ? "<w:t xml:space=\"preserve\">"
+                                                                                        : "<w:t>";
             xml += escapedXml(part) + "</w:t></w:r>";
         }
         xml += "</w:p>";
@@ -93,15 +96,17 @@ QByteArray wordDocumentXml(const QStringList &lines)
 
 QByteArray wordDocument(const QStringList &lines)
 {
-    return zipArchive({{"[Content_Types].xml",
-                        XmlDeclaration + "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-                                         "<Default Extension=\"xml\" ContentType=\"application/xml\"/></Types>"},
-                       {"word/document.xml", wordDocumentXml(lines)}});
+    return zipArchive(
+        {{"[Content_Types].xml", XmlDeclaration
+                                     + "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                                       "<Default Extension=\"xml\" ContentType=\"application/xml\"/></Types>"},
+         {"word/document.xml", wordDocumentXml(lines)}});
 }
 
 QByteArray openDocumentText(const QStringList &lines)
 {
-    QByteArray content = XmlDeclaration
+    QByteArray content =
+        XmlDeclaration
         + "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
           "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
           "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
@@ -111,8 +116,8 @@ QByteArray openDocumentText(const QStringList &lines)
           "</office:automatic-styles><office:body><office:text>";
     for (const QString &line : lines) {
         const qsizetype split = splitPoint(line);
-        content += "<text:p text:style-name=\"P1\">" + escapedXml(line.left(split)) + "<text:span text:style-name=\"T1\">"
-            + escapedXml(line.mid(split)) + "</text:span></text:p>";
+        content += "<text:p text:style-name=\"P1\">" + escapedXml(line.left(split))
+                   + "<text:span text:style-name=\"T1\">" + escapedXml(line.mid(split)) + "</text:span></text:p>";
     }
     content += "</office:text></office:body></office:document-content>";
     return zipArchive({{"mimetype", "application/vnd.oasis.opendocument.text"}, {"content.xml", content}});
@@ -121,16 +126,19 @@ QByteArray openDocumentText(const QStringList &lines)
 QByteArray wordProcessorRtf(const QStringList &lines)
 {
     QStringEncoder encoder("windows-1251");
-    const QByteArray run = "{\\rtlch\\fcs1 \\af0\\afs28 \\ltrch\\fcs0 \\f0\\fs28\\lang1049\\langfe1033\\langnp1049\\insrsid";
-    QByteArray rtf = "{\\rtf1\\adeflang1025\\ansi\\ansicpg1251\\uc1\\adeff0\\deff0\\stshfdbch0\\deflang1049\\deflangfe1049"
-                     "{\\fonttbl{\\f0\\fbidi \\froman\\fcharset204\\fprq2 Times New Roman;}}\r\n";
+    const QByteArray run =
+        "{\\rtlch\\fcs1 \\af0\\afs28 \\ltrch\\fcs0 \\f0\\fs28\\lang1049\\langfe1033\\langnp1049\\insrsid";
+    QByteArray rtf =
+        "{\\rtf1\\adeflang1025\\ansi\\ansicpg1251\\uc1\\adeff0\\deff0\\stshfdbch0\\deflang1049\\deflangfe1049"
+        "{\\fonttbl{\\f0\\fbidi \\froman\\fcharset204\\fprq2 Times New Roman;}}\r\n";
     for (int i = 0; i < lines.size(); ++i) {
         const QString &line = lines.at(i);
         const qsizetype split = splitPoint(line);
         rtf += "\\pard\\plain \\ltrpar\\ql \\li0\\ri0\\sl240\\slmult1\\widctlpar\\wrapdefault\\aspalpha\\aspnum\\faauto"
                "\\adjustright\\rin0\\lin0\\itap0\\pararsid"
-            + QByteArray::number(i) + " \\rtlch\\fcs1 \\af0\\afs28\\alang1025 \\ltrch\\fcs0 \\f0\\fs28\\lang1049\\langfe1033"
-            + "\\cgrid\\langnp1049\\langfenp1033 ";
+               + QByteArray::number(i)
+               + " \\rtlch\\fcs1 \\af0\\afs28\\alang1025 \\ltrch\\fcs0 \\f0\\fs28\\lang1049\\langfe1033"
+               + "\\cgrid\\langnp1049\\langfenp1033 ";
         for (const QString &part : {line.left(split), line.mid(split)}) {
             if (part.isEmpty())
                 continue;

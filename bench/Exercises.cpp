@@ -22,7 +22,9 @@ constexpr uchar FirstEscapedByte = 0x80;
 class Random
 {
 public:
-    explicit Random(quint64 seed) : m_state(seed * SeedSpread + 1) {}
+    explicit Random(quint64 seed)
+        : m_state(seed * SeedSpread + 1)
+    {}
 
     int below(int bound)
     {

@@ -11,7 +11,8 @@ namespace bench {
 void registerFileBenchmarks();
 
 // Memory taken while the hundred-page Word document is read, beside its document.xml.
-struct DocumentMemory {
+struct DocumentMemory
+{
     qint64 peakAdded = 0; // bytes of resident memory at the peak, above what was resident before
     qint64 mainPart = 0;  // bytes of document.xml, uncompressed
 };

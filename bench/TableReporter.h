@@ -39,7 +39,8 @@ public:
     std::optional<double> bytesPerSecond(const std::string &name) const;
 
 private:
-    struct Figures {
+    struct Figures
+    {
         double seconds = 0;
         double worst = 0;
         double bytes = 0;

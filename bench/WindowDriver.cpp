@@ -21,7 +21,11 @@ constexpr int PaintTimeoutMs = 10000;
 class PaintCounter : public QObject
 {
 public:
-    explicit PaintCounter(QWidget &widget) : m_widget(widget) { m_widget.installEventFilter(this); }
+    explicit PaintCounter(QWidget &widget)
+        : m_widget(widget)
+    {
+        m_widget.installEventFilter(this);
+    }
     ~PaintCounter() override { m_widget.removeEventFilter(this); }
 
     int count() const { return m_count; }

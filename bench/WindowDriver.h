@@ -1,10 +1,10 @@
 #pragma once
 
+#include "TableReporter.h"
+
 #include <QObject>
 #include <QString>
 #include <QTemporaryDir>
-
-#include "TableReporter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,7 +40,9 @@ double secondsOf(Step step)
 class StepTimer
 {
 public:
-    explicit StepTimer(benchmark::State &state) : m_state(state) {}
+    explicit StepTimer(benchmark::State &state)
+        : m_state(state)
+    {}
     StepTimer(const StepTimer &) = delete;
     StepTimer &operator=(const StepTimer &) = delete;
     ~StepTimer() { m_state.counters[WorstCounter] = m_worst; }

@@ -1,6 +1,7 @@
 #include "Add.h"
 
 #include "ExerciseFile.h"
+#include "FittingText.h"
 #include "Guard.h"
 #include "ProgramError.h"
 #include "WindowFrame.h"
@@ -52,8 +53,10 @@ TfmAdd::TfmAdd(const QString &programDirectory, QWidget *parent)
     setAttribute(Qt::WA_DeleteOnClose);
     widgets::centreOnScreen(this);
 
-    // Plain labels fit their text, whatever font stands in for the one the window names.
+    // Plain labels fit their text, whatever font stands in for the one the window names; the
+    // other controls' texts are drawn smaller where that font runs wider than their room.
     lbLineDefNote->adjustSize();
+    widgets::fitTexts(this, {bbLineDefNumber});
     QPalette numberPalette = bbLineDefNumber->palette();
     numberPalette.setColor(QPalette::WindowText, Qt::black);
     bbLineDefNumber->setPalette(numberPalette);

@@ -19,6 +19,9 @@ SERVER_TEST_PACKAGES=(postgresql)
 # an X server of its own (Xvfb) and the X libraries that send keys (XTest) and see pixels drawn
 # (DAMAGE).
 BENCH_PACKAGES=(libbenchmark-dev xvfb libxcb1-dev libxcb-xtest0-dev libxcb-damage0-dev)
+# The check of the sources' format over the whole tree (test.sh): clang-format and the list of
+# the tree's files.
+FORMAT_CHECK_PACKAGES=(clang-format git)
 # The faces the window tests are run with, each alone (scripts/font-matrix.sh); the tests' own
 # font is Liberation Sans, of fonts-liberation above.
 FONT_TEST_PACKAGES=(fonts-dejavu-core fonts-noto-core)

@@ -1,5 +1,6 @@
 #include "ClassLine.h"
 
+#include "ClassSession.h"
 #include "Statistics.h"
 
 #include <QHBoxLayout>
@@ -10,9 +11,10 @@
 
 namespace statisticswindow {
 
-ClassLine::ClassLine(statistics::Statistics &statistics, QWidget *parent)
+ClassLine::ClassLine(statistics::Statistics &statistics, classroom::ClassSession &session, QWidget *parent)
     : QWidget(parent)
     , FStatistics(statistics)
+    , FSession(session)
 {
     setObjectName(QStringLiteral("classLine"));
     setAccessibleName(QStringLiteral("Класс"));
@@ -28,16 +30,17 @@ ClassLine::ClassLine(statistics::Statistics &statistics, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(lbClass, 1);
     layout->addWidget(bbPassword);
-    connect(&FStatistics, &statistics::Statistics::classStateChanged, this, &ClassLine::showState);
+    connect(&FStatistics, &statistics::Statistics::classJoinedChanged, this, &ClassLine::showState);
+    connect(&FSession, &classroom::ClassSession::stateChanged, this, &ClassLine::showState);
     showState();
 }
 
 void ClassLine::showState()
 {
     setVisible(FStatistics.isClassJoined());
-    const QString line = FStatistics.classLine();
+    const QString line = FSession.line();
     lbClass->setText(line.isEmpty() ? QStringLiteral("Класс: связи с сервером ещё не было") : line);
-    bbPassword->setVisible(FStatistics.classPasswordWanted());
+    bbPassword->setVisible(FSession.isPasswordWanted());
 }
 
 void ClassLine::bbPasswordClick()
@@ -47,7 +50,7 @@ void ClassLine::bbPasswordClick()
                                                    QStringLiteral("Пароль для сервера класса:"), QLineEdit::Password,
                                                    QString(), &ok);
     if (ok)
-        FStatistics.enterClassPassword(password);
+        FSession.enterPassword(password);
 }
 
 } // namespace statisticswindow

@@ -5,6 +5,10 @@
 class QLabel;
 class QPushButton;
 
+namespace classroom {
+class ClassSession;
+}
+
 namespace statistics {
 class Statistics;
 }
@@ -13,14 +17,14 @@ namespace statisticswindow {
 
 // The statistics window's line of the class this copy is joined to: what was sent, what
 // waits, the last contact or the server's problem, and "Пароль…" while the server wants the
-// password. The state is the statistics' own; the line only shows it. Hidden in a copy that is
-// not joined.
+// password. The state is the class session's own; the line only shows it. Hidden in a copy
+// that is not joined, as the statistics know.
 class ClassLine : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit ClassLine(statistics::Statistics &statistics, QWidget *parent = nullptr);
+    ClassLine(statistics::Statistics &statistics, classroom::ClassSession &session, QWidget *parent = nullptr);
 
     void showState();
 
@@ -28,6 +32,7 @@ private:
     void bbPasswordClick();
 
     statistics::Statistics &FStatistics;
+    classroom::ClassSession &FSession;
     QLabel *lbClass;
     QPushButton *bbPassword;
 };

@@ -8,7 +8,7 @@ extern "C" Q_DECL_EXPORT const char paltsekhod_statistics_module_version[] =
 
 // What the program looks up in the module by name; its type is statistics::MakeWindowHost.
 extern "C" Q_DECL_EXPORT statistics::WindowHost *paltsekhod_make_statistics_window_host(
-    statistics::Statistics &statistics, QWidget *mainWindow)
+    const statistics::WindowContext &context)
 {
-    return new statisticswindow::StatisticsWindowHost(statistics, mainWindow);
+    return new statisticswindow::StatisticsWindowHost(context);
 }

@@ -2,6 +2,7 @@
 
 #include "AtomicWrite.h"
 #include "ClassLine.h"
+#include "ClassSession.h"
 #include "CompactTabStyle.h"
 #include "Csv.h"
 #include "History.h"
@@ -231,10 +232,11 @@ QTableWidgetItem *masteryCell(const KeyMastery &key)
 
 } // namespace
 
-StatisticsWindow::StatisticsWindow(Statistics &statistics, QWidget *mainWindow)
+StatisticsWindow::StatisticsWindow(const statistics::WindowContext &context)
     // A dialog-type window: the desktop keeps it above the main window it is transient for.
-    : QWidget(mainWindow, Qt::Dialog)
-    , FStatistics(statistics)
+    : QWidget(context.mainWindow, Qt::Dialog)
+    , FStatistics(context.statistics)
+    , FClassSession(context.classSession)
 {
     setObjectName(QStringLiteral("fmStatistics"));
     setWindowTitle(QStringLiteral("Статистика"));
@@ -254,7 +256,7 @@ StatisticsWindow::StatisticsWindow(Statistics &statistics, QWidget *mainWindow)
     connect(&FStatistics, &Statistics::exerciseChanged, this, whileShown(&StatisticsWindow::showExercise));
     connect(&FStatistics, &Statistics::stateChanged, this, whileShown(&StatisticsWindow::showState));
     connect(&FStatistics, &Statistics::serverHistoryChanged, this, whileShown(&StatisticsWindow::fillPasses));
-    connect(&FStatistics, &Statistics::classStateChanged, this, whileShown(&StatisticsWindow::showMachines));
+    connect(&FStatistics, &Statistics::classJoinedChanged, this, whileShown(&StatisticsWindow::showMachines));
     connect(&FStatistics, &Statistics::speedTestsChanged, this, whileShown(&StatisticsWindow::fillTests));
 }
 
@@ -550,8 +552,8 @@ void StatisticsWindow::createControls()
     bbClassWindow = new QPushButton(QStringLiteral("Класс…"));
     bbClassWindow->setObjectName(QStringLiteral("bbClassWindow"));
     bbClassWindow->setToolTip(QStringLiteral("Окно учителя: классы и успехи учеников"));
-    connect(bbClassWindow, &QPushButton::clicked, &FStatistics, &Statistics::requestClassWindow);
-    FClassLine = new ClassLine(FStatistics);
+    connect(bbClassWindow, &QPushButton::clicked, &FClassSession, &classroom::ClassSession::requestClassWindow);
+    FClassLine = new ClassLine(FStatistics, FClassSession);
     bbClose = new QPushButton(QStringLiteral("Закрыть"));
     bbClose->setObjectName(QStringLiteral("bbClose"));
     connect(bbExport, &QPushButton::clicked, this, &StatisticsWindow::bbExportClick);

@@ -2,6 +2,7 @@
 
 #include "Mastery.h"
 #include "Records.h"
+#include "WindowHost.h"
 
 #include <QHash>
 #include <QPointer>
@@ -16,10 +17,6 @@ class QPushButton;
 class QSpinBox;
 class QTableWidget;
 class QTabWidget;
-
-namespace statistics {
-class Statistics;
-}
 
 namespace speedtestwindow {
 class SpeedTestWindow;
@@ -42,7 +39,8 @@ class StatisticsWindow : public QWidget
     Q_OBJECT
 
 public:
-    explicit StatisticsWindow(statistics::Statistics &statistics, QWidget *mainWindow = nullptr);
+    // The window belongs to the context's main window, if any.
+    explicit StatisticsWindow(const statistics::WindowContext &context);
 
     // The key the user pinned on the keyboard for the training; null when none.
     QChar pinnedCharacter() const;
@@ -94,6 +92,7 @@ private:
     void bbClearClick();
 
     statistics::Statistics &FStatistics;
+    classroom::ClassSession &FClassSession;
     // The exercise whose passes were last shown, to tell when the current one changed.
     QString FShownExercise;
 

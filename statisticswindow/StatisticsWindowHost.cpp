@@ -13,10 +13,9 @@
 
 namespace statisticswindow {
 
-StatisticsWindowHost::StatisticsWindowHost(statistics::Statistics &statistics, QWidget *mainWindow)
-    : QObject(mainWindow)
-    , m_statistics(statistics)
-    , m_mainWindow(mainWindow)
+StatisticsWindowHost::StatisticsWindowHost(const statistics::WindowContext &context)
+    : QObject(context.mainWindow)
+    , m_context(context)
 {}
 
 StatisticsWindowHost::~StatisticsWindowHost()
@@ -32,15 +31,15 @@ StatisticsWindow *StatisticsWindowHost::window() const
 void StatisticsWindowHost::show()
 {
     if (!m_window) {
-        m_window = new StatisticsWindow(m_statistics, m_mainWindow);
-        const QByteArray geometry = m_statistics.windowGeometry();
+        m_window = new StatisticsWindow(m_context);
+        const QByteArray geometry = m_context.statistics.windowGeometry();
         if (geometry.isEmpty() || !m_window->restoreGeometry(geometry))
             placeBesideMainWindow();
     }
     // The window takes the colour the user chose for the main window.
-    if (m_mainWindow) {
+    if (m_context.mainWindow) {
         QPalette palette = m_window->palette();
-        palette.setColor(QPalette::Window, m_mainWindow->palette().color(QPalette::Window));
+        palette.setColor(QPalette::Window, m_context.mainWindow->palette().color(QPalette::Window));
         m_window->setPalette(palette);
     }
     m_window->show();
@@ -97,19 +96,19 @@ QVector<QRect> partsKeptInView(const QWidget *mainWindow, const QRect &screen)
 void StatisticsWindowHost::placeBesideMainWindow()
 {
     m_window->resize(m_window->sizeHint());
-    if (!m_mainWindow)
+    if (!m_context.mainWindow)
         return;
-    const QRect main = m_mainWindow->frameGeometry();
+    const QRect main = m_context.mainWindow->frameGeometry();
     const QScreen *screen = QGuiApplication::screenAt(main.center());
     if (!screen)
-        screen = m_mainWindow->screen();
+        screen = m_context.mainWindow->screen();
     // The frame is not known before the first showing; the main window's is a fair guess.
-    const QSize frame = main.size() - m_mainWindow->size();
+    const QSize frame = main.size() - m_context.mainWindow->size();
     const FirstPlacement placed = placeFirst(m_window->size() + frame, m_window->minimumSizeHint() + frame, main,
-                                             partsKeptInView(m_mainWindow, screen->geometry()),
+                                             partsKeptInView(m_context.mainWindow, screen->geometry()),
                                              screen->availableGeometry());
     if (placed.mainWindow.topLeft() != main.topLeft())
-        m_mainWindow->move(placed.mainWindow.topLeft());
+        m_context.mainWindow->move(placed.mainWindow.topLeft());
     m_window->resize(placed.window.size() - frame);
     m_window->move(placed.window.topLeft());
 }

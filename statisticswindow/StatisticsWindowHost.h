@@ -5,12 +5,6 @@
 #include <QObject>
 #include <QPointer>
 
-class QWidget;
-
-namespace statistics {
-class Statistics;
-}
-
 namespace statisticswindow {
 
 class StatisticsWindow;
@@ -23,7 +17,7 @@ class StatisticsWindowHost : public QObject, public statistics::WindowHost
     Q_OBJECT
 
 public:
-    StatisticsWindowHost(statistics::Statistics &statistics, QWidget *mainWindow);
+    explicit StatisticsWindowHost(const statistics::WindowContext &context);
     ~StatisticsWindowHost() override;
 
     void show() override;
@@ -33,8 +27,7 @@ public:
 private:
     void placeBesideMainWindow();
 
-    statistics::Statistics &m_statistics;
-    QWidget *m_mainWindow;
+    statistics::WindowContext m_context;
     QPointer<StatisticsWindow> m_window;
 };
 

@@ -4,9 +4,9 @@
 #include "TestSupport.h"
 #include "WindowFixture.h"
 
+#include <QFileInfo>
 #include <QPointer>
 #include <QWindow>
-#include <QFileInfo>
 #include <QtTest>
 
 #include <functional>
@@ -45,7 +45,6 @@ private slots:
 
 private:
     TfmAbout *openAbout();
-
 };
 
 void TstAbout::init()
@@ -168,8 +167,11 @@ void TstAbout::everyTextIsFullyVisible()
     const QSize needed = label->fontMetrics().size(Qt::TextSingleLine, label->text());
     QVERIFY2(label->width() >= needed.width() && label->height() >= needed.height(),
              qPrintable(QStringLiteral("%1 needs %2×%3, has %4×%5")
-                            .arg(name).arg(needed.width()).arg(needed.height())
-                            .arg(label->width()).arg(label->height())));
+                            .arg(name)
+                            .arg(needed.width())
+                            .arg(needed.height())
+                            .arg(label->width())
+                            .arg(label->height())));
     // Inside the panel's bevels, and clear of the close button.
     QVERIFY(about->Panel1->contentsRect().contains(label->geometry()));
     QVERIFY(!label->geometry().intersects(about->bbClose->geometry()));
@@ -190,9 +192,8 @@ void TstAbout::closingGivesTheMainWindowBack_data()
 {
     QTest::addColumn<CloseAction>("closeAbout");
 
-    QTest::newRow("Закрыть clicked") << CloseAction([](TfmAbout *about) {
-        QTest::mouseClick(about->bbClose, Qt::LeftButton);
-    });
+    QTest::newRow("Закрыть clicked") << CloseAction(
+        [](TfmAbout *about) { QTest::mouseClick(about->bbClose, Qt::LeftButton); });
     QTest::newRow("Закрыть pressed with the keyboard") << CloseAction([](TfmAbout *about) {
         QVERIFY(waitForFocusWindow(about));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);

@@ -2,6 +2,7 @@
 #include "Application.h"
 #include "Assignment.h"
 #include "ClassCommandLine.h"
+#include "ClassSession.h"
 #include "ClassTable.h"
 #include "ClassUpload.h"
 #include "ClassWorker.h"
@@ -57,7 +58,7 @@ enum class Expected { Allowed, Denied, NoRows };
 PostgresServer *g_server = nullptr;
 
 // The statistics window is never asked for here.
-statistics::WindowHost *noStatisticsWindow(statistics::Statistics &, QWidget &, QString &error)
+statistics::WindowHost *noStatisticsWindow(const statistics::WindowContext &, QString &error)
 {
     error = QStringLiteral("no statistics window here");
     return nullptr;
@@ -1628,6 +1629,7 @@ void TstClassroom::twoStudentsTypeAndTheTeacherSeesBoth()
         std::unique_ptr<TemporaryProgramDirectory> folder;
         std::unique_ptr<TfmMain> window;
         std::unique_ptr<statistics::Statistics> statistics;
+        std::unique_ptr<classroom::ClassSession> session;
         std::unique_ptr<Uploader> uploader;
     };
     std::vector<Copy> copies;
@@ -1654,8 +1656,9 @@ void TstClassroom::twoStudentsTypeAndTheTeacherSeesBoth()
         copy.statistics = std::make_unique<statistics::Statistics>(
             copy.folder->path(),
             [at = QDateTime::currentMSecsSinceEpoch() - 10 * 60 * 1000]() mutable { return at += 200; });
-        connectStatistics(*copy.window, *copy.statistics, noStatisticsWindow);
-        copy.uploader = startClassUpload(context.settingsPath, *copy.statistics);
+        copy.session = std::make_unique<classroom::ClassSession>();
+        connectStatistics(*copy.window, *copy.statistics, *copy.session, noStatisticsWindow);
+        copy.uploader = startClassUpload(context.settingsPath, *copy.statistics, *copy.session);
         QVERIFY(copy.uploader);
         QSignalSpy opened(copy.statistics.get(), &statistics::Statistics::databaseOpened);
         copy.window->show();

@@ -4,6 +4,7 @@
 #include "ClassDownload.h"
 #include "ClassLine.h"
 #include "ClassMembership.h"
+#include "ClassSession.h"
 #include "ClassTable.h"
 #include "ClassUpload.h"
 #include "ClassWindow.h"
@@ -191,14 +192,15 @@ void TstClassWindow::notJoinedShowsNoClassLine()
 {
     TemporaryProgramDirectory folder;
     statistics::Statistics statistics(folder.path());
-    QVERIFY(!startClassUpload(folder.filePath(QStringLiteral("Settings.ini")), statistics));
-    statisticswindow::StatisticsWindow window(statistics);
+    classroom::ClassSession session;
+    QVERIFY(!startClassUpload(folder.filePath(QStringLiteral("Settings.ini")), statistics, session));
+    statisticswindow::StatisticsWindow window({statistics, session});
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(!window.classLine()->isVisible());
     QVERIFY(!window.findChild<QComboBox *>(QStringLiteral("cbMachines"))->isVisible());
-    // The teacher's window is asked for through the statistics, which the program answers.
-    QSignalSpy asked(&statistics, &statistics::Statistics::classWindowRequested);
+    // The teacher's window is asked for through the class session, which the program answers.
+    QSignalSpy asked(&session, &classroom::ClassSession::classWindowRequested);
     QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("bbClassWindow")), Qt::LeftButton);
     QCOMPARE(asked.count(), 1);
 }
@@ -226,12 +228,13 @@ void TstClassWindow::refusedServerIsSaid()
         file.write("[Class]\r\nServer=" + server + "\r\n");
     }
     statistics::Statistics statistics(folder.path());
+    classroom::ClassSession session;
     QString error;
-    QVERIFY(!startClassUpload(settingsPath, statistics, &error));
+    QVERIFY(!startClassUpload(settingsPath, statistics, session, &error));
     QVERIFY2(error.contains(QStringLiteral("Адрес сервера класса")) && error.contains(words), qPrintable(error));
     QVERIFY(error.size() < 2000);
     QVERIFY(statistics.isClassJoined());
-    statisticswindow::StatisticsWindow window(statistics);
+    statisticswindow::StatisticsWindow window({statistics, session});
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(window.classLine()->isVisible());
@@ -261,11 +264,12 @@ void TstClassWindow::refusedPasswordIsAskedForAndUsed()
     qputenv("PGPASSWORD", "not-the-password");
     statistics::Statistics statistics(folder.path());
     QMap<QString, QString> kept;
+    classroom::ClassSession session;
     const std::unique_ptr<Uploader> uploader = startClassUpload(
-        settingsPath, statistics, nullptr,
+        settingsPath, statistics, session, nullptr,
         [&kept](const QString &key, const QString &password) { kept.insert(key, password); });
     QVERIFY(uploader);
-    statisticswindow::StatisticsWindow window(statistics);
+    statisticswindow::StatisticsWindow window({statistics, session});
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     statisticswindow::ClassLine *line = window.classLine();
@@ -594,10 +598,11 @@ void TstClassWindow::assignmentComesFirstAndAllMachinesAreShown()
     QVERIFY(classmembership::save(settingsPath, *parseServerUri(uri(student)).address).isEmpty());
     qputenv("PGPASSWORD", m_passwords[student].toUtf8());
     statistics::Statistics statistics(folder.path());
-    const std::unique_ptr<Uploader> uploader = startClassUpload(settingsPath, statistics, nullptr,
+    classroom::ClassSession session;
+    const std::unique_ptr<Uploader> uploader = startClassUpload(settingsPath, statistics, session, nullptr,
                                                                 [](const QString &, const QString &) {});
     QVERIFY(uploader);
-    statisticswindow::StatisticsWindow window(statistics);
+    statisticswindow::StatisticsWindow window({statistics, session});
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     statistics.openDatabase();

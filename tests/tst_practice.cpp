@@ -1,3 +1,4 @@
+#include "About.h"
 #include "Add.h"
 #include "Application.h"
 #include "Beep.h"
@@ -415,6 +416,42 @@ int roomForText(const QWidget *control)
     return control->contentsRect().width();
 }
 
+// Checks that every visible control of the window with a text shows it whole, in the face given,
+// inside the window; returns how many there are.
+int checkTextsWhole(const QWidget &window, const QString &family)
+{
+    int controls = 0;
+    for (QWidget *control : window.findChildren<QWidget *>()) {
+        QString text;
+        if (auto *button = qobject_cast<QAbstractButton *>(control))
+            text = button->text();
+        else if (auto *label = qobject_cast<QLabel *>(control))
+            text = label->textFormat() == Qt::PlainText || !Qt::mightBeRichText(label->text()) ? label->text()
+                                                                                               : QString();
+        else if (auto *group = qobject_cast<QGroupBox *>(control))
+            text = group->title();
+        if (text.isEmpty() || !control->isVisible() || control->parentWidget()->inherits("QAbstractSpinBox"))
+            continue;
+        ++controls;
+        [&] {
+            QCOMPARE(QFontInfo(control->font()).family(), family);
+            // The widest line of a text of several.
+            int textWidth = 0;
+            for (const QString &line : text.split(u'\n'))
+                textWidth = qMax(textWidth, control->fontMetrics().horizontalAdvance(line));
+            QVERIFY2(textWidth <= roomForText(control), qPrintable(QStringLiteral("%1 \"%2\": %3 px of text in %4 px")
+                                                                       .arg(control->objectName(), text)
+                                                                       .arg(textWidth)
+                                                                       .arg(roomForText(control))));
+            QVERIFY2(window.rect().contains(QRect(control->mapTo(&window, QPoint()), control->size())),
+                     qPrintable(control->objectName()));
+        }();
+        if (QTest::currentTestFailed())
+            return -1;
+    }
+    return controls;
+}
+
 } // namespace
 
 void TstPractice::errorCountIsShownWhole_data()
@@ -465,28 +502,21 @@ void TstPractice::controlsShowTheirTextsWhole()
     m_dir->writeFile(QStringLiteral("courent.txt"), "абв\r\n");
     TfmMain &window = openWindow();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    int controls = 0;
-    for (QWidget *control : window.findChildren<QWidget *>()) {
-        QString text;
-        if (auto *button = qobject_cast<QAbstractButton *>(control))
-            text = button->text();
-        else if (auto *label = qobject_cast<QLabel *>(control))
-            text = label->text();
-        else if (auto *group = qobject_cast<QGroupBox *>(control))
-            text = group->title();
-        if (text.isEmpty() || !control->isVisible())
-            continue;
-        ++controls;
-        QCOMPARE(QFontInfo(control->font()).family(), standIn.family());
-        const int textWidth = control->fontMetrics().horizontalAdvance(text);
-        QVERIFY2(textWidth <= roomForText(control), qPrintable(QStringLiteral("%1 \"%2\": %3 px of text in %4 px")
-                                                                   .arg(control->objectName(), text)
-                                                                   .arg(textWidth)
-                                                                   .arg(roomForText(control))));
-        QVERIFY2(window.rect().contains(control->geometry()), qPrintable(control->objectName()));
-    }
     // Ten buttons, two check boxes, two radio buttons, the group and five labels.
-    QCOMPARE(controls, 20);
+    QCOMPARE(checkTextsWhole(window, standIn.family()), 20);
+
+    // The editor and the About box name the same face.
+    window.bbAdd->click();
+    QVERIFY(fmAdd);
+    QVERIFY(QTest::qWaitForWindowExposed(fmAdd));
+    QVERIFY(checkTextsWhole(*fmAdd, standIn.family()) > 5);
+    fmAdd->close();
+    QTRY_VERIFY(window.isEnabled());
+    window.bbAbout->click();
+    QVERIFY(fmAbout);
+    QVERIFY(QTest::qWaitForWindowExposed(fmAbout));
+    QVERIFY(checkTextsWhole(*fmAbout, standIn.family()) > 2);
+    fmAbout->close();
 }
 
 void TstPractice::screenReaderReadsTheErrorCount()

@@ -1,4 +1,5 @@
 // The speed test's window, driven with keys at known times.
+#include "ClassSession.h"
 #include "ColorValue.h"
 #include "InputField.h"
 #include "LineView.h"
@@ -63,6 +64,8 @@ private:
 
     std::unique_ptr<TemporaryProgramDirectory> m_dir;
     std::unique_ptr<ModalAnswerer> m_answers;
+    // Outlives the main window, whose statistics window shows it.
+    classroom::ClassSession m_classSession;
     std::unique_ptr<TfmMain> m_main;
     std::unique_ptr<Statistics> m_stats;
     SpeedTestWindow *m_window = nullptr;
@@ -141,7 +144,7 @@ QVector<QStringList> TstSpeedTestWindow::minuteRows() const
 
 void TstSpeedTestWindow::opensFromTheStatisticsWindow()
 {
-    auto *host = new statisticswindow::StatisticsWindowHost(*m_stats, m_main.get());
+    auto *host = new statisticswindow::StatisticsWindowHost({*m_stats, m_classSession, m_main.get()});
     host->show();
     statisticswindow::StatisticsWindow *statisticsWindow = host->window();
     QVERIFY(QTest::qWaitForWindowExposed(statisticsWindow));
@@ -343,7 +346,7 @@ void TstSpeedTestWindow::resultIsKeptAndListed()
     QCOMPARE(again.speedTests()[0].perMinute, (QVector<speedtest::MinuteFigures>{{30, 0}}));
     QVERIFY(again.speedTests()[0].seed != again.speedTests()[1].seed);
 
-    auto *host = new statisticswindow::StatisticsWindowHost(again, m_main.get());
+    auto *host = new statisticswindow::StatisticsWindowHost({again, m_classSession, m_main.get()});
     host->show();
     auto *tests = host->window()->findChild<QTableWidget *>(QStringLiteral("tbTests"));
     QCOMPARE(tests->rowCount(), 4);

@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "ClassSession.h"
 #include "ExerciseFile.h"
 #include "KeyboardView.h"
 #include "Main.h"
@@ -40,6 +41,7 @@ private:
     statistics::Statistics &follow(TfmMain &window, statistics::Clock clock = statistics::systemClock());
     void type(const QString &text) { typeText(m_window->edInput, text); }
 
+    classroom::ClassSession m_classSession;
     std::unique_ptr<statistics::Statistics> m_statistics;
     // Owned by the main window.
     statisticswindow::StatisticsWindowHost *m_host = nullptr;
@@ -56,9 +58,9 @@ statistics::Statistics &TstStatisticsLink::follow(TfmMain &window, statistics::C
 {
     m_statistics = std::make_unique<statistics::Statistics>(m_dir->path(), std::move(clock));
     // The window linked in, as the tests drive it; the program loads the same from its module.
-    connectStatistics(window, *m_statistics,
-                      [this](statistics::Statistics &statistics, QWidget &mainWindow, QString &) {
-                          m_host = new statisticswindow::StatisticsWindowHost(statistics, &mainWindow);
+    connectStatistics(window, *m_statistics, m_classSession,
+                      [this](const statistics::WindowContext &context, QString &) {
+                          m_host = new statisticswindow::StatisticsWindowHost(context);
                           return m_host;
                       });
     return *m_statistics;

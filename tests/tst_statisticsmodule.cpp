@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "ClassSession.h"
 #include "Main.h"
 #include "ModuleStamp.h"
 #include "Statistics.h"
@@ -33,6 +34,7 @@ private slots:
 private:
     TfmMain &openFollowed(const QString &moduleDirectory);
 
+    classroom::ClassSession m_classSession;
     std::unique_ptr<statistics::Statistics> m_statistics;
 };
 
@@ -76,7 +78,7 @@ TfmMain &TstStatisticsModule::openFollowed(const QString &moduleDirectory)
 {
     TfmMain &window = openWindow({QStringLiteral("аб"), QStringLiteral("в")});
     m_statistics = std::make_unique<statistics::Statistics>(m_dir->path());
-    connectStatistics(window, *m_statistics, statisticsWindowFromModule(moduleDirectory));
+    connectStatistics(window, *m_statistics, m_classSession, statisticsWindowFromModule(moduleDirectory));
     return window;
 }
 

@@ -1,11 +1,15 @@
 #include "Statistics.h"
 
 #include <QDir>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <unistd.h>
 
 #include <memory>
 
@@ -63,10 +67,11 @@ private slots:
     void cleanup();
 
     void linesWaitForTheFileAndAreWrittenAfter();
+    void linesWaitForRoomOnAFullDisk();
     void closeWaitsOnlySoLong();
 
 private:
-    void open(int busyTimeoutMs);
+    void open(int busyTimeoutMs, const QString &folder = QString());
     void typeLines(int count);
     QString path() const { return m_dir->filePath(QStringLiteral("statistics.sqlite")); }
 
@@ -80,9 +85,9 @@ void TstStatisticsStore::init()
     QVERIFY(m_dir->isValid());
 }
 
-void TstStatisticsStore::open(int busyTimeoutMs)
+void TstStatisticsStore::open(int busyTimeoutMs, const QString &folder)
 {
-    m_statistics = std::make_unique<Statistics>(m_dir->path() + QLatin1Char('/'));
+    m_statistics = std::make_unique<Statistics>((folder.isEmpty() ? m_dir->path() : folder) + QLatin1Char('/'));
     m_statistics->setBusyTimeout(busyTimeoutMs);
     QSignalSpy opened(m_statistics.get(), &Statistics::databaseOpened);
     m_statistics->openDatabase();
@@ -136,6 +141,47 @@ void TstStatisticsStore::linesWaitForTheFileAndAreWrittenAfter()
     QCOMPARE(rowsIn(path(), QStringLiteral("lines")), 10);
 }
 
+// A small disk of its own, filled up: the lines finished meanwhile reach the file once there is
+// room again.
+void TstStatisticsStore::linesWaitForRoomOnAFullDisk()
+{
+    const QString disk = m_dir->filePath(QStringLiteral("disk"));
+    QVERIFY(QDir().mkpath(disk));
+    if (::geteuid() != 0
+        || QProcess::execute(QStringLiteral("mount"),
+                             {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                              QStringLiteral("size=8m"), QStringLiteral("tmpfs"), disk})
+               != 0)
+        QSKIP("A small disk cannot be mounted here (it takes root): not tried");
+    const auto unmount = qScopeGuard([&] {
+        m_statistics.reset();
+        QProcess::execute(QStringLiteral("umount"), {disk});
+    });
+    open(50, disk);
+    QSignalSpy failed(m_statistics.get(), &Statistics::recordingFailed);
+    QSignalSpy resumed(m_statistics.get(), &Statistics::recordingResumed);
+    typeLines(2);
+    m_statistics->waitForWrites();
+    const QString path = QDir(disk).filePath(QStringLiteral("statistics.sqlite"));
+    QCOMPARE(rowsIn(path, QStringLiteral("lines")), 2);
+    {
+        QFile filler(QDir(disk).filePath(QStringLiteral("filler")));
+        QVERIFY(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'f');
+        while (filler.write(block) == block.size() && filler.flush()) {}
+    }
+    // Each needs pages the disk no longer has.
+    typeLines(20);
+    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 20000);
+    QVERIFY2(failed.first().first().toString().contains(QStringLiteral("не помещается на диск")),
+             qPrintable(failed.first().first().toString()));
+    QVERIFY(QFile::remove(QDir(disk).filePath(QStringLiteral("filler"))));
+    // Said back once everything kept is in the file.
+    QTRY_COMPARE_WITH_TIMEOUT(resumed.size(), 1, 20000);
+    QCOMPARE(rowsIn(path, QStringLiteral("lines")), 22);
+    QCOMPARE(failed.size(), 1);
+}
+
 // A file held for ever does not hold the close: it gives up and says what it did not write.
 void TstStatisticsStore::closeWaitsOnlySoLong()
 {
@@ -146,11 +192,14 @@ void TstStatisticsStore::closeWaitsOnlySoLong()
     QVERIFY(holder.isHolding());
     typeLines(3);
     m_statistics->passCompleted(0);
+    QSignalSpy failed(m_statistics.get(), &Statistics::recordingFailed);
     const QString lost = m_statistics->finishWrites(200);
     QVERIFY2(lost.contains(QStringLiteral("Не записано строк: 3, проходов: 1.")), qPrintable(lost));
     QVERIFY2(lost.contains(QDir::toNativeSeparators(path())), qPrintable(lost));
-    // Nothing more is recorded, and nothing waits.
+    // Nothing more is recorded, nothing waits, and the failures of the close are said only here.
     typeLines(1);
+    QTest::qWait(50);
+    QCOMPARE(failed.size(), 0);
     m_statistics.reset();
 }
 

@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "ClassSession.h"
 #include "ColorValue.h"
 #include "EvdevKeys.h"
 #include "KeyboardView.h"
@@ -209,6 +210,8 @@ private:
 
     std::unique_ptr<TemporaryProgramDirectory> m_dir;
     std::unique_ptr<ModalAnswerer> m_answers;
+    // Outlives the main window, whose statistics window shows it.
+    classroom::ClassSession m_classSession;
     std::unique_ptr<TfmMain> m_main;
     std::unique_ptr<Statistics> m_stats;
     // Owned by the main window.
@@ -243,7 +246,7 @@ Statistics &TstStatisticsWindow::openStatistics()
     delete m_host;
     m_stats.reset();
     m_stats = std::make_unique<Statistics>(m_dir->path(), [this] { return m_now; });
-    m_host = new StatisticsWindowHost(*m_stats, m_main.get());
+    m_host = new StatisticsWindowHost({*m_stats, m_classSession, m_main.get()});
     m_stats->setBusyTimeout(100);
     QSignalSpy opened(m_stats.get(), &Statistics::databaseOpened);
     m_stats->openDatabase();
@@ -705,7 +708,7 @@ void TstStatisticsWindow::typedBeforeTheFileOpensIsKept()
     m_now += 60000;
     delete m_host;
     m_stats = std::make_unique<Statistics>(m_dir->path(), [this] { return m_now; });
-    m_host = new StatisticsWindowHost(*m_stats, m_main.get());
+    m_host = new StatisticsWindowHost({*m_stats, m_classSession, m_main.get()});
     // A pass and a miss before the file is read; then what the file holds comes first.
     m_stats->exerciseReplaced(QStringLiteral("/b.rtf"));
     m_stats->keyChecked(u'ж', u'э', false);

@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "ClassSession.h"
 #include "Main.h"
 #include "Statistics.h"
 #include "StatisticsWindow.h"
@@ -164,7 +165,8 @@ void TstWindowPlacement::firstPlaceLeavesThePracticeInView()
     QTRY_VERIFY(screen.contains(main.frameGeometry().center()));
 
     Statistics stats(dir.path());
-    auto *host = new StatisticsWindowHost(stats, &main);
+    classroom::ClassSession session;
+    auto *host = new StatisticsWindowHost({stats, session, &main});
     host->show();
     StatisticsWindow *window = host->window();
     QVERIFY(window);
@@ -207,7 +209,8 @@ void TstWindowPlacement::chosenPlaceIsKept()
     {
         Statistics stats(dir.path());
         QVERIFY(openFile(stats));
-        StatisticsWindowHost host(stats, &main);
+        classroom::ClassSession session;
+        StatisticsWindowHost host({stats, session, &main});
         host.show();
         host.window()->setGeometry(chosen);
         QTRY_COMPARE(host.window()->geometry(), chosen);
@@ -218,7 +221,8 @@ void TstWindowPlacement::chosenPlaceIsKept()
     }
     Statistics stats(dir.path());
     QVERIFY(openFile(stats));
-    StatisticsWindowHost host(stats, &main);
+    classroom::ClassSession session;
+    StatisticsWindowHost host({stats, session, &main});
     QVERIFY(!stats.windowGeometry().isEmpty());
     host.show();
     QVERIFY(QTest::qWaitForWindowExposed(host.window()));

@@ -170,13 +170,14 @@ void BackgroundStore::writeKept()
         const DatabaseResult result = record.test     ? m_database->recordSpeedTest(*record.test)
                                       : record.isPass ? m_database->recordPass(record.pass)
                                                       : m_database->recordLine(record.line);
-        report(result);
         if (!result.ok()) {
+            report(result);
             if (!m_stop && m_retry)
                 m_retry->start();
             return;
         }
         m_unwritten.pop_front();
+        report(result);
         if (++m_sinceCheckpoint >= CheckpointEvery) {
             m_sinceCheckpoint = 0;
             m_checkpointer.request();
@@ -215,11 +216,16 @@ void BackgroundStore::report(const DatabaseResult &result)
 {
     if (!result.ok()) {
         m_lastError = result.error();
+        m_failing = true;
         emit writeFailed(result.error());
-    } else if (m_failing) {
+        return;
+    }
+    // Only once all that was kept is written: on a disk nearly full a small write may pass
+    // between two that do not.
+    if (m_failing && m_unwritten.empty()) {
+        m_failing = false;
         emit writesResumed();
     }
-    m_failing = !result.ok();
 }
 
 void BackgroundStore::waitUntilIdle()

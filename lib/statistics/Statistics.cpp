@@ -75,7 +75,8 @@ Statistics::Statistics(const QString &programDirectory, Clock clock, QObject *pa
 {
     connect(m_store, &BackgroundStore::writeFailed, this, [this](const QString &error) {
         setProblem(error);
-        if (!m_writesFailing) {
+        // What the close could not write is said by finishWrites(), once.
+        if (!m_writesFailing && !m_finished) {
             m_writesFailing = true;
             emit recordingFailed(error);
         }
@@ -84,7 +85,7 @@ Statistics::Statistics(const QString &programDirectory, Clock clock, QObject *pa
     // The message says how things are now: the full disk has room again, say.
     connect(m_store, &BackgroundStore::writesResumed, this, [this] {
         setProblem(QString());
-        if (m_writesFailing) {
+        if (m_writesFailing && !m_finished) {
             m_writesFailing = false;
             emit recordingResumed();
         }
@@ -404,27 +405,7 @@ void Statistics::setClassJoined(bool joined)
     // Before the file is open too: the store does its work in order.
     m_store->setQueueingForClass(joined);
     m_classJoined = joined;
-    emit classStateChanged();
-}
-
-void Statistics::setClassState(const QString &line, bool passwordWanted)
-{
-    if (line == m_classLine && passwordWanted == m_classPasswordWanted)
-        return;
-    m_classLine = line;
-    m_classPasswordWanted = passwordWanted;
-    emit classStateChanged();
-}
-
-void Statistics::enterClassPassword(const QString &password)
-{
-    if (!password.isEmpty())
-        emit classPasswordEntered(password);
-}
-
-void Statistics::requestClassWindow()
-{
-    emit classWindowRequested();
+    emit classJoinedChanged();
 }
 
 void Statistics::setClassAssignment(const ClassAssignment &assignment)
@@ -448,6 +429,7 @@ void Statistics::waitForWrites()
 
 QString Statistics::finishWrites(int timeoutMs)
 {
+    m_finished = true;
     m_recording = false;
     m_pendingWrites.clear();
     return m_store->finish(timeoutMs);

@@ -146,16 +146,6 @@ public:
     // The login of the copy joined to a class; empty otherwise.
     QString classLogin() const { return m_classLogin; }
     void setClassLogin(const QString &login) { m_classLogin = login; }
-    // The class's state in one line, as the uploader last reported it; empty before its first
-    // report. The statistics hold it so that the window, shown or not, has one place to read.
-    QString classLine() const { return m_classLine; }
-    // The server refused the password or asked for one: the user may type it.
-    bool classPasswordWanted() const { return m_classPasswordWanted; }
-    void setClassState(const QString &line, bool passwordWanted);
-    // The password the user typed for the class's server; passed on, never kept here.
-    void enterClassPassword(const QString &password);
-    // The teacher's class window was asked for.
-    void requestClassWindow();
     // The teacher's assignment, first in the path while set; "Начать" offers it until met.
     void setClassAssignment(const ClassAssignment &assignment);
     ClassAssignment classAssignment() const { return m_classAssignment; }
@@ -175,10 +165,8 @@ signals:
     void exerciseFileOffered(const QString &path);
     // A line or a pass was put in the outbox for the class's server.
     void classRecordQueued();
-    // The class's line or whether a password is wanted changed.
-    void classStateChanged();
-    void classPasswordEntered(const QString &password);
-    void classWindowRequested();
+    // The copy was joined to a class or left it.
+    void classJoinedChanged();
     void serverHistoryChanged();
     // The practised layout's words are read: a training exercise is made without waiting.
     void trainingReady();
@@ -222,12 +210,12 @@ private:
     int m_busyTimeoutMs = DefaultBusyTimeoutMs;
     QString m_problem;
     bool m_writesFailing = false;
+    // finishWrites() was called: nothing more is recorded or said.
+    bool m_finished = false;
     bool m_classJoined = false;
     QString m_classLogin;
     QVector<speedtest::TestResult> m_speedTests;
     speedtest::TestTargets m_testTargets;
-    QString m_classLine;
-    bool m_classPasswordWanted = false;
     ClassAssignment m_classAssignment;
     QVector<PassRecord> m_serverPasses;
     QByteArray m_geometry;

@@ -2,6 +2,10 @@
 
 class QWidget;
 
+namespace classroom {
+class ClassSession;
+}
+
 namespace statistics {
 
 class Statistics;
@@ -17,9 +21,19 @@ public:
     virtual void show() = 0;
 };
 
+// What the program hands the window: all of it the program's own, living as long as the main
+// window. The class is named only here, so that the statistics need not know it.
+struct WindowContext
+{
+    Statistics &statistics;
+    // Whether joined or not: a copy that is not shows no class line.
+    classroom::ClassSession &classSession;
+    QWidget *mainWindow = nullptr;
+};
+
 // The module's one entry point. The host it makes belongs to the main window, whose QObject
 // child it is.
-using MakeWindowHost = WindowHost *(*)(Statistics &statistics, QWidget *mainWindow);
+using MakeWindowHost = WindowHost *(*)(const WindowContext &context);
 inline constexpr char MakeWindowHostSymbol[] = "paltsekhod_make_statistics_window_host";
 
 } // namespace statistics

@@ -17,6 +17,7 @@ namespace {
 
 // Smaller than this nobody reads it; the text is cut instead.
 constexpr int SmallestPixelSize = 7;
+constexpr qreal PointStep = 0.5;
 
 int contentsWidth(const QAbstractButton *button, QStyle::SubElement element)
 {
@@ -45,11 +46,15 @@ QString textOf(const QWidget *control)
 
 QFont fittingFont(const QFont &font, const QString &text, int width)
 {
+    // In the unit the font was given in: the windows give points.
     QFont fitting = font;
-    int pixels = QFontInfo(font).pixelSize();
-    while (QFontMetrics(fitting).horizontalAdvance(text) > width && pixels > SmallestPixelSize) {
-        --pixels;
-        fitting.setPixelSize(pixels);
+    const bool points = font.pointSizeF() > 0;
+    while (QFontMetrics(fitting).horizontalAdvance(text) > width
+           && QFontInfo(fitting).pixelSize() > SmallestPixelSize) {
+        if (points)
+            fitting.setPointSizeF(fitting.pointSizeF() - PointStep);
+        else
+            fitting.setPixelSize(fitting.pixelSize() - 1);
     }
     return fitting;
 }
@@ -71,10 +76,10 @@ int textRoom(const QWidget *control)
     return 0;
 }
 
-void fitTexts(QWidget *window)
+void fitTexts(QWidget *window, const QList<const QWidget *> &selfSizing)
 {
     for (QWidget *control : window->findChildren<QWidget *>()) {
-        if (qobject_cast<ShadowLabel *>(control))
+        if (qobject_cast<ShadowLabel *>(control) || selfSizing.contains(control))
             continue;
         const QString text = textOf(control);
         if (text.isEmpty())

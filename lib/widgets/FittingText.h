@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QList>
 #include <QString>
 
 class QWidget;
@@ -19,7 +20,8 @@ QFont fittingFont(const QFont &font, const QString &text, int width);
 int textRoom(const QWidget *control);
 
 // Makes the text of every button, label and group box inside the window fit its room. Labels
-// that size themselves to their text are left to do so.
-void fitTexts(QWidget *window);
+// that size themselves to their text are left to do so: the shadowed labels, and the controls
+// named.
+void fitTexts(QWidget *window, const QList<const QWidget *> &selfSizing = {});
 
 } // namespace widgets

@@ -36,8 +36,8 @@ QByteArray quoted(const QString &line)
 
 [[noreturn]] void failRoundTrip(const char *reader, const QStringList &read, const QStringList &again)
 {
-    std::fprintf(stderr, "%s: lines changed by writing them and reading them again (%lld lines, then %lld)\n",
-                 reader, static_cast<long long>(read.size()), static_cast<long long>(again.size()));
+    std::fprintf(stderr, "%s: lines changed by writing them and reading them again (%lld lines, then %lld)\n", reader,
+                 static_cast<long long>(read.size()), static_cast<long long>(again.size()));
     for (qsizetype i = 0; i < qMax(read.size(), again.size()); ++i) {
         const QString before = read.value(i);
         const QString after = again.value(i);

@@ -20,7 +20,8 @@ namespace {
 void check(const char *reader, const exercise::ReadResult &result)
 {
     if (!result.ok() && !result.lines.isEmpty()) {
-        std::fprintf(stderr, "%s: an error came with %lld lines\n", reader, static_cast<long long>(result.lines.size()));
+        std::fprintf(stderr, "%s: an error came with %lld lines\n", reader,
+                     static_cast<long long>(result.lines.size()));
         std::abort();
     }
     if (result.ok() && exercise::parse(exercise::toRtf(result.lines)) != result.lines) {

@@ -3,6 +3,7 @@
 // window shows each time it changes.
 //   killed_typist <program folder with its trailing slash>
 #include "Application.h"
+#include "ClassSession.h"
 #include "Main.h"
 #include "Statistics.h"
 #include "StatisticsLink.h"
@@ -29,7 +30,9 @@ int main(int argc, char *argv[])
     const QString folder = QString::fromLocal8Bit(argv[1]);
     TfmMain window(folder);
     statistics::Statistics statistics(folder);
-    connectStatistics(window, statistics, [](statistics::Statistics &, QWidget &, QString &) { return nullptr; });
+    classroom::ClassSession classSession;
+    connectStatistics(window, statistics, classSession,
+                      [](const statistics::WindowContext &, QString &) { return nullptr; });
     window.show();
     window.reErz->Lines.Assign(QStringList(ExerciseLines, Line));
 

@@ -43,7 +43,8 @@ const QByteArray PackageRelationships =
 
 const QByteArray OdfManifest =
     XmlDeclaration
-    + "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" manifest:version=\"1.3\">"
+    + "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" "
+      "manifest:version=\"1.3\">"
       "<manifest:file-entry manifest:full-path=\"/\" manifest:media-type=\"application/vnd.oasis.opendocument.text\"/>"
       "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>"
       "<manifest:file-entry manifest:full-path=\"styles.xml\" manifest:media-type=\"text/xml\"/>"
@@ -67,8 +68,9 @@ QByteArray zipArchive(const QList<ArchiveEntry> &entries)
     const QList<ArchiveEntry> kept = entries;
     for (const ArchiveEntry &entry : kept) {
         zip_source_t *source = zip_source_buffer(archive, entry.data.constData(), zip_uint64_t(entry.data.size()), 0);
-        const zip_int64_t index = source ? zip_file_add(archive, entry.name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8)
-                                         : -1;
+        const zip_int64_t index = source
+                                      ? zip_file_add(archive, entry.name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8)
+                                      : -1;
         if (index < 0) {
             zip_source_free(source);
             qFatal("Cannot add %s to a test archive", qPrintable(entry.name));
@@ -76,7 +78,7 @@ QByteArray zipArchive(const QList<ArchiveEntry> &entries)
         zip_set_file_compression(archive, zip_uint64_t(index), entry.stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0);
         if (entry.encrypted) {
             const zip_uint16_t method = zip_encryption_method_supported(ZIP_EM_TRAD_PKWARE, 1) ? ZIP_EM_TRAD_PKWARE
-                                                                                                : ZIP_EM_AES_256;
+                                                                                               : ZIP_EM_AES_256;
             if (zip_file_set_encryption(archive, zip_uint64_t(index), method, Password) != 0)
                 qFatal("This libzip cannot encrypt a test archive");
         }
@@ -91,9 +93,10 @@ QByteArray zipArchive(const QList<ArchiveEntry> &entries)
 
 QByteArray wordXml(const QString &body)
 {
-    return XmlDeclaration + QStringLiteral("<w:document %1><w:body>%2<w:sectPr/></w:body></w:document>")
-                                .arg(WordNamespaces, body)
-                                .toUtf8();
+    return XmlDeclaration
+           + QStringLiteral("<w:document %1><w:body>%2<w:sectPr/></w:body></w:document>")
+                 .arg(WordNamespaces, body)
+                 .toUtf8();
 }
 
 QByteArray wordNumberingXml(const QString &content)
@@ -121,16 +124,18 @@ QByteArray wordDocument(const QString &body, const QString &numbering, const QSt
 QByteArray openDocumentContentXml(const QString &body, const QString &automaticStyles)
 {
     return XmlDeclaration
-        + QStringLiteral("<office:document-content %1><office:automatic-styles>%2</office:automatic-styles>"
-                         "<office:body><office:text>%3</office:text></office:body></office:document-content>")
-              .arg(OdfNamespaces, automaticStyles, body)
-              .toUtf8();
+           + QStringLiteral("<office:document-content %1><office:automatic-styles>%2</office:automatic-styles>"
+                            "<office:body><office:text>%3</office:text></office:body></office:document-content>")
+                 .arg(OdfNamespaces, automaticStyles, body)
+                 .toUtf8();
 }
 
 QByteArray openDocumentStylesXml(const QString &content)
 {
     return XmlDeclaration
-        + QStringLiteral("<office:document-styles %1>%2</office:document-styles>").arg(OdfNamespaces, content).toUtf8();
+           + QStringLiteral("<office:document-styles %1>%2</office:document-styles>")
+                 .arg(OdfNamespaces, content)
+                 .toUtf8();
 }
 
 QByteArray openDocumentText(const QString &body, const QString &automaticStyles, const QString &styles)
@@ -144,11 +149,11 @@ QByteArray openDocumentText(const QString &body, const QString &automaticStyles,
 QByteArray flatOpenDocumentText(const QString &body, const QString &automaticStyles)
 {
     return XmlDeclaration
-        + QStringLiteral("<office:document %1 office:mimetype=\"application/vnd.oasis.opendocument.text\">"
-                         "<office:automatic-styles>%2</office:automatic-styles>"
-                         "<office:body><office:text>%3</office:text></office:body></office:document>")
-              .arg(OdfNamespaces, automaticStyles, body)
-              .toUtf8();
+           + QStringLiteral("<office:document %1 office:mimetype=\"application/vnd.oasis.opendocument.text\">"
+                            "<office:automatic-styles>%2</office:automatic-styles>"
+                            "<office:body><office:text>%3</office:text></office:body></office:document>")
+                 .arg(OdfNamespaces, automaticStyles, body)
+                 .toUtf8();
 }
 
 } // namespace testdocs

@@ -8,7 +8,8 @@
 // XML a test gives. No word processor is needed.
 namespace testdocs {
 
-struct ArchiveEntry {
+struct ArchiveEntry
+{
     QString name;
     QByteArray data;
     bool stored = false;    // deflated otherwise

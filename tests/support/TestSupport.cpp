@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -9,10 +10,9 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 #include <QWindow>
-#include <QCloseEvent>
-#include <QTest>
 #include <QtTest/qtestspontaneevent.h>
 
 ModalAnswerer::ModalAnswerer(QObject *parent)
@@ -78,9 +78,8 @@ bool closeFromTheDesktop(QWidget *window)
 
 bool waitForFocusWindow(QWidget *window)
 {
-    return QTest::qWaitFor([window] {
-        return window->windowHandle() && QGuiApplication::focusWindow() == window->windowHandle();
-    });
+    return QTest::qWaitFor(
+        [window] { return window->windowHandle() && QGuiApplication::focusWindow() == window->windowHandle(); });
 }
 
 // Types the path into the dialog's name field, as the user does. selectFile() alone is not
@@ -130,9 +129,15 @@ TemporaryProgramDirectory::TemporaryProgramDirectory()
     QDir(m_dir.path()).mkdir(QStringLiteral("exercises"));
 }
 
-QString TemporaryProgramDirectory::path() const { return m_dir.path() + QLatin1Char('/'); }
+QString TemporaryProgramDirectory::path() const
+{
+    return m_dir.path() + QLatin1Char('/');
+}
 
-QString TemporaryProgramDirectory::filePath(const QString &name) const { return path() + name; }
+QString TemporaryProgramDirectory::filePath(const QString &name) const
+{
+    return path() + name;
+}
 
 void TemporaryProgramDirectory::writeFile(const QString &name, const QByteArray &bytes) const
 {

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
+
 #include <functional>
 
 // Answers the modal boxes and dialogs that open while it lives, as a user would: message boxes

@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 
 #include <QStringList>
+
 #include <memory>
 
 class TfmMain;
