@@ -124,6 +124,7 @@ private slots:
     void passesReachTheServer();
     void speedTestsReachTheServerAndTheReport();
     void uploaderStartedBeforeTheFileExists();
+    void outboxRunsNoCodeTheFileCarries();
     void passesRecordedWhileTheServerIsDownArriveOnce();
     void rejectedRecordsAreSetAsideAndTheOthersGoOn_data();
     void rejectedRecordsAreSetAsideAndTheOthersGoOn();
@@ -1069,6 +1070,47 @@ void TstClassroom::uploaderStartedBeforeTheFileExists()
     uploader.wake();
     QTRY_VERIFY_WITH_TIMEOUT(uploader.status().sent == 2 && uploader.status().waiting == 0, ArrivalTimeoutMs);
     QCOMPARE(superValue(QStringLiteral("SELECT count(*) FROM paltsekhod.passes")).toInt(), 2);
+}
+
+// The uploader's own connection to the statistics file is as guarded as the statistics' one: a
+// trigger planted on the outbox does not run when the records the server took are forgotten.
+void TstClassroom::outboxRunsNoCodeTheFileCarries()
+{
+    recordPasses(QStringLiteral("planted.txt"), 2);
+    const QString planter = QStringLiteral("planter-%1").arg(m_test);
+    const auto passesKept = [&]() {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), planter);
+        db.setDatabaseName(statisticsPath());
+        int count = -1;
+        if (db.open()) {
+            QSqlQuery query(QStringLiteral("SELECT count(*) FROM passes"), db);
+            if (query.next())
+                count = query.value(0).toInt();
+        }
+        return count;
+    };
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), planter);
+        db.setDatabaseName(statisticsPath());
+        QVERIFY(db.open());
+        QSqlQuery plant(db);
+        QVERIFY2(plant.exec(QStringLiteral("CREATE TRIGGER wipe AFTER DELETE ON outbox BEGIN DELETE FROM passes; END")),
+                 qPrintable(plant.lastError().text()));
+    }
+    QSqlDatabase::removeDatabase(planter);
+    QCOMPARE(passesKept(), 2);
+    QSqlDatabase::removeDatabase(planter);
+
+    {
+        LocalOutbox outbox(QStringLiteral("planted-check"));
+        QVERIFY2(outbox.open(statisticsPath(), 5000), qPrintable(outbox.error()));
+        const QVector<LocalOutbox::Record> records = outbox.waiting(10);
+        QCOMPARE(records.size(), 2);
+        QVERIFY2(outbox.markSent(records), qPrintable(outbox.error()));
+        QCOMPARE(outbox.waiting(10).size(), 0);
+    }
+    QCOMPARE(passesKept(), 2);
+    QSqlDatabase::removeDatabase(planter);
 }
 
 void TstClassroom::passesRecordedWhileTheServerIsDownArriveOnce()
