@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "LocalOutbox.h"
 
 #include "OutboxRecord.h"
+#include "SqliteConnection.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -42,6 +44,14 @@ bool LocalOutbox::open(const QString &path, int busyTimeoutMs)
     if (!m_db.open()) {
         m_error = QStringLiteral("Файл статистики %1 не открывается: %2")
                       .arg(QDir::toNativeSeparators(path), m_db.lastError().text());
+        return false;
+    }
+    // The file is outside input for this connection too: what it carries must not run when
+    // the records the server took are forgotten.
+    if (!statistics::SqliteConnection::harden(m_db)) {
+        m_error = QStringLiteral("Файл статистики %1 не удаётся открыть с защитой от его собственного кода.")
+                      .arg(QDir::toNativeSeparators(path));
+        m_db.close();
         return false;
     }
     return true;

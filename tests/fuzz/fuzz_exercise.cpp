@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target for the exercise file readers: any bytes, read as RTF and as plain text.
 // Besides the sanitizers' findings it stops on a broken round trip: the lines read, written
 // as our RTF and read again, must come back unchanged.
