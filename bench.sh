@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds the benchmarks in release mode and prints their table, then
 # measures the program from outside under Xvfb (bench/outside.sh). Arguments go to the benchmark
 # program, e.g. --benchmark_filter='correct key', and then only its table is printed;

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds the program in release mode and writes the Debian package
 # paltsekhod_<version>_<arch>.deb into this folder (PACKAGE_OUTPUT names another).
 # PACKAGE_BUILD names the build directory, build-package by default; it is reused.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds the program and its tests, and runs every test: the normal
 # build's, then the same tests under the sanitizers, then the fuzzers (scripts/sanitize.sh).
 #   ./test.sh --quick   only the normal build's tests, for a fast check while working
@@ -23,6 +24,8 @@ scripts/format.sh --check --all || { echo "Format them with scripts/format.sh --
 # but not run), the package's (among the tests), the sanitizers' and the fuzzers'.
 # PALTSEKHOD_WERROR=OFF ./test.sh lets a newer compiler's warnings pass.
 export PALTSEKHOD_WERROR=${PALTSEKHOD_WERROR:-ON}
+# Every source file names its licence (scripts/spdx.sh adds the line to new ones).
+scripts/spdx.sh --check
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPALTSEKHOD_TESTS=ON -DPALTSEKHOD_BENCH=ON \
     -DPALTSEKHOD_WERROR="$PALTSEKHOD_WERROR" >/dev/null
 cmake --build build -j"$(build_jobs)"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "MemoryProbe.h"
 
 #include "ExerciseFile.h"

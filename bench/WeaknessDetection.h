@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // How well the training's judgement of weak keys does on typists whose true rates are known:

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Measures the program from outside, on an X display of its own (Xvfb), against the bare window
 # of plain Qt widgets (paltsekhod_bare), in turns, OUTSIDE_ROUNDS rounds (nine by default):
 # - start to the first painted frame, and the resident memory at that moment, with a fresh HOME

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ClassWindow.h"
 
 #include "AssignmentDialog.h"
@@ -180,6 +181,8 @@ void ClassWindow::createControls()
     tbStudents->setAccessibleName(QStringLiteral("Ученики"));
     tbStudents->setHorizontalHeaderLabels(columns);
     tbStudents->verticalHeader()->hide();
+    // Rows of one line of text, so that a class of 30 fits on a 1024-pixel screen.
+    tbStudents->verticalHeader()->setDefaultSectionSize(tbStudents->fontMetrics().height() + 8);
     tbStudents->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tbStudents->setSelectionBehavior(QAbstractItemView::SelectRows);
     tbStudents->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program lives in a folder of its own: <prefix>/lib/paltsekhod/ holds the program,
 # exercises/, the starter courent.txt and the icon; <prefix>/bin/paltsekhod starts it. Installed
 # into a prefix inside the installing user's home, such as ~/.local, the program keeps its files

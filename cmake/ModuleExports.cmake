@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A program that loads the statistics window's module lends it the program's own libraries:
 # they are linked in whole and their symbols exported, so that the module finds every one it
 # uses, in the one copy the program runs on. Which libraries those are follows from what the

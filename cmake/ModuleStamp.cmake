@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Run as a script after the statistics window's module is linked: writes the header that tells
 # the program which module is its own, by the module's GNU build ID (which the linker makes
 # from its contents and stripping keeps). Rewritten only when the ID changes.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package, written by package.sh with cpack: the install rules of Install.cmake under
 # /usr. Its dependencies are what dpkg-shlibdeps finds the program linked against, plus what the
 # program only loads while it runs.

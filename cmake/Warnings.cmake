@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Compile settings every target of ours shares: the language standard and all the usual
 # warnings. The program's own code also forbids implicit conversions between QString and 8-bit
 # strings (its text is Russian, so an accidental Latin-1 or UTF-8 cast would garble it); tests

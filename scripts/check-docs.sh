@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks that the documents still say what the tree holds, and lists every breach:
 #   - each relative link of a Markdown file names a file that exists and, after "#", one of its
 #     headings (as GitHub makes anchors of them);

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks the rules of the source layout that CONTRIBUTING.md states, and lists every breach:
 #   - each lib/<name>/ builds exactly one target, named <name>, and its headers are in the
 #     namespace <name>;

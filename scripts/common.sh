@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by run.sh, test.sh and bench.sh: installs the Debian packages that are missing.
 
 # Packages the program needs to build and run: word processor documents are opened with

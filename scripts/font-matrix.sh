@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the window tests once for each of the common desktop faces, with fontconfig seeing that
 # face alone: the tests bring their own font, so none of them may depend on what the machine has.
 #   scripts/font-matrix.sh [build folder]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Formats the C++ sources with the tree's .clang-format.
 #   scripts/format.sh            the files changed since the branch left main (and uncommitted ones)
 #   scripts/format.sh --all      every source file

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Tries the project as a newcomer would, on a machine that has nothing yet: makes a minimal
 # Debian 12 root with debootstrap, clones this repository into it and runs the README's commands
 # there (./test.sh, ./package.sh); then installs the package into a second fresh root and starts

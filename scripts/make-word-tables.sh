@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Rebuilds lib/training/data/words-ru.tsv and words-en.tsv from the FrequencyWords lists
 # (ru_50k.txt, en_50k.txt) in the folder given, keeping the forms Hunspell accepts.
 #   scripts/make-word-tables.sh FREQUENCY_FOLDER

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the tests a second time with AddressSanitizer and UndefinedBehaviorSanitizer and runs
 # them, then builds the fuzz targets of the file readers and runs each for a bounded time.
 # Any finding fails the run. Called at the end of test.sh.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the built program with cmake --install twice, into the user's own prefix and into one
 # for every user, and asks each copy where it keeps the user's files: the first beside itself,
 # the second in the user's data folder, whoever runs it (root too).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks the manual page: it reads without a troff warning in a C locale, it has the sections a
 # manual page owes its reader, and it names every option the program's --help lists.
 #   check_manual.sh <built manual page> <program>

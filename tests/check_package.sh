@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package with package.sh in the folder given, lists what it holds and checks
 # it: the program, the starter exercises, the menu entry, the AppStream entry, the manual page,
 # the control fields, and no lintian error. Exits 77 (skipped) where Debian's tools are missing.

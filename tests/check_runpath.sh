@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Reads the dynamic section of every ELF file given and of every one found under the folders
 # given: a RUNPATH or RPATH may hold only the file's own folder ($ORIGIN) or folders inside it.
 # An empty entry is the current folder, and any other folder is one the program does not own:

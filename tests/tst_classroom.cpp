@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Accounts.h"
 #include "Application.h"
 #include "Assignment.h"
 #include "ClassCommandLine.h"
@@ -12,6 +14,7 @@
 #include "PostgresServer.h"
 #include "ServerAddress.h"
 #include "ServerConnection.h"
+#include "ServerHistory.h"
 #include "ServerSchema.h"
 #include "Statistics.h"
 #include "StatisticsLink.h"
@@ -368,15 +371,28 @@ void TstClassroom::schemaWithoutVersionsIsNamedNotRecreated()
 // The first version's rows stay; what they allowed and this one refuses is refused from now on.
 void TstClassroom::olderSchemaIsBroughtUpToDate()
 {
+    QString teacherPassword;
+    QString studentPassword;
     {
         ServerConnection admin(address(m_people.admin));
         QVERIFY2(admin.open(), qPrintable(admin.error()));
         const SetupResult first = setUpServer(admin, 1);
         QVERIFY2(first.ok(), qPrintable(first.error));
+        const AccountsResult teacher = addTeacher(admin, m_people.teacherA);
+        QVERIFY2(teacher.ok() && teacher.created.size() == 1, qPrintable(teacher.error));
+        teacherPassword = teacher.created.first().password;
+        ServerConnection asTeacher(*parseServerUri(uri(m_people.teacherA, teacherPassword)).address);
+        QVERIFY2(asTeacher.open(), qPrintable(asTeacher.error()));
+        const AccountsResult student = addStudents(asTeacher, QString::fromUtf8(ClassA), {m_people.a1});
+        QVERIFY2(student.ok() && student.created.size() == 1, qPrintable(student.error));
+        studentPassword = student.created.first().password;
     }
-    const QString infinitePass = QStringLiteral(
-        "INSERT INTO paltsekhod.passes (uuid, login, finished_at, exercise, lines, characters, keys, correct, errors,"
-        " time_ms) VALUES (gen_random_uuid(), 'someone', 'infinity', 'x.txt', 1, 10, 10, 9, 1, 5000)");
+    // What the first version let a student's own SQL put there.
+    const QString infinitePass =
+        QStringLiteral("INSERT INTO paltsekhod.passes (uuid, login, finished_at, exercise, lines, characters, keys, "
+                       "correct, errors,"
+                       " time_ms) VALUES (gen_random_uuid(), '%1', 'infinity', 'x.txt', 1, 10, 10, 9, 1, 5000)")
+            .arg(m_people.a1);
     QVERIFY2(g_server->runAsSuperuser(m_database, {infinitePass}), qPrintable(g_server->error()));
     const CommandResult upgrade = command(
         {QStringLiteral("--class-setup"), uri(m_people.admin, m_people.passwords[m_people.admin])});
@@ -387,7 +403,19 @@ void TstClassroom::olderSchemaIsBroughtUpToDate()
     QCOMPARE(superValue(QStringLiteral("SELECT count(*) FROM paltsekhod.passes")).toInt(), 1);
     QVERIFY(!g_server->runAsSuperuser(m_database, {infinitePass}));
     QCOMPARE(superValue(QStringLiteral("SELECT count(*) FROM paltsekhod.passes")).toInt(), 1);
-    makeClasses();
+
+    // The kept row breaks neither the teacher's table nor the student's history.
+    ServerConnection teacher(*parseServerUri(uri(m_people.teacherA, teacherPassword)).address);
+    QVERIFY2(teacher.open(), qPrintable(teacher.error()));
+    const ClassTable table = readClassTable(teacher, QString::fromUtf8(ClassA));
+    QVERIFY2(table.ok(), qPrintable(table.error));
+    QCOMPARE(table.students.size(), 1);
+    QVERIFY(!table.students.first().lastPractice.isValid());
+    const ServerHistory history = readServerHistory(teacher, m_people.a1);
+    QVERIFY2(history.ok(), qPrintable(history.error));
+    QVERIFY(history.passes.isEmpty());
+    ServerConnection student(*parseServerUri(uri(m_people.a1, studentPassword)).address);
+    QVERIFY2(student.open(), qPrintable(student.error()));
 }
 
 void TstClassroom::loginsGetScramPasswordsNeverLogged()

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The speed test's rules without a window: the text, the check of each key, the figures.
 #include "LayoutCharacters.h"
 #include "TestResult.h"

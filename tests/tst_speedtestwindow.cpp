@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The speed test's window, driven with keys at known times.
 #include "ClassSession.h"
 #include "ColorValue.h"

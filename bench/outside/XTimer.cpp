@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times a program from outside, on an X display of its own (Xvfb): from its start to its first
 // painted frame, and from a key sent with XTest to the first pixels it draws in answer. Pixels
 // are seen through the DAMAGE extension: the server reports every drawing into a window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ClassTable.h"
 
 #include "CsvFields.h"
@@ -95,9 +96,11 @@ ClassTable readClassTable(ServerConnection &connection, const QString &className
         student.passes7d = query.value(2).toInt();
         student.timeMs = query.value(3).toLongLong();
         student.timeMs7d = query.value(4).toLongLong();
-        if (!query.value(5).isNull())
-            student.lastPractice = QDateTime::fromMSecsSinceEpoch(qint64(std::llround(query.value(5).toDouble())),
-                                                                  Qt::UTC);
+        // A time no pass can have (infinity, from before the server bounded them) is no practice.
+        constexpr double LatestMs = 253402300799000.0; // 9999-12-31
+        if (const double at = query.value(5).toDouble();
+            !query.value(5).isNull() && std::isfinite(at) && at > 0 && at <= LatestMs)
+            student.lastPractice = QDateTime::fromMSecsSinceEpoch(qint64(std::llround(at)), Qt::UTC);
         student.bestSpeed = query.value(6).toDouble();
         student.lastSpeed = query.value(7).toDouble();
         student.bestAccuracy = query.value(8).toDouble();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ServerHistory.h"
 
 #include "ServerConnection.h"
@@ -24,7 +25,7 @@ ServerHistory readServerHistory(ServerConnection &connection, const QString &log
     if (!connection.execute(passes,
                             QStringLiteral("SELECT (extract(epoch FROM finished_at) * 1000)::bigint, exercise, lines,"
                                            " characters, keys, correct, errors, time_ms FROM paltsekhod.passes"
-                                           " WHERE login = ? ORDER BY finished_at, uuid"),
+                                           " WHERE login = ? AND isfinite(finished_at) ORDER BY finished_at, uuid"),
                             {who})) {
         history.error = connection.error();
         return history;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "DesktopSoundSettings.h"
 
 // GLib's headers use "signals" as a name, which Qt defines as a keyword.

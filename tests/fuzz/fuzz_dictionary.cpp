@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target for the word sources of the training exercises: any bytes as a Hunspell
 // affix file and dictionary (split at the first zero byte), and as a trigram table. Besides
 // the sanitizers' findings it stops on a word that is not made of the layout's lower-case

@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target for the exercise file readers: any bytes, read as RTF and as plain text.
 // Besides the sanitizers' findings it stops on a broken round trip: the lines read, written
 // as our RTF and read again, must come back unchanged.
 
+#include "ExerciseBounds.h"
 #include "ExerciseFile.h"
 #include "PlainText.h"
 #include "RtfReader.h"
@@ -50,8 +52,11 @@ QByteArray quoted(const QString &line)
     std::abort();
 }
 
-void checkRoundTrip(const char *reader, const QStringList &lines)
+// The lines as the exercise holds them (bounded, untypeable characters left out) must survive
+// being written and read again.
+void checkRoundTrip(const char *reader, const QStringList &read)
 {
+    const QStringList lines = exercise::bound(read).lines;
     const QStringList again = exercise::parse(exercise::toRtf(lines));
     if (again != lines)
         failRoundTrip(reader, lines, again);

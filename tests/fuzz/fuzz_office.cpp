@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target for the word processor document readers: any bytes, read as a document
 // file (the zip layer and both dialects behind it) and as each dialect's XML parts directly,
 // since mutated archives rarely get past their checksums. Besides the sanitizers' findings it

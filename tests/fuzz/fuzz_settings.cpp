@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target for the settings file: any bytes as Settings.ini. Read and written back
 // unchanged they must give the same bytes; each update must read back as written and leave
 // every other line of the file as it was.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts a PulseAudio of its own with a null sink, records the sink while tst_sound finishes a
 # line in the main window, and checks the recording: the bell is heard with "Звук" ticked,
 # nothing with it cleared, and lines finished faster than a bell lasts never sound their bells

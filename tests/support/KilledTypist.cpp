@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's window and statistics, as main() joins them, typing an exercise by itself: for
 // the test that kills it with SIGKILL while it types. Prints the count of finished lines the
 // window shows each time it changes.

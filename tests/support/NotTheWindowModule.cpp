@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <cstdlib>
 
 // A loadable library of the statistics module's name that is some other module: it lacks the

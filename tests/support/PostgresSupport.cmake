@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A PostgreSQL server of the tests' and the benchmarks' own, and a relay that can lose an answer.
 find_package(Qt6 REQUIRED COMPONENTS Network Sql)
 add_library(postgres_support STATIC

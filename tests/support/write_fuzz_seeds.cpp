@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the hostile samples into <folder>/fuzz_office, fuzz_exercise and fuzz_dictionary, where
 // the fuzzers take them as seeds beside the stored ones.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Builds the letter-trigram tables the line generator falls back on when no Hunspell
 dictionary can be read: trigrams-ru.tsv and trigrams-en.tsv beside this script.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Builds the word tables the training exercises are made of: words-ru.tsv and words-en.tsv
 beside this script, from the FrequencyWords lists (ru_50k.txt, en_50k.txt: "WORD COUNT" a
 line, most frequent first).
