@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "StatisticsBenchmarks.h"
 
+#include "ClassSession.h"
 #include "Database.h"
 #include "Exercises.h"
 #include "Main.h"
@@ -51,7 +52,7 @@ class RecordedPractice
 public:
     explicit RecordedPractice(TfmMain &window)
         : m_stats(m_folder.path() + QLatin1Char('/'))
-        , m_host(m_stats, &window)
+        , m_host({m_stats, m_classSession, &window})
     {
         QSignalSpy opened(&m_stats, &statistics::Statistics::databaseOpened);
         m_stats.openDatabase();
@@ -64,6 +65,8 @@ public:
 private:
     QTemporaryDir m_folder;
     statistics::Statistics m_stats;
+    // Not joined to a class: the window shows no class line.
+    classroom::ClassSession m_classSession;
     statisticswindow::StatisticsWindowHost m_host;
 };
 
@@ -245,7 +248,8 @@ void windowOpen(benchmark::State &state)
     StepTimer timer(state);
     for (auto _ : state) {
         statistics::Statistics stats(longHistory().path());
-        statisticswindow::StatisticsWindowHost host(stats, &practice.window());
+        classroom::ClassSession classSession;
+        statisticswindow::StatisticsWindowHost host({stats, classSession, &practice.window()});
         QSignalSpy opened(&stats, &statistics::Statistics::databaseOpened);
         stats.openDatabase();
         opened.wait(OpenTimeoutMs);
