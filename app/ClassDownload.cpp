@@ -2,6 +2,7 @@
 #include "ClassDownload.h"
 
 #include "ClassServer.h"
+#include "ClassSession.h"
 #include "Statistics.h"
 
 #include <QDateTime>
@@ -26,10 +27,11 @@ statistics::PassRecord toPassRecord(const classroom::ServerPass &pass)
 } // namespace
 
 ClassDownload::ClassDownload(const classroom::ServerAddress &address, statistics::Statistics &statistics,
-                             QObject *parent, int rereadMs)
+                             classroom::ClassSession &session, QObject *parent, int rereadMs)
     : QObject(parent)
     , m_address(address)
     , m_statistics(statistics)
+    , m_session(session)
     , m_server(new classroom::ClassServer(this))
     , m_rereadMs(rereadMs)
 {
@@ -69,7 +71,7 @@ ClassDownload::ClassDownload(const classroom::ServerAddress &address, statistics
                 passes.reserve(history.passes.size());
                 for (const classroom::ServerPass &pass : history.passes)
                     passes.append(toPassRecord(pass));
-                m_statistics.setServerPasses(passes);
+                m_session.setServerPasses(passes);
             });
 }
 

@@ -9,15 +9,16 @@
 
 namespace classroom {
 class ClassServer;
-}
+class ClassSession;
+} // namespace classroom
 namespace statistics {
 class Statistics;
 }
 
-// Brings the class's server's side to a joined student's statistics: the teacher's assignment
-// and the passes of all the student's machines. Asked on a thread of its own once the password
-// is known, again when new passes have reached the server (at most every half minute) and every
-// few minutes, for an assignment set meanwhile.
+// Brings the class's server's side to a joined student's copy: the teacher's assignment to the
+// statistics, the passes of all the student's machines to the class session. Asked on a thread of its own once the
+// password is known, again when new passes have reached the server (at most every half minute) and every few minutes,
+// for an assignment set meanwhile.
 class ClassDownload : public QObject
 {
     Q_OBJECT
@@ -27,7 +28,7 @@ public:
     static constexpr int DefaultRereadMs = 30 * 1000;
 
     ClassDownload(const classroom::ServerAddress &address, statistics::Statistics &statistics,
-                  QObject *parent = nullptr, int rereadMs = DefaultRereadMs);
+                  classroom::ClassSession &session, QObject *parent = nullptr, int rereadMs = DefaultRereadMs);
 
     // Connects with this password (empty: libpq's own places) and reads both.
     void start(const QString &password);
@@ -45,6 +46,7 @@ private:
 
     classroom::ServerAddress m_address;
     statistics::Statistics &m_statistics;
+    classroom::ClassSession &m_session;
     classroom::ClassServer *m_server;
     QString m_assignmentProblem;
     bool m_connected = false;

@@ -24,13 +24,13 @@ std::unique_ptr<classroom::Uploader> startClassUpload(const QString &settingsPat
     }
     if (!joined.address)
         return nullptr;
-    statistics.setClassLogin(joined.address->login);
+    session.setLogin(joined.address->login);
     statistics.setClassJoined(true);
     auto uploader = std::make_unique<classroom::Uploader>(statistics.databasePath(), *joined.address);
     QObject::connect(&statistics, &statistics::Statistics::classRecordQueued, uploader.get(),
                      &classroom::Uploader::wake);
     // Belongs to the uploader: the server's side of the class lives as long as the sending.
-    auto *download = new ClassDownload(*joined.address, statistics, uploader.get());
+    auto *download = new ClassDownload(*joined.address, statistics, session, uploader.get());
     QObject::connect(uploader.get(), &classroom::Uploader::statusChanged, download,
                      [download](const classroom::UploadStatus &status) {
                          if (status.problem.isEmpty())

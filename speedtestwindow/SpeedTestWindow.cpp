@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SpeedTestWindow.h"
 
+#include "ClassSession.h"
 #include "InputField.h"
 #include "LineView.h"
 #include "Messages.h"
@@ -100,11 +101,12 @@ QString perMinuteText(const QVector<MinuteFigures> &minutes)
 
 } // namespace
 
-SpeedTestWindow::SpeedTestWindow(statistics::Statistics &statistics, QWidget *mainWindow, statistics::Clock clock)
+SpeedTestWindow::SpeedTestWindow(const statistics::WindowContext &context, statistics::Clock clock)
     // A dialog-type window: the desktop keeps it above the main window it is transient for.
-    : QWidget(mainWindow, widgets::OwnedDialogFrame)
-    , FStatistics(statistics)
-    , FMainWindow(mainWindow)
+    : QWidget(context.mainWindow, widgets::OwnedDialogFrame)
+    , FStatistics(context.statistics)
+    , FClassSession(context.classSession)
+    , FMainWindow(context.mainWindow)
     , m_clock(std::move(clock))
 {
     setObjectName(QStringLiteral("fmSpeedTest"));
@@ -115,7 +117,7 @@ SpeedTestWindow::SpeedTestWindow(statistics::Statistics &statistics, QWidget *ma
     connect(&m_timer, &QTimer::timeout, this, &SpeedTestWindow::checkClock);
     const keyboard::Layout practised = FStatistics.practisedLayout();
     cbLanguage->setCurrentIndex(practised == keyboard::Layout::UsEnglish ? 1 : 0);
-    edName->setText(FStatistics.classLogin());
+    edName->setText(FClassSession.login());
     newTest();
 }
 
@@ -457,7 +459,7 @@ ResultSheet SpeedTestWindow::sheet() const
         return sheet;
     const TestResult &result = *m_result;
     const QString name = edName->text().trimmed();
-    sheet.name = name.isEmpty() ? FStatistics.classLogin() : name;
+    sheet.name = name.isEmpty() ? FClassSession.login() : name;
     sheet.rows = {
         {QStringLiteral("Дата"),
          QDateTime::fromMSecsSinceEpoch(result.finishedAt).toString(QStringLiteral("dd.MM.yyyy HH:mm"))},

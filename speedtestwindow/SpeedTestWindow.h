@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "TestResult.h"
 #include "TestSession.h"
+#include "WindowHost.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -17,10 +18,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
-
-namespace statistics {
-class Statistics;
-}
 
 namespace widgets {
 class InputField;
@@ -42,9 +39,10 @@ class SpeedTestWindow : public QWidget
     Q_OBJECT
 
 public:
-    // The clock gives the time of each key; tests give their own.
-    SpeedTestWindow(statistics::Statistics &statistics, QWidget *mainWindow = nullptr,
-                    statistics::Clock clock = statistics::systemClock());
+    // The window belongs to the context's main window, if any. The clock gives the time of
+    // each key; tests give their own.
+    explicit SpeedTestWindow(const statistics::WindowContext &context,
+                             statistics::Clock clock = statistics::systemClock());
     ~SpeedTestWindow() override;
 
     // Every new text from now on is made from this seed; a random one for each otherwise.
@@ -74,6 +72,8 @@ private:
     void bbPrintClick();
 
     statistics::Statistics &FStatistics;
+    // Names the student on the result's page.
+    const classroom::ClassSession &FClassSession;
     QWidget *FMainWindow;
     statistics::Clock m_clock;
     std::optional<quint32> m_fixedSeed;

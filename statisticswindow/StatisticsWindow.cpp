@@ -256,7 +256,8 @@ StatisticsWindow::StatisticsWindow(const statistics::WindowContext &context)
     connect(&FStatistics, &Statistics::historyChanged, this, whileShown(&StatisticsWindow::showHistory));
     connect(&FStatistics, &Statistics::exerciseChanged, this, whileShown(&StatisticsWindow::showExercise));
     connect(&FStatistics, &Statistics::stateChanged, this, whileShown(&StatisticsWindow::showState));
-    connect(&FStatistics, &Statistics::serverHistoryChanged, this, whileShown(&StatisticsWindow::fillPasses));
+    connect(&FClassSession, &classroom::ClassSession::serverHistoryChanged, this,
+            whileShown(&StatisticsWindow::fillPasses));
     connect(&FStatistics, &Statistics::classJoinedChanged, this, whileShown(&StatisticsWindow::showMachines));
     connect(&FStatistics, &Statistics::speedTestsChanged, this, whileShown(&StatisticsWindow::fillTests));
 }
@@ -790,7 +791,7 @@ void StatisticsWindow::showMachines()
 QVector<PassRecord> StatisticsWindow::shownPasses() const
 {
     const bool allMachines = FStatistics.isClassJoined() && cbMachines->currentIndex() == 1;
-    const QVector<PassRecord> &all = allMachines ? FStatistics.serverPasses() : FStatistics.history().passes();
+    const QVector<PassRecord> &all = allMachines ? FClassSession.serverPasses() : FStatistics.history().passes();
     if (cbExercises->currentIndex() == 0)
         return all;
     QVector<PassRecord> passes;
@@ -990,7 +991,7 @@ speedtestwindow::SpeedTestWindow *StatisticsWindow::speedTestWindow() const
 void StatisticsWindow::bbSpeedTestClick()
 {
     if (!FSpeedTest)
-        FSpeedTest = new speedtestwindow::SpeedTestWindow(FStatistics, parentWidget());
+        FSpeedTest = new speedtestwindow::SpeedTestWindow({FStatistics, FClassSession, parentWidget()});
     FSpeedTest->show();
     FSpeedTest->raise();
     FSpeedTest->activateWindow();

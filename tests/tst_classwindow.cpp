@@ -652,11 +652,12 @@ void TstClassWindow::passesSentSoonAfterAReadAreReadLater()
     const QString student = m_students[0];
     TemporaryProgramDirectory folder;
     statistics::Statistics statistics(folder.path());
-    ClassDownload download(*parseServerUri(uri(student)).address, statistics, nullptr, 2000);
-    QSignalSpy read(&statistics, &statistics::Statistics::serverHistoryChanged);
+    classroom::ClassSession session;
+    ClassDownload download(*parseServerUri(uri(student)).address, statistics, session, nullptr, 2000);
+    QSignalSpy read(&session, &classroom::ClassSession::serverHistoryChanged);
     download.start(m_passwords[student]);
     QVERIFY(read.wait(ArrivalTimeoutMs));
-    QCOMPARE(statistics.serverPasses().size(), 0);
+    QCOMPARE(session.serverPasses().size(), 0);
     download.passesSent(0);
     {
         statistics::Database local(QStringLiteral("soon-after"));
@@ -669,8 +670,8 @@ void TstClassWindow::passesSentSoonAfterAReadAreReadLater()
     uploader.start();
     QTRY_VERIFY_WITH_TIMEOUT(uploader.status().sent == 1, ArrivalTimeoutMs);
     download.passesSent(1);
-    QTRY_COMPARE_WITH_TIMEOUT(statistics.serverPasses().size(), 1, ArrivalTimeoutMs);
-    QCOMPARE(statistics.serverPasses().first().figures.correct, 97);
+    QTRY_COMPARE_WITH_TIMEOUT(session.serverPasses().size(), 1, ArrivalTimeoutMs);
+    QCOMPARE(session.serverPasses().first().figures.correct, 97);
 }
 
 // Skipped, with the reason, only where PostgreSQL is not installed.

@@ -103,7 +103,7 @@ void TstSpeedTestWindow::cleanup()
 
 SpeedTestWindow &TstSpeedTestWindow::openTest(int minutesIndex)
 {
-    m_window = new SpeedTestWindow(*m_stats, m_main.get(), [this] { return m_now; });
+    m_window = new SpeedTestWindow({*m_stats, m_classSession, m_main.get()}, [this] { return m_now; });
     m_window->findChild<QComboBox *>(QStringLiteral("cbMinutes"))->setCurrentIndex(minutesIndex);
     m_window->show();
     if (!QTest::qWaitForWindowExposed(m_window))

@@ -27,4 +27,10 @@ void ClassSession::requestClassWindow()
     emit classWindowRequested();
 }
 
+void ClassSession::setServerPasses(const QVector<statistics::PassRecord> &passes)
+{
+    m_serverPasses = passes;
+    emit serverHistoryChanged();
+}
+
 } // namespace classroom

@@ -417,12 +417,6 @@ void Statistics::setClassAssignment(const ClassAssignment &assignment)
     emit historyChanged();
 }
 
-void Statistics::setServerPasses(const QVector<PassRecord> &passes)
-{
-    m_serverPasses = passes;
-    emit serverHistoryChanged();
-}
-
 void Statistics::waitForWrites()
 {
     m_store->waitUntilIdle();

@@ -36,7 +36,9 @@ struct OpenResult;
 // recorded in it, and problem() says why.
 // It also makes training exercises of the typist's weak and slow keys and offers the starter
 // exercises in turn; whoever owns the main window puts them in place. Whatever shows the
-// statistics reads them here and follows the change signals.
+// statistics reads them here and follows the change signals. Of the class it knows only what
+// its recording and its path need: whether the copy is joined and the teacher's assignment;
+// the rest of the class's state is the program's classroom::ClassSession.
 class Statistics : public QObject
 {
     Q_OBJECT
@@ -144,15 +146,9 @@ public:
     // outbox for the class's server, in the same transaction that records it here.
     void setClassJoined(bool joined);
     bool isClassJoined() const { return m_classJoined; }
-    // The login of the copy joined to a class; empty otherwise.
-    QString classLogin() const { return m_classLogin; }
-    void setClassLogin(const QString &login) { m_classLogin = login; }
     // The teacher's assignment, first in the path while set; "Начать" offers it until met.
     void setClassAssignment(const ClassAssignment &assignment);
     ClassAssignment classAssignment() const { return m_classAssignment; }
-    // The student's passes from all their machines, as the class's server last gave them.
-    void setServerPasses(const QVector<PassRecord> &passes);
-    const QVector<PassRecord> &serverPasses() const { return m_serverPasses; }
 
 signals:
     void databaseOpened();
@@ -168,7 +164,6 @@ signals:
     void classRecordQueued();
     // The copy was joined to a class or left it.
     void classJoinedChanged();
-    void serverHistoryChanged();
     // The practised layout's words are read: a training exercise is made without waiting.
     void trainingReady();
 
@@ -214,11 +209,9 @@ private:
     // finishWrites() was called: nothing more is recorded or said.
     bool m_finished = false;
     bool m_classJoined = false;
-    QString m_classLogin;
     QVector<speedtest::TestResult> m_speedTests;
     speedtest::TestTargets m_testTargets;
     ClassAssignment m_classAssignment;
-    QVector<PassRecord> m_serverPasses;
     QByteArray m_geometry;
     QString m_currentLine;
     int m_typed = 0;
