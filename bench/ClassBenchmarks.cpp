@@ -279,6 +279,14 @@ private:
     bool m_painted = false;
 };
 
+// The teacher's window with the table it shows within the benchmark's reach.
+class ReadableClassWindow : public classwindow::ClassWindow
+{
+public:
+    using ClassWindow::ClassWindow;
+    using ClassWindow::shownTable;
+};
+
 // The teacher's window, connected, as the teacher chooses the class: from the choice until the
 // table of its 30 students is painted. The connection is made before the clock starts (once a
 // lesson); the class first shown, the district's, is read before it too.
@@ -286,7 +294,7 @@ void roomWindow(benchmark::State &state)
 {
     if (!skipUnlessReady(state))
         return;
-    classwindow::ClassWindow window{QString()};
+    ReadableClassWindow window{QString()};
     window.show();
     auto *table = window.findChild<QTableWidget *>(QStringLiteral("tbStudents"));
     auto *classes = window.findChild<QComboBox *>(QStringLiteral("cbClasses"));

@@ -65,6 +65,7 @@ public:
 private:
     QTemporaryDir m_folder;
     statistics::Statistics m_stats;
+    // Not joined to a class: the window shows no class line.
     classroom::ClassSession m_classSession;
     statisticswindow::StatisticsWindowHost m_host;
 };
