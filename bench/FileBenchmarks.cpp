@@ -6,6 +6,7 @@
 #include "ExerciseFiles.h"
 #include "Exercises.h"
 #include "Main.h"
+#include "MemoryProbe.h"
 #include "TableReporter.h"
 #include "WindowDriver.h"
 
@@ -216,18 +217,6 @@ std::string document(const std::string &title)
     return "parse, " + title + '/' + std::to_string(DocumentParagraphs);
 }
 
-qint64 statusField(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').value(0).toLongLong() * 1024;
-    }
-    return -1;
-}
-
 } // namespace
 
 std::optional<DocumentMemory> measureDocumentMemory()
@@ -243,9 +232,9 @@ std::optional<DocumentMemory> measureDocumentMemory()
     if (!clearRefs.open(QIODevice::WriteOnly) || clearRefs.write("5") != 1)
         return std::nullopt;
     clearRefs.close();
-    const qint64 before = statusField("VmHWM:");
+    const qint64 before = processStatusBytes("VmHWM:");
     const exercise::ReadResult result = exercise::read(docx.bytes);
-    const qint64 peak = statusField("VmHWM:");
+    const qint64 peak = processStatusBytes("VmHWM:");
     if (before < 0 || peak < 0 || result.lines != documents().lines())
         return std::nullopt;
     memory.peakAdded = peak - before;

@@ -25,6 +25,18 @@ namespace bench {
 
 const char MemoryProbeArgument[] = "--memory-probe";
 
+qint64 processStatusBytes(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return -1;
+}
+
 namespace {
 
 constexpr int ProbeTimeoutMs = 120000;

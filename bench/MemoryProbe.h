@@ -30,6 +30,9 @@ extern const char MemoryProbeArgument[];
 // Runs the probes in child processes; nothing when one fails.
 std::optional<ResidentMemory> measureResidentMemory();
 
+// A field of /proc/self/status counted in kB ("VmHWM:", "VmRSS:"), in bytes; -1 when unread.
+qint64 processStatusBytes(const char *field);
+
 // A probe itself, in the child: prints its figures and returns the exit code.
 int runMemoryProbe(const char *mode);
 

@@ -67,18 +67,6 @@ const Kind Kinds[] = {
     {"control characters", &controlCharacters},
 };
 
-qint64 statusField(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').value(0).toLongLong() * 1024;
-    }
-    return -1;
-}
-
 } // namespace
 
 int runWorstExerciseProbe(const char *kind)
@@ -108,7 +96,7 @@ int runWorstExerciseProbe(const char *kind)
     if (!clearRefs.open(QIODevice::WriteOnly) || clearRefs.write("5") != 1)
         return 1;
     clearRefs.close();
-    const qint64 before = statusField("VmHWM:");
+    const qint64 before = processStatusBytes("VmHWM:");
     QElapsedTimer timer;
     timer.start();
     // The load as the window does it, without the box that says what was cut.
@@ -116,7 +104,7 @@ int runWorstExerciseProbe(const char *kind)
     window.reErz->Lines.Assign(loaded.lines);
     settle();
     const qint64 elapsed = timer.elapsed();
-    const qint64 peak = statusField("VmHWM:");
+    const qint64 peak = processStatusBytes("VmHWM:");
     std::printf("%lld %lld %lld %lld\n", static_cast<long long>(fileBytes), static_cast<long long>(elapsed),
                 static_cast<long long>(peak - before), static_cast<long long>(window.reErz->Lines.Count()));
     return 0;
