@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Assignment.h"
 
+#include "ExerciseBounds.h"
 #include "ServerConnection.h"
 
 #include <QJsonArray>
@@ -53,12 +54,10 @@ std::optional<Assignment> assignmentFrom(QSqlQuery &query, QString *problem)
     return assignment;
 }
 
-// A character no key gives, or one that turns or hides what follows.
+// What an exercise file leaves out of its lines, an assignment may not hold at all.
 bool untypable(char32_t c)
 {
-    return (c < 0x20 && c != u'\t') || (c >= 0x7f && c <= 0x9f) || (c >= 0x200b && c <= 0x200f)
-           || (c >= 0x202a && c <= 0x202e) || (c >= 0x2060 && c <= 0x2064) || (c >= 0x2066 && c <= 0x2069)
-           || c == 0xfeff;
+    return c <= 0xffff && exercise::isUntypeable(char16_t(c));
 }
 
 std::optional<Assignment> checked(std::optional<Assignment> assignment, const QString &problem, QString *error)
