@@ -616,7 +616,7 @@ void StatisticsWindow::showState()
         sbTargetAccuracy->setValue(targets.accuracy);
         sbTargetSpeed->setValue(targets.speed);
         fillPath();
-        showMastery();
+        showMastery(FStatistics.weakness());
     }
     const speedtest::TestTargets testTargets = FStatistics.testTargets();
     if (testTargets.speed != sbTestSpeed->value() || testTargets.accuracy != sbTestAccuracy->value()) {
@@ -678,7 +678,7 @@ void StatisticsWindow::showKeyCounts()
     const training::Weakness weakness = FStatistics.weakness();
     fillWeakKeys(weakness);
     showWeakKeyReasons(weakness);
-    showMastery();
+    showMastery(weakness);
     QString weak;
     if (const auto characters = training::LayoutCharacters::of(FStatistics.practisedLayout())) {
         for (const QChar key : weakness.weakestKeys(*characters))
@@ -700,17 +700,17 @@ void StatisticsWindow::showWeakKeyReasons(const training::Weakness &weakness)
                             : QStringLiteral("Слабые клавиши: %1.").arg(reasons.join(QStringLiteral(", "))));
 }
 
-QHash<QChar, KeyMastery> StatisticsWindow::masteryByCharacter() const
+QHash<QChar, KeyMastery> StatisticsWindow::masteryByCharacter(const training::Weakness &weakness) const
 {
     QHash<QChar, KeyMastery> mastery;
-    for (const KeyMastery &key : FStatistics.keyMastery())
+    for (const KeyMastery &key : FStatistics.keyMastery(&weakness))
         mastery.insert(key.character, key);
     return mastery;
 }
 
-void StatisticsWindow::showMastery()
+void StatisticsWindow::showMastery(const training::Weakness &weakness)
 {
-    const QHash<QChar, KeyMastery> mastery = masteryByCharacter();
+    const QHash<QChar, KeyMastery> mastery = masteryByCharacter(weakness);
     QHash<QChar, double> shares;
     for (const KeyMastery &key : mastery) {
         if (key.isKnown())
@@ -770,7 +770,7 @@ void StatisticsWindow::targetChanged()
 {
     FStatistics.setTargets({sbTargetAccuracy->value(), sbTargetSpeed->value()});
     fillPath();
-    showMastery();
+    showMastery(FStatistics.weakness());
 }
 
 void StatisticsWindow::bbTrainingClick()

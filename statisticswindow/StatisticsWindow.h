@@ -75,9 +75,9 @@ private:
     // The tab lists the keys judged missed first, in the judgement's order, then the others.
     void fillWeakKeys(const training::Weakness &weakness);
     void showWeakKeyReasons(const training::Weakness &weakness);
-    QHash<QChar, statistics::KeyMastery> masteryByCharacter() const;
+    QHash<QChar, statistics::KeyMastery> masteryByCharacter(const training::Weakness &weakness) const;
     // The mastery of each key on the keyboard's map and in the speed tab.
-    void showMastery();
+    void showMastery(const training::Weakness &weakness);
     void fillSpeeds(const QHash<QChar, statistics::KeyMastery> &mastery);
     void fillPath();
     void setMapMode(KeyboardView *view, QCheckBox *changed, bool on);

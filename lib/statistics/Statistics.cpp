@@ -196,10 +196,12 @@ training::Weakness Statistics::weakness() const
     return training::Weakness::fromFigures(trainingFigures(m_history), &*characters);
 }
 
-QVector<KeyMastery> Statistics::keyMastery() const
+QVector<KeyMastery> Statistics::keyMastery(const training::Weakness *judged) const
 {
-    const training::Weakness judged = weakness();
-    return statistics::keyMastery(m_history, m_targets, &judged);
+    if (judged)
+        return statistics::keyMastery(m_history, m_targets, judged);
+    const training::Weakness afresh = weakness();
+    return statistics::keyMastery(m_history, m_targets, &afresh);
 }
 
 QStringList Statistics::weakKeyReasons() const

@@ -127,8 +127,9 @@ public:
     // Which keys of the practised layout the whole history shows weak: the one judgement the
     // training, the window's note, its tables and its keyboard follow.
     training::Weakness weakness() const;
-    // How close each key typed lately is to the targets, in character order.
-    QVector<KeyMastery> keyMastery() const;
+    // How close each key typed lately is to the targets, in character order; judged is the
+    // weakness() the caller already has, or null to judge afresh.
+    QVector<KeyMastery> keyMastery(const training::Weakness *judged = nullptr) const;
     // Why the keys the training would practise now are weak, the weakest first, one
     // "ж: 30 % ошибок" a key; empty while the history shows no weak key of the practised layout.
     QStringList weakKeyReasons() const;
