@@ -5,6 +5,7 @@
 // stops on lines that do not survive being written as our RTF and read again.
 
 #include "DocxReader.h"
+#include "ExerciseBounds.h"
 #include "ExerciseFile.h"
 #include "OdtReader.h"
 #include "OfficeDocument.h"
@@ -25,7 +26,10 @@ void check(const char *reader, const exercise::ReadResult &result)
                      static_cast<long long>(result.lines.size()));
         std::abort();
     }
-    if (result.ok() && exercise::parse(exercise::toRtf(result.lines)) != result.lines) {
+    // The lines as the exercise holds them (bounded, untypeable characters left out) must
+    // survive being written and read again.
+    const QStringList held = exercise::bound(result.lines).lines;
+    if (result.ok() && exercise::parse(exercise::toRtf(held)) != held) {
         std::fprintf(stderr, "%s: lines changed by writing them and reading them again\n", reader);
         std::abort();
     }
