@@ -228,6 +228,9 @@ bool UploadWorker::connectToServer()
     }
     m_status.className = readMyClassName(*server);
     m_status.lastContact = QDateTime::currentDateTimeUtc();
+    // The server answers again: what kept it away is over, before any count is shown.
+    m_status.problem.clear();
+    m_status.problemKind = Problem::None;
     m_server = std::move(server);
     return true;
 }
