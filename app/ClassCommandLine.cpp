@@ -38,46 +38,46 @@ public:
     }
     void say(const QString &message) const { m_context.err(line(message)); }
 
+    using Connected = outcome::Result<std::unique_ptr<classroom::ServerConnection>>;
+
     // Opens the connection, asking for the password once when the server wants one.
-    std::unique_ptr<classroom::ServerConnection> connect(const QString &uri, QString &error,
-                                                         QString *typed = nullptr) const
+    Connected connect(const QString &uri, QString *typed = nullptr) const
     {
-        const classroom::ParsedAddress parsed = classroom::parseServerUri(uri);
-        if (!parsed.address) {
-            error = parsed.error;
-            return nullptr;
-        }
-        auto connection = std::make_unique<classroom::ServerConnection>(*parsed.address);
+        const outcome::Result<classroom::ServerAddress> parsed = classroom::parseServerUri(uri);
+        if (!parsed)
+            return parsed.failedAs<std::unique_ptr<classroom::ServerConnection>>();
+        auto connection = std::make_unique<classroom::ServerConnection>(*parsed);
         if (connection->open())
-            return connection;
+            return Connected(std::move(connection));
         const classroom::Problem problem = connection->problem();
         if ((problem == classroom::Problem::NoPassword || problem == classroom::Problem::WrongPassword)
             && m_context.askPassword) {
             const QString password = m_context.askPassword(
-                QStringLiteral("Пароль пользователя %1 на %2: ").arg(parsed.address->login, parsed.address->place()));
+                QStringLiteral("Пароль пользователя %1 на %2: ").arg(parsed->login, parsed->place()));
             if (!password.isEmpty()) {
-                connection = std::make_unique<classroom::ServerConnection>(*parsed.address, password);
+                connection = std::make_unique<classroom::ServerConnection>(*parsed, password);
                 if (connection->open()) {
                     if (typed)
                         *typed = password;
-                    return connection;
+                    return Connected(std::move(connection));
                 }
             }
         }
-        error = connection->error();
-        return nullptr;
+        return Connected::failed(connection->error());
     }
 
-    // The server's schema has to be the one this program speaks.
-    bool schemaFits(classroom::ServerConnection &connection, QString &error) const
+    // Connected, to a server whose schema is the one this program speaks.
+    Connected connectFitting(const QString &uri, QString *typed = nullptr) const
     {
-        const int version = connection.schemaVersion();
-        if (version < 0) {
-            error = connection.error();
-            return false;
-        }
-        error = classroom::schemaMismatch(version);
-        return error.isEmpty();
+        Connected connection = connect(uri, typed);
+        if (!connection)
+            return connection;
+        const int version = (*connection)->schemaVersion();
+        if (version < 0)
+            return Connected::failed((*connection)->error());
+        if (const outcome::Result<> fits = classroom::checkSchemaVersion(version); !fits)
+            return fits.failedAs<std::unique_ptr<classroom::ServerConnection>>();
+        return connection;
     }
 
     int reportAccounts(const classroom::AccountsResult &result) const
@@ -86,7 +86,7 @@ public:
             say(QStringLiteral("Пользователь %1 уже есть; его пароль не изменён.").arg(login));
         if (!result.created.isEmpty() || result.ok())
             m_context.out(classroom::newLoginsCsv(result.created));
-        return result.ok() ? Success : fail(result.error);
+        return result.ok() ? Success : fail(result.outcome.error());
     }
 
     const Context &m_context;
@@ -101,21 +101,20 @@ int setUp(const Command &command, const QStringList &arguments)
 {
     if (arguments.size() != 1)
         return usage(command, QStringLiteral("--class-setup URI"));
-    QString error;
-    const auto connection = command.connect(arguments[0], error);
+    const auto connection = command.connect(arguments[0]);
     if (!connection)
-        return command.fail(error);
-    const classroom::SetupResult result = classroom::setUpServer(*connection);
-    if (!result.ok())
-        return command.fail(result.error);
-    if (result.done.isEmpty()) {
+        return command.fail(connection.error());
+    const outcome::Result<QStringList> result = classroom::setUpServer(**connection);
+    if (!result)
+        return command.fail(result.error());
+    if (result->isEmpty()) {
         command.m_context.out(
             line(QStringLiteral("Всё уже на месте: схема %1 версии %2, роли %3 и %4. Ничего не изменено.")
                      .arg(QLatin1String(classroom::SchemaName))
                      .arg(classroom::SchemaVersion)
                      .arg(QLatin1String(classroom::TeachersRole), QLatin1String(classroom::StudentsRole))));
     }
-    for (const QString &done : result.done)
+    for (const QString &done : *result)
         command.m_context.out(line(done.left(1).toUpper() + done.mid(1) + QLatin1Char('.')));
     return Success;
 }
@@ -124,11 +123,10 @@ int addTeacher(const Command &command, const QStringList &arguments)
 {
     if (arguments.size() != 2)
         return usage(command, QStringLiteral("--class-teacher URI LOGIN"));
-    QString error;
-    const auto connection = command.connect(arguments[0], error);
-    if (!connection || !command.schemaFits(*connection, error))
-        return command.fail(error);
-    return command.reportAccounts(classroom::addTeacher(*connection, arguments[1]));
+    const auto connection = command.connectFitting(arguments[0]);
+    if (!connection)
+        return command.fail(connection.error());
+    return command.reportAccounts(classroom::addTeacher(**connection, arguments[1]));
 }
 
 // Lists longer than this say how far they are on standard error, every this many logins.
@@ -140,10 +138,9 @@ int forEachStudent(const Command &command, const QStringList &arguments, const Q
 {
     if (arguments.size() < 3)
         return usage(command, form);
-    QString error;
-    const auto connection = command.connect(arguments[0], error);
-    if (!connection || !command.schemaFits(*connection, error))
-        return command.fail(error);
+    const auto connection = command.connectFitting(arguments[0]);
+    if (!connection)
+        return command.fail(connection.error());
     const QString className = arguments[1];
     const QStringList logins = arguments.mid(2);
     command.m_context.out(classroom::newLoginsCsv({}));
@@ -164,10 +161,10 @@ int forEachStudent(const Command &command, const QStringList &arguments, const Q
                         .arg(login));
         step();
     };
-    const classroom::AccountsResult result = reset ? classroom::resetStudentPasswords(*connection, className, logins,
+    const classroom::AccountsResult result = reset ? classroom::resetStudentPasswords(**connection, className, logins,
                                                                                       progress)
-                                                   : classroom::addStudents(*connection, className, logins, progress);
-    return result.ok() ? Success : command.fail(result.error);
+                                                   : classroom::addStudents(**connection, className, logins, progress);
+    return result.ok() ? Success : command.fail(result.outcome.error());
 }
 
 int addStudents(const Command &command, const QStringList &arguments)
@@ -184,36 +181,37 @@ int join(const Command &command, const QStringList &arguments)
 {
     if (arguments.size() != 1)
         return usage(command, QStringLiteral("--class-join URI"));
-    const classroom::ParsedAddress parsed = classroom::parseServerUri(arguments[0]);
-    if (!parsed.address)
-        return command.fail(parsed.error);
-    if (parsed.address->login.isEmpty())
+    const outcome::Result<classroom::ServerAddress> parsed = classroom::parseServerUri(arguments[0]);
+    if (!parsed)
+        return command.fail(parsed.error());
+    if (parsed->login.isEmpty())
         return command.fail(QStringLiteral("В адресе нет имени входа ученика: postgresql://ИМЯ@СЕРВЕР/БАЗА."));
-    QString error;
     QString typed;
-    const auto connection = command.connect(arguments[0], error, &typed);
-    if (!connection || !command.schemaFits(*connection, error))
-        return command.fail(error);
-    const QString className = classroom::readMyClassName(*connection);
-    if (className.isEmpty()) {
+    const auto connection = command.connectFitting(arguments[0], &typed);
+    if (!connection)
+        return command.fail(connection.error());
+    const outcome::Result<QString> className = classroom::readMyClassName(**connection);
+    if (!className)
+        return command.fail(className.error());
+    if (className->isEmpty()) {
         return command.fail(QStringLiteral("Пользователь %1 не записан ни в один класс на сервере %2.")
-                                .arg(parsed.address->login, parsed.address->place()));
+                                .arg(parsed->login, parsed->place()));
     }
-    const QString password = typed.isEmpty() ? parsed.address->password : typed;
+    const QString password = typed.isEmpty() ? parsed->password : typed;
     if (!password.isEmpty()) {
-        QString keepError = QStringLiteral("Хранилища паролей нет.");
-        if (!command.m_context.keepPassword
-            || !command.m_context.keepPassword(parsed.address->secretKey(), password, &keepError)) {
+        const outcome::Result<> kept = command.m_context.keepPassword
+                                           ? command.m_context.keepPassword(parsed->secretKey(), password)
+                                           : outcome::Result<>::failed(QStringLiteral("Хранилища паролей нет."));
+        if (!kept) {
             return command.fail(QStringLiteral("%1 Пароль не сохранён, и копия не присоединена; его можно вписать"
                                                " в ~/.pgpass.")
-                                    .arg(keepError));
+                                    .arg(kept.error()));
         }
     }
-    const QString saveError = classmembership::save(command.m_context.settingsPath, *parsed.address);
-    if (!saveError.isEmpty())
-        return command.fail(saveError);
+    if (const outcome::Result<> saved = classmembership::save(command.m_context.settingsPath, *parsed); !saved)
+        return command.fail(saved.error());
     command.say(QStringLiteral("Эта копия программы присоединена к классу %1 на сервере %2 как %3.")
-                    .arg(className, parsed.address->place(), parsed.address->login));
+                    .arg(*className, parsed->place(), parsed->login));
     return Success;
 }
 
@@ -221,16 +219,16 @@ int leave(const Command &command, const QStringList &arguments)
 {
     if (!arguments.isEmpty())
         return usage(command, QStringLiteral("--class-leave"));
-    const classmembership::Read joined = classmembership::read(command.m_context.settingsPath);
-    if (!joined.error.isEmpty() && !joined.address)
-        command.say(joined.error);
-    if (joined.address && command.m_context.forgetPassword)
-        command.m_context.forgetPassword(joined.address->secretKey());
-    const QString error = classmembership::forget(command.m_context.settingsPath);
-    if (!error.isEmpty())
-        return command.fail(error);
-    command.say(joined.address ? QStringLiteral("Эта копия программы больше не присоединена к классу.")
-                               : QStringLiteral("Эта копия программы и не была присоединена к классу."));
+    const auto joined = classmembership::read(command.m_context.settingsPath);
+    if (!joined)
+        command.say(joined.reason().error);
+    const bool wasJoined = joined && joined->has_value();
+    if (wasJoined && command.m_context.forgetPassword)
+        command.m_context.forgetPassword((*joined)->secretKey());
+    if (const outcome::Result<> forgotten = classmembership::forget(command.m_context.settingsPath); !forgotten)
+        return command.fail(forgotten.error());
+    command.say(wasJoined ? QStringLiteral("Эта копия программы больше не присоединена к классу.")
+                          : QStringLiteral("Эта копия программы и не была присоединена к классу."));
     return Success;
 }
 
@@ -238,14 +236,13 @@ int report(const Command &command, const QStringList &arguments)
 {
     if (arguments.size() != 2)
         return usage(command, QStringLiteral("--class-report URI CLASS"));
-    QString error;
-    const auto connection = command.connect(arguments[0], error);
-    if (!connection || !command.schemaFits(*connection, error))
-        return command.fail(error);
-    const classroom::ClassTable table = classroom::readClassTable(*connection, arguments[1]);
-    if (!table.ok())
-        return command.fail(table.error);
-    command.m_context.out(classroom::classTableToCsv(table.students));
+    const auto connection = command.connectFitting(arguments[0]);
+    if (!connection)
+        return command.fail(connection.error());
+    const outcome::Result<classroom::ClassTable> table = classroom::readClassTable(**connection, arguments[1]);
+    if (!table)
+        return command.fail(table.error());
+    command.m_context.out(classroom::classTableToCsv(table->students));
     return Success;
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Result.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -26,7 +28,7 @@ struct Context
     // Asks for a password when libpq has none; unset where nobody can be asked.
     std::function<QString(const QString &prompt)> askPassword;
     // The desktop's secret store for the password of a joined copy; unset in the tests.
-    std::function<bool(const QString &key, const QString &password, QString *error)> keepPassword;
+    std::function<outcome::Result<>(const QString &key, const QString &password)> keepPassword;
     std::function<void(const QString &key)> forgetPassword;
 };
 

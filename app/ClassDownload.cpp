@@ -40,21 +40,23 @@ ClassDownload::ClassDownload(const classroom::ServerAddress &address, statistics
     m_deferredRead.setSingleShot(true);
     connect(&m_deferredRead, &QTimer::timeout, this, &ClassDownload::readWhenDue);
     connect(m_server, &classroom::ClassServer::connected, this,
-            [this](const QString &, const QStringList &, const QString &error) {
-                m_connected = error.isEmpty();
+            [this](const outcome::Result<classroom::ClassLogin> &login) {
+                m_connected = login.ok();
                 if (m_connected)
                     readBoth();
             });
     connect(m_server, &classroom::ClassServer::myAssignmentRead, this,
-            [this](const classroom::Assignment &assignment, const QString &error) {
+            [this](const outcome::Result<classroom::Assignment> &read) {
                 // A failed read keeps what was known; an assignment that cannot be typed is said.
+                const QString error = read.error();
                 const QString problem = error.startsWith(QLatin1String("Задание")) ? error : QString();
                 if (problem != m_assignmentProblem) {
                     m_assignmentProblem = problem;
                     emit assignmentProblemChanged();
                 }
-                if (!error.isEmpty())
+                if (!read)
                     return;
+                const classroom::Assignment &assignment = *read;
                 statistics::ClassAssignment held;
                 held.exercise = assignment.exercise;
                 held.lines = assignment.lines;
@@ -64,9 +66,10 @@ ClassDownload::ClassDownload(const classroom::ServerAddress &address, statistics
                 m_statistics.setClassAssignment(held);
             });
     connect(m_server, &classroom::ClassServer::historyRead, this,
-            [this](const QString &, const classroom::ServerHistory &history) {
-                if (!history.ok())
+            [this](const QString &, const outcome::Result<classroom::ServerHistory> &read) {
+                if (!read)
                     return;
+                const classroom::ServerHistory &history = *read;
                 QVector<statistics::PassRecord> passes;
                 passes.reserve(history.passes.size());
                 for (const classroom::ServerPass &pass : history.passes)

@@ -13,51 +13,51 @@ namespace {
 const QString Section = QStringLiteral("Class");
 const QString ServerKey = QStringLiteral("Server");
 
+outcome::Result<> saved(const QString &error)
+{
+    return error.isEmpty() ? outcome::Result<>::done() : outcome::Result<>::failed(error);
+}
+
 } // namespace
 
-Read read(const QString &settingsPath)
+outcome::Result<std::optional<classroom::ServerAddress>, Unreadable> read(const QString &settingsPath)
 {
-    Read result;
+    using Read = outcome::Result<std::optional<classroom::ServerAddress>, Unreadable>;
     const settings::IniFile::LoadResult loaded = settings::IniFile::load(settingsPath);
-    if (!loaded.ok()) {
-        result.error = loaded.error;
-        return result;
-    }
+    if (!loaded.ok())
+        return Read::failed({loaded.error, false});
     const std::optional<QString> uri = loaded.file.readString(Section, ServerKey);
     if (!uri || uri->isEmpty())
-        return result;
-    classroom::ParsedAddress parsed = classroom::parseServerUri(*uri);
-    if (!parsed.address) {
-        result.error =
-            QStringLiteral("%1, [Class] Server: %2").arg(QDir::toNativeSeparators(settingsPath), parsed.error);
-        result.serverRefused = true;
-        return result;
-    }
+        return std::optional<classroom::ServerAddress>();
+    outcome::Result<classroom::ServerAddress> parsed = classroom::parseServerUri(*uri);
+    if (!parsed)
+        return Read::failed(
+            {QStringLiteral("%1, [Class] Server: %2").arg(QDir::toNativeSeparators(settingsPath), parsed.error()),
+             true});
     // A password written into the file by hand is not used: it does not belong there.
-    parsed.address->password.clear();
-    result.address = parsed.address;
-    return result;
+    parsed->password.clear();
+    return std::optional<classroom::ServerAddress>(*parsed);
 }
 
-QString save(const QString &settingsPath, const classroom::ServerAddress &address)
+outcome::Result<> save(const QString &settingsPath, const classroom::ServerAddress &address)
 {
     settings::IniFile::LoadResult loaded = settings::IniFile::load(settingsPath);
     if (!loaded.ok())
-        return loaded.error;
+        return outcome::Result<>::failed(loaded.error);
     QDir().mkpath(QFileInfo(settingsPath).absolutePath());
     loaded.file.writeString(Section, ServerKey, address.toUri());
-    return loaded.file.save(settingsPath);
+    return saved(loaded.file.save(settingsPath));
 }
 
-QString forget(const QString &settingsPath)
+outcome::Result<> forget(const QString &settingsPath)
 {
     settings::IniFile::LoadResult loaded = settings::IniFile::load(settingsPath);
     if (!loaded.ok())
-        return loaded.error;
+        return outcome::Result<>::failed(loaded.error);
     if (!loaded.file.readString(Section, ServerKey))
-        return QString();
+        return outcome::Result<>::done();
     loaded.file.removeSection(Section);
-    return loaded.file.save(settingsPath);
+    return saved(loaded.file.save(settingsPath));
 }
 
 } // namespace classmembership

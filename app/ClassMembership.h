@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Result.h"
 #include "ServerAddress.h"
 
 #include <QString>
@@ -12,18 +13,17 @@
 // line-preserving ini file, so every other byte of Settings.ini stays as it was.
 namespace classmembership {
 
-struct Read
+// Why [Class] could not be read.
+struct Unreadable
 {
-    // nullopt when this copy is not joined to a class.
-    std::optional<classroom::ServerAddress> address;
     QString error;
-    // Set (as error is) when [Class] names a server the program refuses to use.
+    // [Class] names a server the program refuses to use: the copy is still joined.
     bool serverRefused = false;
 };
 
-Read read(const QString &settingsPath);
-// Empty on success, otherwise why the file was not written.
-QString save(const QString &settingsPath, const classroom::ServerAddress &address);
-QString forget(const QString &settingsPath);
+// The server's address; nullopt when this copy is not joined to a class.
+outcome::Result<std::optional<classroom::ServerAddress>, Unreadable> read(const QString &settingsPath);
+outcome::Result<> save(const QString &settingsPath, const classroom::ServerAddress &address);
+outcome::Result<> forget(const QString &settingsPath);
 
 } // namespace classmembership

@@ -10,27 +10,32 @@
 #include <memory>
 #include <optional>
 
-std::unique_ptr<classroom::Uploader> startClassUpload(const QString &settingsPath, statistics::Statistics &statistics,
-                                                      classroom::ClassSession &session, QString *error,
-                                                      KeepPassword keepPassword)
+outcome::Result<std::unique_ptr<classroom::Uploader>> startClassUpload(const QString &settingsPath,
+                                                                       statistics::Statistics &statistics,
+                                                                       classroom::ClassSession &session,
+                                                                       KeepPassword keepPassword)
 {
-    const classmembership::Read joined = classmembership::read(settingsPath);
-    if (error)
-        *error = joined.error;
-    if (joined.serverRefused) {
-        // Still joined: what is typed waits in the outbox until the address is put right.
-        statistics.setClassJoined(true);
-        session.setState(joined.error + QStringLiteral(" Записи для класса ждут в файле статистики."), false);
+    using Started = outcome::Result<std::unique_ptr<classroom::Uploader>>;
+    const auto read = classmembership::read(settingsPath);
+    if (!read) {
+        const classmembership::Unreadable &problem = read.reason();
+        if (problem.serverRefused) {
+            // Still joined: what is typed waits in the outbox until the address is put right.
+            statistics.setClassJoined(true);
+            session.setState(problem.error + QStringLiteral(" Записи для класса ждут в файле статистики."), false);
+        }
+        return Started::failed(problem.error);
     }
-    if (!joined.address)
-        return nullptr;
-    session.setLogin(joined.address->login);
+    if (!*read)
+        return std::unique_ptr<classroom::Uploader>();
+    const classroom::ServerAddress &address = **read;
+    session.setLogin(address.login);
     statistics.setClassJoined(true);
-    auto uploader = std::make_unique<classroom::Uploader>(statistics.databasePath(), *joined.address);
+    auto uploader = std::make_unique<classroom::Uploader>(statistics.databasePath(), address);
     QObject::connect(&statistics, &statistics::Statistics::classRecordQueued, uploader.get(),
                      &classroom::Uploader::wake);
     // Belongs to the uploader: the server's side of the class lives as long as the sending.
-    auto *download = new ClassDownload(*joined.address, statistics, session, uploader.get());
+    auto *download = new ClassDownload(address, statistics, session, uploader.get());
     QObject::connect(uploader.get(), &classroom::Uploader::statusChanged, download,
                      [download](const classroom::UploadStatus &status) {
                          if (status.problem.isEmpty())
@@ -53,12 +58,12 @@ std::unique_ptr<classroom::Uploader> startClassUpload(const QString &settingsPat
     if (!keepPassword) {
         keepPassword = [](const QString &key, const QString &password) {
             // Where no secret store runs the password still serves until the program ends.
-            classroom::passwordstore::write(key, password);
+            (void)classroom::passwordstore::write(key, password);
         };
     }
     QObject::connect(
         &session, &classroom::ClassSession::passwordEntered, uploader.get(),
-        [started = uploader.get(), download, keepPassword, key = joined.address->secretKey()](const QString &password) {
+        [started = uploader.get(), download, keepPassword, key = address.secretKey()](const QString &password) {
             download->start(password);
             started->setPassword(password);
             started->retryNow();
@@ -70,7 +75,7 @@ std::unique_ptr<classroom::Uploader> startClassUpload(const QString &settingsPat
     classroom::Uploader *started = uploader.get();
     auto once = std::make_shared<QMetaObject::Connection>();
     *once = QObject::connect(&statistics, &statistics::Statistics::databaseOpened, started,
-                             [started, download, once, key = joined.address->secretKey()] {
+                             [started, download, once, key = address.secretKey()] {
                                  QObject::disconnect(*once);
                                  classroom::passwordstore::read(key, started,
                                                                 [started, download](const QString &password) {
@@ -80,5 +85,5 @@ std::unique_ptr<classroom::Uploader> startClassUpload(const QString &settingsPat
                                                                     download->start(password);
                                                                 });
                              });
-    return uploader;
+    return Started(std::move(uploader));
 }

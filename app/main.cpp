@@ -45,10 +45,9 @@ int runClassCommand(int argc, char *argv[])
         std::fflush(stderr);
     };
     context.askPassword = &askPasswordOnTerminal;
-    context.keepPassword = [](const QString &key, const QString &password, QString *error) {
-        return classroom::passwordstore::write(key, password, error);
-    };
-    context.forgetPassword = [](const QString &key) { classroom::passwordstore::remove(key); };
+    context.keepPassword = &classroom::passwordstore::write;
+    // A password the store cannot forget is no reason to stay joined.
+    context.forgetPassword = [](const QString &key) { (void)classroom::passwordstore::remove(key); };
     return classcommands::run(application.arguments().mid(1), context);
 }
 
@@ -143,11 +142,10 @@ int main(int argc, char *argv[])
                       statisticsWindowFromModule(executableDirectory + QStringLiteral("modules")));
     connectClassWindow(*window, statistics, classSession);
     // Before the statistics open their file after the first paint; it waits for nothing.
-    QString classProblem;
-    const std::unique_ptr<classroom::Uploader> classUpload = startClassUpload(files.directory + SettingsFileName,
-                                                                              statistics, classSession, &classProblem);
-    if (!classProblem.isEmpty())
-        std::fprintf(stderr, "%s\n", qUtf8Printable(classProblem));
+    const outcome::Result<std::unique_ptr<classroom::Uploader>> classUpload = startClassUpload(
+        files.directory + SettingsFileName, statistics, classSession);
+    if (!classUpload)
+        std::fprintf(stderr, "%s\n", qUtf8Printable(classUpload.error()));
     window->show();
     return application.exec();
 }

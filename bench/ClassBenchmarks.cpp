@@ -87,7 +87,7 @@ public:
             .arg(QLatin1String(login), QLatin1String(Password))
             .arg(m_server.port());
     }
-    classroom::ServerAddress address(const char *login) const { return *classroom::parseServerUri(uri(login)).address; }
+    classroom::ServerAddress address(const char *login) const { return *classroom::parseServerUri(uri(login)); }
 
 private:
     BenchServer()
@@ -247,9 +247,9 @@ void roomTable(benchmark::State &state)
     }
     StepTimer timer(state);
     for (auto _ : state) {
-        classroom::ClassTable table;
+        outcome::Result<classroom::ClassTable> table = classroom::ClassTable();
         timer.time([&] { table = classroom::readClassTable(teacher, QStringLiteral("room")); });
-        if (table.students.size() != RoomStudents || table.students.first().passes != PassesEach) {
+        if (!table || table->students.size() != RoomStudents || table->students.first().passes != PassesEach) {
             state.SkipWithError("the class table is not the class");
             return;
         }
@@ -478,7 +478,9 @@ void startUpHanging(benchmark::State &state)
                 window = std::make_unique<TfmMain>(folders[i]);
                 stats = std::make_unique<statistics::Statistics>(folders[i]);
                 connectStatistics(*window, *stats, session, noStatisticsWindow);
-                uploader = startClassUpload(folders[i] + QStringLiteral("Settings.ini"), *stats, session);
+                auto started = startClassUpload(folders[i] + QStringLiteral("Settings.ini"), *stats, session);
+                if (started)
+                    uploader = std::move(started).value();
                 painted = showUntilPainted(*window);
             });
             if (!painted || (i == 1) != bool(uploader)) {

@@ -59,7 +59,7 @@ ClassWindow::ClassWindow(const QString &exerciseFolder, QWidget *mainWindow)
     connect(FServer, &ClassServer::studentsAdded, this, [this](const QString &className, const AccountsResult &result) {
         setBusy(false, QString());
         if (!result.ok() && result.created.isEmpty() && result.existing.isEmpty()) {
-            showError(result.error);
+            showError(result.outcome.error());
             return;
         }
         NewLoginsDialog dialog(className, result, this);
@@ -73,21 +73,22 @@ ClassWindow::ClassWindow(const QString &exerciseFolder, QWidget *mainWindow)
             [this](const QString &className, const AccountsResult &result) {
                 setBusy(false, QString());
                 if (!result.ok()) {
-                    showError(result.error);
+                    showError(result.outcome.error());
                     return;
                 }
                 NewLoginsDialog dialog(className, result, this, NewLoginsDialog::NewPasswords);
                 dialog.exec();
             });
-    connect(FServer, &ClassServer::assignmentStored, this, [this](const QString &className, const QString &error) {
-        setBusy(false, QString());
-        if (!error.isEmpty()) {
-            showError(error);
-            return;
-        }
-        lbState->setText(QStringLiteral("Задание классу %1 задано.").arg(className));
-        FServer->readTable(className);
-    });
+    connect(FServer, &ClassServer::assignmentStored, this,
+            [this](const QString &className, const outcome::Result<> &stored) {
+                setBusy(false, QString());
+                if (!stored) {
+                    showError(stored.error());
+                    return;
+                }
+                lbState->setText(QStringLiteral("Задание классу %1 задано.").arg(className));
+                FServer->readTable(className);
+            });
 }
 
 ClassWindow::~ClassWindow() = default;
@@ -257,24 +258,26 @@ void ClassWindow::showError(const QString &error)
 
 void ClassWindow::bbConnectClick()
 {
-    const ParsedAddress parsed = parseServerUri(edServer->text().trimmed());
-    if (!parsed.address) {
-        showError(parsed.error);
+    const outcome::Result<ServerAddress> parsed = parseServerUri(edServer->text().trimmed());
+    if (!parsed) {
+        showError(parsed.error());
         return;
     }
     FConnected = false;
-    setBusy(true, QStringLiteral("Подключение к %1…").arg(parsed.address->place()));
-    FServer->connectTo(*parsed.address, edPassword->text());
+    setBusy(true, QStringLiteral("Подключение к %1…").arg(parsed->place()));
+    FServer->connectTo(*parsed, edPassword->text());
 }
 
-void ClassWindow::connected(const QString &login, const QStringList &classes, const QString &error)
+void ClassWindow::connected(const outcome::Result<ClassLogin> &connection)
 {
-    FConnected = error.isEmpty();
+    FConnected = connection.ok();
     if (!FConnected) {
         setBusy(false, QString());
-        showError(error);
+        showError(connection.error());
         return;
     }
+    const QString &login = connection->login;
+    const QStringList &classes = connection->classes;
     // The password has served; it is not kept in the window.
     edPassword->clear();
     {
@@ -298,19 +301,19 @@ void ClassWindow::cbClassesChanged()
     FServer->readTable(className);
 }
 
-void ClassWindow::tableRead(const ClassTable &table)
+void ClassWindow::tableRead(const QString &className, const outcome::Result<ClassTable> &table)
 {
     // An answer for a class no longer chosen is left out.
-    if (table.className != cbClasses->currentText())
+    if (className != cbClasses->currentText())
         return;
-    if (!table.ok()) {
+    if (!table) {
         setBusy(false, QString());
-        showError(table.error);
+        showError(table.error());
         return;
     }
-    FTable = table;
+    FTable = *table;
     fillStudents();
-    setBusy(false, QStringLiteral("Класс %1: учеников %2.").arg(table.className).arg(table.students.size()));
+    setBusy(false, QStringLiteral("Класс %1: учеников %2.").arg(table->className).arg(table->students.size()));
 }
 
 void ClassWindow::fillStudents()
@@ -348,9 +351,8 @@ void ClassWindow::bbAddStudentsClick()
     if (logins.isEmpty())
         return;
     for (const QString &login : logins) {
-        const QString problem = loginProblem(login);
-        if (!problem.isEmpty()) {
-            showError(problem);
+        if (const outcome::Result<> checked = checkLogin(login); !checked) {
+            showError(checked.error());
             return;
         }
     }
@@ -407,7 +409,7 @@ void ClassWindow::tbStudentsActivated(int row)
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     const QPointer<StudentDialog> shown(dialog);
     connect(FServer, &ClassServer::historyRead, dialog,
-            [shown, login](const QString &readLogin, const ServerHistory &history) {
+            [shown, login](const QString &readLogin, const outcome::Result<ServerHistory> &history) {
                 if (shown && readLogin == login)
                     shown->showHistory(history);
             });

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ClassTable.h"
+#include "ServerAnswers.h"
 
 #include <QDialog>
 
@@ -51,8 +52,8 @@ private:
     void bbAssignmentClick();
     void bbExportClick();
     void tbStudentsActivated(int row);
-    void connected(const QString &login, const QStringList &classes, const QString &error);
-    void tableRead(const classroom::ClassTable &table);
+    void connected(const outcome::Result<classroom::ClassLogin> &login);
+    void tableRead(const QString &className, const outcome::Result<classroom::ClassTable> &table);
     void fillStudents();
 
     QString FExerciseFolder;

@@ -35,8 +35,8 @@ NewLoginsDialog::NewLoginsDialog(const QString &className, const classroom::Acco
                    .arg(className);
     if (!result.existing.isEmpty())
         note += QStringLiteral("\nУже были, пароли прежние: %1.").arg(result.existing.join(QStringLiteral(", ")));
-    if (!result.error.isEmpty())
-        note += QStringLiteral("\n") + result.error;
+    if (!result.ok())
+        note += QStringLiteral("\n") + result.outcome.error();
     auto *lbNote = new QLabel(note);
     lbNote->setObjectName(QStringLiteral("lbNote"));
     lbNote->setWordWrap(true);

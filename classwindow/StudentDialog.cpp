@@ -75,12 +75,13 @@ StudentDialog::StudentDialog(const QString &login, QWidget *parent)
     resize(560, 420);
 }
 
-void StudentDialog::showHistory(const classroom::ServerHistory &history)
+void StudentDialog::showHistory(const outcome::Result<classroom::ServerHistory> &read)
 {
-    if (!history.ok()) {
-        lbState->setText(history.error);
+    if (!read) {
+        lbState->setText(read.error());
         return;
     }
+    const classroom::ServerHistory &history = *read;
     lbState->setText(QStringLiteral("Проходов со всех компьютеров: %1").arg(history.passes.size()));
     tbPasses->setRowCount(int(history.passes.size()));
     for (int row = 0; row < int(history.passes.size()); ++row) {

@@ -19,7 +19,8 @@ class StudentDialog : public QDialog
 public:
     explicit StudentDialog(const QString &login, QWidget *parent = nullptr);
 
-    void showHistory(const classroom::ServerHistory &history);
+    // The history, or why it could not be read.
+    void showHistory(const outcome::Result<classroom::ServerHistory> &read);
 
 private:
     QLabel *lbState;

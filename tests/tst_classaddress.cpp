@@ -91,20 +91,20 @@ void TstClassAddress::parse()
     QFETCH(QString, sslmode);
     QFETCH(QString, saved);
 
-    const ParsedAddress parsed = parseServerUri(uri);
-    QVERIFY2(parsed.address, qPrintable(parsed.error));
-    QCOMPARE(parsed.address->host, host);
-    QCOMPARE(parsed.address->port, port);
-    QCOMPARE(parsed.address->database, database);
-    QCOMPARE(parsed.address->login, login);
-    QCOMPARE(parsed.address->password, password);
-    QCOMPARE(parsed.address->option(QStringLiteral("sslmode")), sslmode);
-    QCOMPARE(parsed.address->toUri(), saved);
+    const outcome::Result<ServerAddress> parsed = parseServerUri(uri);
+    QVERIFY2(parsed.ok(), qPrintable(parsed.error()));
+    QCOMPARE(parsed->host, host);
+    QCOMPARE(parsed->port, port);
+    QCOMPARE(parsed->database, database);
+    QCOMPARE(parsed->login, login);
+    QCOMPARE(parsed->password, password);
+    QCOMPARE(parsed->option(QStringLiteral("sslmode")), sslmode);
+    QCOMPARE(parsed->toUri(), saved);
     // What is saved reads back as the same place.
-    const ParsedAddress again = parseServerUri(saved);
-    QVERIFY(again.address);
-    QCOMPARE(again.address->place(), parsed.address->place());
-    QCOMPARE(again.address->login, login);
+    const outcome::Result<ServerAddress> again = parseServerUri(saved);
+    QVERIFY(again.ok());
+    QCOMPARE(again->place(), parsed->place());
+    QCOMPARE(again->login, login);
 }
 
 void TstClassAddress::refused_data()
@@ -134,18 +134,18 @@ void TstClassAddress::refused()
 {
     QFETCH(QString, uri);
     QFETCH(QString, words);
-    const ParsedAddress parsed = parseServerUri(uri);
-    QVERIFY(!parsed.address);
-    QVERIFY2(parsed.error.contains(words), qPrintable(parsed.error));
-    QVERIFY2(!parsed.error.contains(QStringLiteral("secret")), qPrintable(parsed.error));
+    const outcome::Result<ServerAddress> parsed = parseServerUri(uri);
+    QVERIFY(!parsed);
+    QVERIFY2(parsed.error().contains(words), qPrintable(parsed.error()));
+    QVERIFY2(!parsed.error().contains(QStringLiteral("secret")), qPrintable(parsed.error()));
 }
 
 void TstClassAddress::connectOptionsAreQuoted()
 {
-    const ParsedAddress parsed = parseServerUri(
+    const outcome::Result<ServerAddress> parsed = parseServerUri(
         QStringLiteral("postgresql://anna@school/class?application_name=it%27s%5Cme&connect_timeout=3"));
-    QVERIFY(parsed.address);
-    const QStringList options = parsed.address->connectOptions().split(QLatin1Char(';'));
+    QVERIFY(parsed.ok());
+    const QStringList options = parsed->connectOptions().split(QLatin1Char(';'));
     QVERIFY2(options.contains(QStringLiteral("application_name='it\\'s\\\\me'")), qPrintable(options.join(u'|')));
     // The URI's own value wins over the program's default.
     QVERIFY(options.contains(QStringLiteral("connect_timeout='3'")));

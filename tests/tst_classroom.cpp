@@ -207,7 +207,7 @@ QString TstClassroom::uri(const QString &login, const QString &password, int por
 
 ServerAddress TstClassroom::address(const QString &login, int port) const
 {
-    return *parseServerUri(uri(login, m_people.passwords.value(login), port)).address;
+    return *parseServerUri(uri(login, m_people.passwords.value(login), port));
 }
 
 CommandResult TstClassroom::command(const QStringList &arguments)
@@ -217,9 +217,9 @@ CommandResult TstClassroom::command(const QStringList &arguments)
     context.settingsPath = m_folder->filePath(QStringLiteral("Settings.ini"));
     context.out = [&result](const QByteArray &bytes) { result.out += bytes; };
     context.err = [&result](const QByteArray &bytes) { result.err += bytes; };
-    context.keepPassword = [this](const QString &key, const QString &password, QString *) {
+    context.keepPassword = [this](const QString &key, const QString &password) {
         m_keptPasswords[key] = password;
-        return true;
+        return outcome::Result<>::done();
     };
     context.forgetPassword = [this](const QString &key) { m_keptPasswords.remove(key); };
     result.code = classcommands::run(arguments, context);
@@ -377,15 +377,15 @@ void TstClassroom::olderSchemaIsBroughtUpToDate()
     {
         ServerConnection admin(address(m_people.admin));
         QVERIFY2(admin.open(), qPrintable(admin.error()));
-        const SetupResult first = setUpServer(admin, 1);
-        QVERIFY2(first.ok(), qPrintable(first.error));
+        const outcome::Result<QStringList> first = setUpServer(admin, 1);
+        QVERIFY2(first.ok(), qPrintable(first.error()));
         const AccountsResult teacher = addTeacher(admin, m_people.teacherA);
-        QVERIFY2(teacher.ok() && teacher.created.size() == 1, qPrintable(teacher.error));
+        QVERIFY2(teacher.ok() && teacher.created.size() == 1, qPrintable(teacher.outcome.error()));
         teacherPassword = teacher.created.first().password;
-        ServerConnection asTeacher(*parseServerUri(uri(m_people.teacherA, teacherPassword)).address);
+        ServerConnection asTeacher(*parseServerUri(uri(m_people.teacherA, teacherPassword)));
         QVERIFY2(asTeacher.open(), qPrintable(asTeacher.error()));
         const AccountsResult student = addStudents(asTeacher, QString::fromUtf8(ClassA), {m_people.a1});
-        QVERIFY2(student.ok() && student.created.size() == 1, qPrintable(student.error));
+        QVERIFY2(student.ok() && student.created.size() == 1, qPrintable(student.outcome.error()));
         studentPassword = student.created.first().password;
     }
     // What the first version let a student's own SQL put there.
@@ -406,16 +406,16 @@ void TstClassroom::olderSchemaIsBroughtUpToDate()
     QCOMPARE(superValue(QStringLiteral("SELECT count(*) FROM paltsekhod.passes")).toInt(), 1);
 
     // The kept row breaks neither the teacher's table nor the student's history.
-    ServerConnection teacher(*parseServerUri(uri(m_people.teacherA, teacherPassword)).address);
+    ServerConnection teacher(*parseServerUri(uri(m_people.teacherA, teacherPassword)));
     QVERIFY2(teacher.open(), qPrintable(teacher.error()));
-    const ClassTable table = readClassTable(teacher, QString::fromUtf8(ClassA));
-    QVERIFY2(table.ok(), qPrintable(table.error));
-    QCOMPARE(table.students.size(), 1);
-    QVERIFY(!table.students.first().lastPractice.isValid());
-    const ServerHistory history = readServerHistory(teacher, m_people.a1);
-    QVERIFY2(history.ok(), qPrintable(history.error));
-    QVERIFY(history.passes.isEmpty());
-    ServerConnection student(*parseServerUri(uri(m_people.a1, studentPassword)).address);
+    const outcome::Result<ClassTable> table = readClassTable(teacher, QString::fromUtf8(ClassA));
+    QVERIFY2(table.ok(), qPrintable(table.error()));
+    QCOMPARE(table->students.size(), 1);
+    QVERIFY(!table->students.first().lastPractice.isValid());
+    const outcome::Result<ServerHistory> history = readServerHistory(teacher, m_people.a1);
+    QVERIFY2(history.ok(), qPrintable(history.error()));
+    QVERIFY(history->passes.isEmpty());
+    ServerConnection student(*parseServerUri(uri(m_people.a1, studentPassword)));
     QVERIFY2(student.open(), qPrintable(student.error()));
 }
 
@@ -1042,16 +1042,16 @@ void TstClassroom::speedTestsReachTheServerAndTheReport()
     QVERIFY2(rows[1].startsWith(m_people.a1.toUtf8() + ",1,1,"), rows[1].constData());
     QVERIFY2(rows[1].endsWith(",160.0,80.0," + last), rows[1].constData());
     QVERIFY2(rows[2].endsWith(",,0.0,0.0,"), rows[2].constData());
-    const ClassTable table = [&] {
+    const outcome::Result<ClassTable> table = [&] {
         ServerConnection teacher(address(m_people.teacherA));
         teacher.open();
         return readClassTable(teacher, QString::fromUtf8(ClassA));
     }();
-    QVERIFY2(table.ok(), qPrintable(table.error));
-    QCOMPARE(table.students[0].bestTestSpeed, 160.0);
-    QCOMPARE(table.students[0].bestTestAccuracy, 80.0);
-    QCOMPARE(table.students[0].lastTest.toMSecsSinceEpoch(), at + 120000);
-    QVERIFY(!table.students[1].lastTest.isValid());
+    QVERIFY2(table.ok(), qPrintable(table.error()));
+    QCOMPARE(table->students[0].bestTestSpeed, 160.0);
+    QCOMPARE(table->students[0].bestTestAccuracy, 80.0);
+    QCOMPARE(table->students[0].lastTest.toMSecsSinceEpoch(), at + 120000);
+    QVERIFY(!table->students[1].lastTest.isValid());
 }
 
 void TstClassroom::uploaderStartedBeforeTheFileExists()
@@ -1103,11 +1103,14 @@ void TstClassroom::outboxRunsNoCodeTheFileCarries()
 
     {
         LocalOutbox outbox(QStringLiteral("planted-check"));
-        QVERIFY2(outbox.open(statisticsPath(), 5000), qPrintable(outbox.error()));
-        const QVector<LocalOutbox::Record> records = outbox.waiting(10);
-        QCOMPARE(records.size(), 2);
-        QVERIFY2(outbox.markSent(records), qPrintable(outbox.error()));
-        QCOMPARE(outbox.waiting(10).size(), 0);
+        const outcome::Result<> opened = outbox.open(statisticsPath(), 5000);
+        QVERIFY2(opened.ok(), qPrintable(opened.error()));
+        const outcome::Result<QVector<LocalOutbox::Record>> records = outbox.waiting(10);
+        QVERIFY2(records.ok(), qPrintable(records.error()));
+        QCOMPARE(records->size(), 2);
+        const outcome::Result<> marked = outbox.markSent(*records);
+        QVERIFY2(marked.ok(), qPrintable(marked.error()));
+        QCOMPARE(outbox.waiting(10).valueOr({}).size(), 0);
     }
     QCOMPARE(passesKept(), 2);
     QSqlDatabase::removeDatabase(planter);
@@ -1187,7 +1190,7 @@ void TstClassroom::rejectedRecordsAreSetAsideAndTheOthersGoOn()
     {
         LocalOutbox outbox(QStringLiteral("check"));
         QVERIFY(outbox.open(statisticsPath(), 5000));
-        QCOMPARE(outbox.waiting(10).size(), 2);
+        QCOMPARE(outbox.waiting(10).valueOr({}).size(), 2);
     }
 
     recordPasses(QStringLiteral("после.txt"), 1);
@@ -1222,7 +1225,7 @@ void TstClassroom::lostAnswerSendsAgainWithoutDuplicates()
         3);
     LocalOutbox outbox(QStringLiteral("check"));
     QVERIFY(outbox.open(statisticsPath(), 5000));
-    QCOMPARE(outbox.waiting(10).size(), 0);
+    QCOMPARE(outbox.waiting(10).valueOr({}).size(), 0);
 }
 
 // The real program, in a folder of its own, is killed while its upload is on the way to the
@@ -1302,7 +1305,10 @@ void TstClassroom::killedBetweenSendingAndTheAnswerLosesNothing()
     };
     const auto waitingRecords = [&statistics] {
         LocalOutbox outbox(QStringLiteral("killed-check"));
-        return outbox.open(statistics, 5000) ? int(outbox.waiting(100).size()) : -1;
+        if (!outbox.open(statistics, 5000))
+            return -1;
+        const outcome::Result<QVector<LocalOutbox::Record>> waiting = outbox.waiting(100);
+        return waiting ? int(waiting->size()) : -1;
     };
     const auto serverPasses = [this] {
         return superValue(QStringLiteral("SELECT count(*) || ' ' || count(DISTINCT keys) FROM paltsekhod.passes"
@@ -1362,7 +1368,7 @@ void TstClassroom::closeDoesNotWaitForAHangingServer()
     QCOMPARE(relay.openClients(), 1);
     LocalOutbox outbox(QStringLiteral("check"));
     QVERIFY(outbox.open(statisticsPath(), 5000));
-    QCOMPARE(outbox.waiting(10).size(), 1);
+    QCOMPARE(outbox.waiting(10).valueOr({}).size(), 1);
 }
 
 void TstClassroom::problemsAreSaidAndTheOutboxKept_data()
@@ -1397,8 +1403,7 @@ void TstClassroom::problemsAreSaidAndTheOutboxKept()
         where.host = QStringLiteral("no-such-host.invalid");
     else if (fault == QLatin1String("ssl"))
         where = *parseServerUri(uri(m_people.a1, m_people.passwords[m_people.a1])
-                                    .replace(QStringLiteral("sslmode=disable"), QStringLiteral("sslmode=require")))
-                     .address;
+                                    .replace(QStringLiteral("sslmode=disable"), QStringLiteral("sslmode=require")));
     else if (fault == QLatin1String("versions"))
         QVERIFY(g_server->runAsSuperuser(m_database, {QStringLiteral("DELETE FROM paltsekhod.schema_version")}));
     else if (fault == QLatin1String("port"))
@@ -1424,7 +1429,7 @@ void TstClassroom::problemsAreSaidAndTheOutboxKept()
     QCOMPARE(status.sent, 0);
     LocalOutbox outbox(QStringLiteral("check"));
     QVERIFY(outbox.open(statisticsPath(), 5000));
-    QCOMPARE(outbox.waiting(10).size(), 2);
+    QCOMPARE(outbox.waiting(10).valueOr({}).size(), 2);
     if (fault != QLatin1String("no schema"))
         QCOMPARE(superValue(QStringLiteral("SELECT count(*) FROM paltsekhod.passes")).toInt(), 0);
 }
@@ -1477,8 +1482,8 @@ void TstClassroom::reportOfTheClass()
     assignment.lines = {QStringLiteral("первая строка"), QStringLiteral("вторая")};
     assignment.targetSpeed = 95;
     assignment.targetAccuracy = 97;
-    QString error;
-    QVERIFY2(storeAssignment(teacher, QString::fromUtf8(ClassA), assignment, &error), qPrintable(error));
+    const outcome::Result<> stored = storeAssignment(teacher, QString::fromUtf8(ClassA), assignment);
+    QVERIFY2(stored.ok(), qPrintable(stored.error()));
     // Set before the passes, so that yesterday's counts.
     QVERIFY(g_server->runAsSuperuser(
         m_database, {QStringLiteral("UPDATE paltsekhod.assignments SET set_at = now() - interval '30 days'")}));
@@ -1497,13 +1502,15 @@ void TstClassroom::reportOfTheClass()
     // The student sees the assignment with its lines.
     ServerConnection student(address(m_people.a2));
     QVERIFY(student.open());
-    const std::optional<Assignment> mine = loadMyAssignment(student, &error);
-    QVERIFY2(mine, qPrintable(error));
+    const outcome::Result<std::optional<Assignment>> read = loadMyAssignment(student);
+    QVERIFY2(read.ok(), qPrintable(read.error()));
+    const std::optional<Assignment> &mine = *read;
+    QVERIFY(mine);
     QCOMPARE(mine->exercise, assignment.exercise);
     QCOMPARE(mine->lines, assignment.lines);
     QCOMPARE(mine->targetSpeed, 95);
     QCOMPARE(mine->targetAccuracy, 97);
-    QCOMPARE(readClasses(teacher), QStringList{QString::fromUtf8(ClassA)});
+    QCOMPARE(readClasses(teacher).valueOr({}), QStringList{QString::fromUtf8(ClassA)});
 }
 
 void TstClassroom::assignmentIsBoundedAndReadAgainOnlyWhenChanged()
@@ -1517,33 +1524,39 @@ void TstClassroom::assignmentIsBoundedAndReadAgainOnlyWhenChanged()
     assignment.exercise = QStringLiteral("урок.txt");
     assignment.targetSpeed = 100;
     assignment.targetAccuracy = 90;
-    QString error;
     for (const QStringList &lines :
          {QStringList{QStringLiteral("звонок\a")}, QStringList{QStringLiteral("\u202eабв")},
           QStringList(3000, QStringLiteral("строка")), QStringList{QString(5000, QLatin1Char('a'))}}) {
         assignment.lines = lines;
-        error.clear();
-        QVERIFY(!storeAssignment(teacher, QString::fromUtf8(ClassA), assignment, &error));
-        QVERIFY2(error.startsWith(QStringLiteral("Такое задание не задать")), qPrintable(error));
+        const outcome::Result<> refused = storeAssignment(teacher, QString::fromUtf8(ClassA), assignment);
+        QVERIFY(!refused);
+        QVERIFY2(refused.error().startsWith(QStringLiteral("Такое задание не задать")), qPrintable(refused.error()));
     }
     QCOMPARE(superValue(QStringLiteral("SELECT count(*) FROM paltsekhod.assignments")).toInt(), 0);
 
     assignment.lines = {QStringLiteral("первая"), QStringLiteral("вторая\tстрока")};
-    QVERIFY2(storeAssignment(teacher, QString::fromUtf8(ClassA), assignment, &error), qPrintable(error));
+    outcome::Result<> stored = storeAssignment(teacher, QString::fromUtf8(ClassA), assignment);
+    QVERIFY2(stored.ok(), qPrintable(stored.error()));
     ClassWorker worker;
-    QSignalSpy read(&worker, &ClassWorker::myAssignmentRead);
+    // The answers as they come; a spy's copies could not be read back without a value to start from.
+    QVector<outcome::Result<Assignment>> read;
+    connect(&worker, &ClassWorker::myAssignmentRead, this,
+            [&read](const outcome::Result<Assignment> &assignment) { read.append(assignment); });
     worker.connectTo(address(m_people.a1), m_people.passwords[m_people.a1]);
     worker.readMyAssignment();
     QCOMPARE(read.size(), 1);
-    QCOMPARE(read.last().at(0).value<Assignment>().lines, assignment.lines);
+    QVERIFY2(read.last().ok(), qPrintable(read.last().error()));
+    QCOMPARE(read.last()->lines, assignment.lines);
     // Unchanged: its lines are not read again.
     worker.readMyAssignment();
     QCOMPARE(read.size(), 1);
     assignment.lines = {QStringLiteral("новая")};
-    QVERIFY2(storeAssignment(teacher, QString::fromUtf8(ClassA), assignment, &error), qPrintable(error));
+    stored = storeAssignment(teacher, QString::fromUtf8(ClassA), assignment);
+    QVERIFY2(stored.ok(), qPrintable(stored.error()));
     worker.readMyAssignment();
     QCOMPARE(read.size(), 2);
-    QCOMPARE(read.last().at(0).value<Assignment>().lines, assignment.lines);
+    QVERIFY2(read.last().ok(), qPrintable(read.last().error()));
+    QCOMPARE(read.last()->lines, assignment.lines);
 
     // One the server took before it held assignments to these bounds is not used, and says why.
     QVERIFY(g_server->runAsSuperuser(
@@ -1551,9 +1564,9 @@ void TstClassroom::assignmentIsBoundedAndReadAgainOnlyWhenChanged()
                      QStringLiteral("UPDATE paltsekhod.assignments SET lines = '[\"\\u001b[2J\"]', set_at = now()")}));
     worker.readMyAssignment();
     QCOMPARE(read.size(), 3);
-    QVERIFY(read.last().at(0).value<Assignment>().lines.isEmpty());
-    QVERIFY2(read.last().at(1).toString().startsWith(QStringLiteral("Задание учителя не подходит")),
-             qPrintable(read.last().at(1).toString()));
+    QVERIFY(!read.last().ok());
+    QVERIFY2(read.last().error().startsWith(QStringLiteral("Задание учителя не подходит")),
+             qPrintable(read.last().error()));
 }
 
 // Keys a student typed that a spreadsheet would take for a formula reach the report as text.
@@ -1701,7 +1714,9 @@ void TstClassroom::twoStudentsTypeAndTheTeacherSeesBoth()
             [at = QDateTime::currentMSecsSinceEpoch() - 10 * 60 * 1000]() mutable { return at += 200; });
         copy.session = std::make_unique<classroom::ClassSession>();
         connectStatistics(*copy.window, *copy.statistics, *copy.session, noStatisticsWindow);
-        copy.uploader = startClassUpload(context.settingsPath, *copy.statistics, *copy.session);
+        auto started = startClassUpload(context.settingsPath, *copy.statistics, *copy.session);
+        QVERIFY2(started.ok(), qPrintable(started.error()));
+        copy.uploader = std::move(started).value();
         QVERIFY(copy.uploader);
         QSignalSpy opened(copy.statistics.get(), &statistics::Statistics::databaseOpened);
         copy.window->show();

@@ -148,7 +148,7 @@ QByteArray TstClassWindow::command(const QStringList &arguments, int expectedCod
     context.settingsPath = m_folder->filePath(QStringLiteral("Settings.ini"));
     context.out = [&out](const QByteArray &bytes) { out += bytes; };
     context.err = [&err](const QByteArray &bytes) { err += bytes; };
-    context.keepPassword = [](const QString &, const QString &, QString *) { return true; };
+    context.keepPassword = [](const QString &, const QString &) { return outcome::Result<>::done(); };
     context.forgetPassword = [](const QString &) {};
     const int code = classcommands::run(arguments, context);
     if (code != expectedCode)
@@ -194,7 +194,9 @@ void TstClassWindow::notJoinedShowsNoClassLine()
     TemporaryProgramDirectory folder;
     statistics::Statistics statistics(folder.path());
     classroom::ClassSession session;
-    QVERIFY(!startClassUpload(folder.filePath(QStringLiteral("Settings.ini")), statistics, session));
+    const auto started = startClassUpload(folder.filePath(QStringLiteral("Settings.ini")), statistics, session);
+    QVERIFY2(started.ok(), qPrintable(started.error()));
+    QVERIFY(!*started);
     statisticswindow::StatisticsWindow window({statistics, session});
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -230,8 +232,9 @@ void TstClassWindow::refusedServerIsSaid()
     }
     statistics::Statistics statistics(folder.path());
     classroom::ClassSession session;
-    QString error;
-    QVERIFY(!startClassUpload(settingsPath, statistics, session, &error));
+    const auto started = startClassUpload(settingsPath, statistics, session);
+    QVERIFY(!started);
+    const QString error = started.error();
     QVERIFY2(error.contains(QStringLiteral("Адрес сервера класса")) && error.contains(words), qPrintable(error));
     QVERIFY(error.size() < 2000);
     QVERIFY(statistics.isClassJoined());
@@ -254,7 +257,7 @@ void TstClassWindow::refusedPasswordIsAskedForAndUsed()
     TemporaryProgramDirectory folder;
     const QString settingsPath = folder.filePath(QStringLiteral("Settings.ini"));
     const QString student = m_students[0];
-    QVERIFY(classmembership::save(settingsPath, *parseServerUri(uri(student)).address).isEmpty());
+    QVERIFY(classmembership::save(settingsPath, *parseServerUri(uri(student))).ok());
     {
         statistics::Database local(QStringLiteral("window-local"));
         QVERIFY2(local.open(folder.filePath(QStringLiteral("statistics.sqlite")), 5000), qPrintable(local.error()));
@@ -266,9 +269,11 @@ void TstClassWindow::refusedPasswordIsAskedForAndUsed()
     statistics::Statistics statistics(folder.path());
     QMap<QString, QString> kept;
     classroom::ClassSession session;
-    const std::unique_ptr<Uploader> uploader = startClassUpload(
-        settingsPath, statistics, session, nullptr,
+    const auto started = startClassUpload(
+        settingsPath, statistics, session,
         [&kept](const QString &key, const QString &password) { kept.insert(key, password); });
+    QVERIFY2(started.ok(), qPrintable(started.error()));
+    const std::unique_ptr<Uploader> &uploader = *started;
     QVERIFY(uploader);
     statisticswindow::StatisticsWindow window({statistics, session});
     window.show();
@@ -332,7 +337,7 @@ void TstClassWindow::teacherSeesTheClassAndExportsIt()
         QVERIFY(local.recordSpeedTest(test));
     }
     Uploader uploader(m_folder->filePath(QStringLiteral("statistics.sqlite")),
-                      *parseServerUri(uri(m_students[0], m_passwords[m_students[0]])).address);
+                      *parseServerUri(uri(m_students[0], m_passwords[m_students[0]])));
     uploader.start();
     QTRY_VERIFY_WITH_TIMEOUT(uploader.status().sent == 2, ArrivalTimeoutMs);
 
@@ -440,9 +445,9 @@ void TstClassWindow::teacherGivesAStudentANewPassword()
     asked = answers.texts().join(QLatin1Char('\n'));
     QVERIFY2(asked.contains(m_students[1]) && asked.contains(QStringLiteral("новый пароль")), qPrintable(asked));
     QVERIFY(given != m_passwords[m_students[1]]);
-    ServerConnection withOld(*parseServerUri(uri(m_students[1], m_passwords[m_students[1]])).address);
+    ServerConnection withOld(*parseServerUri(uri(m_students[1], m_passwords[m_students[1]])));
     QVERIFY(!withOld.open());
-    ServerConnection withNew(*parseServerUri(uri(m_students[1], given)).address);
+    ServerConnection withNew(*parseServerUri(uri(m_students[1], given)));
     QVERIFY2(withNew.open(), qPrintable(withNew.error()));
 }
 
@@ -554,9 +559,9 @@ void TstClassWindow::addedStudentsAreShownOnceWithTheirPasswords()
     const QList<QByteArray> fields = rows.value(1).split(',');
     QCOMPARE(QString::fromUtf8(fields.value(0)), newcomer);
     // The saved password logs the new student in.
-    ServerConnection connection(*parseServerUri(uri(newcomer, QString::fromUtf8(fields.value(1)))).address);
+    ServerConnection connection(*parseServerUri(uri(newcomer, QString::fromUtf8(fields.value(1)))));
     QVERIFY2(connection.open(), qPrintable(connection.error()));
-    QCOMPARE(readMyClassName(connection), QString::fromUtf8(ClassName));
+    QCOMPARE(readMyClassName(connection).valueOr(QString()), QString::fromUtf8(ClassName));
 }
 
 // The teacher sets an assignment; a student's copy shows it first in the path and "Начать"
@@ -569,15 +574,15 @@ void TstClassWindow::assignmentComesFirstAndAllMachinesAreShown()
         return;
     const QString student = m_students[0];
     {
-        ServerConnection teacher(*parseServerUri(uri(m_teacher, m_passwords[m_teacher])).address);
+        ServerConnection teacher(*parseServerUri(uri(m_teacher, m_passwords[m_teacher])));
         QVERIFY2(teacher.open(), qPrintable(teacher.error()));
         Assignment assignment;
         assignment.exercise = QStringLiteral("диктант.rtf");
         assignment.lines = {QStringLiteral("мама мыла раму"), QStringLiteral("рама")};
         assignment.targetSpeed = 120;
         assignment.targetAccuracy = 96;
-        QString error;
-        QVERIFY2(storeAssignment(teacher, QString::fromUtf8(ClassName), assignment, &error), qPrintable(error));
+        const outcome::Result<> stored = storeAssignment(teacher, QString::fromUtf8(ClassName), assignment);
+        QVERIFY2(stored.ok(), qPrintable(stored.error()));
     }
     // Another machine of the same student sends two passes.
     {
@@ -590,18 +595,19 @@ void TstClassWindow::assignmentComesFirstAndAllMachinesAreShown()
             QVERIFY(local.recordPass(pass(100, 90, 60000)));
             QVERIFY(local.recordPass(pass(100, 99)));
         }
-        Uploader uploader(path, *parseServerUri(uri(student, m_passwords[student])).address);
+        Uploader uploader(path, *parseServerUri(uri(student, m_passwords[student])));
         uploader.start();
         QTRY_VERIFY_WITH_TIMEOUT(uploader.status().sent == 2, ArrivalTimeoutMs);
     }
     TemporaryProgramDirectory folder;
     const QString settingsPath = folder.filePath(QStringLiteral("Settings.ini"));
-    QVERIFY(classmembership::save(settingsPath, *parseServerUri(uri(student)).address).isEmpty());
+    QVERIFY(classmembership::save(settingsPath, *parseServerUri(uri(student))).ok());
     qputenv("PGPASSWORD", m_passwords[student].toUtf8());
     statistics::Statistics statistics(folder.path());
     classroom::ClassSession session;
-    const std::unique_ptr<Uploader> uploader = startClassUpload(settingsPath, statistics, session, nullptr,
-                                                                [](const QString &, const QString &) {});
+    const auto started = startClassUpload(settingsPath, statistics, session, [](const QString &, const QString &) {});
+    QVERIFY2(started.ok(), qPrintable(started.error()));
+    const std::unique_ptr<Uploader> &uploader = *started;
     QVERIFY(uploader);
     statisticswindow::StatisticsWindow window({statistics, session});
     window.show();
@@ -653,7 +659,7 @@ void TstClassWindow::passesSentSoonAfterAReadAreReadLater()
     TemporaryProgramDirectory folder;
     statistics::Statistics statistics(folder.path());
     classroom::ClassSession session;
-    ClassDownload download(*parseServerUri(uri(student)).address, statistics, session, nullptr, 2000);
+    ClassDownload download(*parseServerUri(uri(student)), statistics, session, nullptr, 2000);
     QSignalSpy read(&session, &classroom::ClassSession::serverHistoryChanged);
     download.start(m_passwords[student]);
     QVERIFY(read.wait(ArrivalTimeoutMs));
@@ -666,7 +672,7 @@ void TstClassWindow::passesSentSoonAfterAReadAreReadLater()
         QVERIFY(local.recordPass(pass(100, 97)));
     }
     Uploader uploader(m_folder->filePath(QStringLiteral("statistics.sqlite")),
-                      *parseServerUri(uri(student, m_passwords[student])).address);
+                      *parseServerUri(uri(student, m_passwords[student])));
     uploader.start();
     QTRY_VERIFY_WITH_TIMEOUT(uploader.status().sent == 1, ArrivalTimeoutMs);
     download.passesSent(1);

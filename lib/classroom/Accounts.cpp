@@ -47,17 +47,20 @@ QString accountError(ServerConnection &connection, const QString &login)
 
 } // namespace
 
-QString loginProblem(const QString &login)
+outcome::Result<> checkLogin(const QString &login)
 {
     static const QRegularExpression Allowed(QStringLiteral("^[\\p{L}\\p{N}_.-]+$"));
     if (login.isEmpty())
-        return QStringLiteral("Пустое имя входа.");
+        return outcome::Result<>::failed(QStringLiteral("Пустое имя входа."));
     if (login.toUtf8().size() > MaximumLoginBytes)
-        return QStringLiteral("Имя входа «%1» длиннее %2 байт.").arg(login).arg(MaximumLoginBytes);
+        return outcome::Result<>::failed(
+            QStringLiteral("Имя входа «%1» длиннее %2 байт.").arg(login).arg(MaximumLoginBytes));
     if (!Allowed.match(login).hasMatch())
-        return QStringLiteral("В имени входа «%1» можно только буквы, цифры, «_», «.» и «-».").arg(login);
+        return outcome::Result<>::failed(
+            QStringLiteral("В имени входа «%1» можно только буквы, цифры, «_», «.» и «-».").arg(login));
     if (login.startsWith(QLatin1String("pg_"), Qt::CaseInsensitive))
-        return QStringLiteral("Имя входа «%1» начинается с pg_, такие имена заняты сервером.").arg(login);
+        return outcome::Result<>::failed(
+            QStringLiteral("Имя входа «%1» начинается с pg_, такие имена заняты сервером.").arg(login));
     // Names with a meaning of their own to the server, and the program's groups; the server
     // also refuses the reserved words of its SQL.
     static const QStringList Reserved{QStringLiteral("public"),
@@ -70,21 +73,21 @@ QString loginProblem(const QString &login)
                                       QStringLiteral("paltsekhod_teachers"),
                                       QStringLiteral("paltsekhod_students")};
     if (Reserved.contains(login.toLower()))
-        return QStringLiteral("Имя входа «%1» занято сервером.").arg(login);
-    return QString();
+        return outcome::Result<>::failed(QStringLiteral("Имя входа «%1» занято сервером.").arg(login));
+    return outcome::Result<>::done();
 }
 
 AccountsResult addTeacher(ServerConnection &connection, const QString &login)
 {
     AccountsResult result;
-    result.error = loginProblem(login);
+    result.outcome = checkLogin(login);
     if (!result.ok())
         return result;
     const QString password = generatePassword();
     const QVariant answer = connection.value(QStringLiteral("SELECT paltsekhod.add_teacher(?, ?)"),
                                              {login, scramVerifier(password)});
     if (!answer.isValid()) {
-        result.error = accountError(connection, login);
+        result.outcome = outcome::Result<>::failed(accountError(connection, login));
         return result;
     }
     noteAnswer(result, answer, login, password);
@@ -100,11 +103,11 @@ AccountsResult forEachStudent(ServerConnection &connection, const QString &class
 {
     AccountsResult result;
     if (className.trimmed().isEmpty()) {
-        result.error = QStringLiteral("Не указан класс.");
+        result.outcome = outcome::Result<>::failed(QStringLiteral("Не указан класс."));
         return result;
     }
     for (const QString &login : logins) {
-        result.error = loginProblem(login);
+        result.outcome = checkLogin(login);
         if (!result.ok())
             return result;
     }
@@ -112,7 +115,7 @@ AccountsResult forEachStudent(ServerConnection &connection, const QString &class
         const QString password = generatePassword();
         const QVariant answer = connection.value(statement, {className, login, scramVerifier(password)});
         if (!answer.isValid()) {
-            result.error = accountError(connection, login);
+            result.outcome = outcome::Result<>::failed(accountError(connection, login));
             return result;
         }
         noteAnswer(result, answer, login, password);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Result.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -18,14 +20,15 @@ struct NewLogin
     QString password;
 };
 
+// What a run made of the logins it was given; a failure keeps what was made before it.
 struct AccountsResult
 {
     // Made now, each with the password that was generated for it; shown once.
     QVector<NewLogin> created;
     // Already on the server; their passwords are kept.
     QStringList existing;
-    QString error;
-    bool ok() const { return error.isEmpty(); }
+    outcome::Result<> outcome = outcome::Result<>::done();
+    bool ok() const { return outcome.ok(); }
 };
 
 // What is done with each login as soon as it is done, so that a long list can be shown while it
@@ -36,8 +39,9 @@ struct AccountsProgress
     std::function<void(const QString &login)> existing;
 };
 
-// Checked before anything is sent; the server checks again.
-QString loginProblem(const QString &login);
+// Fails, saying why, for a login the server would refuse. Checked before anything is sent;
+// the server checks again.
+outcome::Result<> checkLogin(const QString &login);
 
 // A teacher's login, made by the administrator (who may create roles).
 AccountsResult addTeacher(ServerConnection &connection, const QString &login);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Result.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -30,9 +32,10 @@ constexpr int MaxAssignmentLineLength = 1000;
 constexpr int MaxAssignmentBytes = 1024 * 1024;
 constexpr int MaxTargetSpeed = 3000;
 
-// Why the assignment cannot be set or typed (too long, characters no key gives: controls,
-// direction marks, zero-width marks); empty when it can.
-QString assignmentProblem(const Assignment &assignment);
+// Fails for an assignment that cannot be set or typed (too long, characters no key gives:
+// controls, direction marks, zero-width marks); the reason is what is wrong with it, for a
+// sentence of the caller's.
+outcome::Result<> checkAssignment(const Assignment &assignment);
 
 // When the student's newest assignment was set, and in which class: a new one has another.
 struct AssignmentStamp
@@ -43,15 +46,13 @@ struct AssignmentStamp
 };
 
 // Replaces the class's assignment; only the class's teacher may.
-bool storeAssignment(ServerConnection &connection, const QString &className, const Assignment &assignment,
-                     QString *error);
-// The class's assignment for its teacher; nullopt when there is none or on an error (then the
-// error is set).
-std::optional<Assignment> loadAssignment(ServerConnection &connection, const QString &className, QString *error);
-// The newest assignment of the classes of the student who is logged in; one that cannot be
-// typed is nullopt with the error saying why.
-std::optional<Assignment> loadMyAssignment(ServerConnection &connection, QString *error);
-// Its stamp alone, without its lines; nullopt when there is none or on an error (then set).
-std::optional<AssignmentStamp> myAssignmentStamp(ServerConnection &connection, QString *error);
+outcome::Result<> storeAssignment(ServerConnection &connection, const QString &className, const Assignment &assignment);
+// The class's assignment for its teacher; nullopt when there is none.
+outcome::Result<std::optional<Assignment>> loadAssignment(ServerConnection &connection, const QString &className);
+// The newest assignment of the classes of the student who is logged in; nullopt when there is
+// none. One that cannot be typed fails, saying why.
+outcome::Result<std::optional<Assignment>> loadMyAssignment(ServerConnection &connection);
+// Its stamp alone, without its lines; nullopt when there is none.
+outcome::Result<std::optional<AssignmentStamp>> myAssignmentStamp(ServerConnection &connection);
 
 } // namespace classroom

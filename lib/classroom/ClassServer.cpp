@@ -21,6 +21,7 @@ ClassServer::ClassServer(QObject *parent)
     , m_thread(new QThread)
     , m_worker(new ClassWorker)
 {
+    registerServerAnswers();
     m_thread->setObjectName(QStringLiteral("class window's server"));
     m_worker->moveToThread(m_thread);
     connect(m_thread, &QThread::finished, m_worker, &QObject::deleteLater);

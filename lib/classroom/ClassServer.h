@@ -1,11 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "Accounts.h"
-#include "Assignment.h"
-#include "ClassTable.h"
 #include "ServerAddress.h"
-#include "ServerHistory.h"
+#include "ServerAnswers.h"
 
 #include <QObject>
 #include <QString>
@@ -40,15 +37,14 @@ public:
     void readMyAssignment();
 
 signals:
-    // error is empty on success; classes are the login's own.
-    void connected(const QString &login, const QStringList &classes, const QString &error);
-    void tableRead(const ClassTable &table);
+    void connected(const outcome::Result<classroom::ClassLogin> &login);
+    void tableRead(const QString &className, const outcome::Result<classroom::ClassTable> &table);
     void studentsAdded(const QString &className, const AccountsResult &result);
     void passwordsReset(const QString &className, const AccountsResult &result);
-    void assignmentStored(const QString &className, const QString &error);
-    void historyRead(const QString &login, const ServerHistory &history);
-    // assignment.exercise is empty when there is none; error says why it could not be read.
-    void myAssignmentRead(const Assignment &assignment, const QString &error);
+    void assignmentStored(const QString &className, const outcome::Result<> &stored);
+    void historyRead(const QString &login, const outcome::Result<classroom::ServerHistory> &history);
+    // assignment->exercise is empty when there is none.
+    void myAssignmentRead(const outcome::Result<classroom::Assignment> &assignment);
 
 private:
     QThread *m_thread;

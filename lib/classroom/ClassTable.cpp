@@ -47,48 +47,39 @@ QByteArray figure(double value)
 
 } // namespace
 
-QStringList readClasses(ServerConnection &connection, QString *error)
+outcome::Result<QStringList> readClasses(ServerConnection &connection)
 {
     QStringList classes;
     QSqlQuery query;
-    if (!connection.execute(query, QStringLiteral("SELECT DISTINCT name FROM paltsekhod.classes ORDER BY name"))) {
-        if (error)
-            *error = connection.error();
-        return classes;
-    }
+    if (!connection.execute(query, QStringLiteral("SELECT DISTINCT name FROM paltsekhod.classes ORDER BY name")))
+        return outcome::Result<QStringList>::failed(connection.error());
     while (query.next())
         classes.append(query.value(0).toString());
     return classes;
 }
 
-ClassTable readClassTable(ServerConnection &connection, const QString &className)
+outcome::Result<ClassTable> readClassTable(ServerConnection &connection, const QString &className)
 {
+    using Read = outcome::Result<ClassTable>;
     ClassTable table;
     table.className = className;
     QSqlQuery classQuery;
     if (!connection.execute(classQuery, QStringLiteral("SELECT id FROM paltsekhod.classes WHERE name = ? ORDER BY id"),
-                            {className})) {
-        table.error = connection.error();
-        return table;
-    }
+                            {className}))
+        return Read::failed(connection.error());
     QVector<qint64> ids;
     while (classQuery.next())
         ids.append(classQuery.value(0).toLongLong());
-    if (ids.isEmpty()) {
-        table.error = QStringLiteral("Класса «%1» нет среди классов, которые видит пользователь %2.")
-                          .arg(className, connection.login());
-        return table;
-    }
-    if (ids.size() > 1) {
-        table.error = QStringLiteral("Классов «%1» несколько у разных учителей: отчёт о классе получает его учитель.")
-                          .arg(className);
-        return table;
-    }
+    if (ids.isEmpty())
+        return Read::failed(QStringLiteral("Класса «%1» нет среди классов, которые видит пользователь %2.")
+                                .arg(className, connection.login()));
+    if (ids.size() > 1)
+        return Read::failed(
+            QStringLiteral("Классов «%1» несколько у разных учителей: отчёт о классе получает его учитель.")
+                .arg(className));
     QSqlQuery query;
-    if (!connection.execute(query, QString::fromLatin1(ClassTableQuery), {ids.first(), ids.first()})) {
-        table.error = connection.error();
-        return table;
-    }
+    if (!connection.execute(query, QString::fromLatin1(ClassTableQuery), {ids.first(), ids.first()}))
+        return Read::failed(connection.error());
     while (query.next()) {
         StudentSummary student;
         student.login = query.value(0).toString();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Result.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -44,17 +46,15 @@ struct ClassTable
 {
     QString className;
     QVector<StudentSummary> students; // by login
-    QString error;
-    bool ok() const { return error.isEmpty(); }
 };
 
 // The classes the connection's login may see, by name: a teacher's own, a student's, all of
 // them for the administrator.
-QStringList readClasses(ServerConnection &connection, QString *error = nullptr);
+outcome::Result<QStringList> readClasses(ServerConnection &connection);
 
-// The class table of a class the login may see; the error says so when it may not. Served by
+// The class table of a class the login may see; the failure says so when it may not. Served by
 // the indexes on (login, finished_at).
-ClassTable readClassTable(ServerConnection &connection, const QString &className);
+outcome::Result<ClassTable> readClassTable(ServerConnection &connection, const QString &className);
 
 // The header login,passes,passes_7d,minutes,minutes_7d,last_practice,best_speed,last_speed,
 // best_accuracy,last_accuracy,assignment_met,weak_keys,best_test_speed,best_test_accuracy,last_test_at

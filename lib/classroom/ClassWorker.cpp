@@ -8,50 +8,48 @@ namespace classroom {
 ClassWorker::ClassWorker() = default;
 ClassWorker::~ClassWorker() = default;
 
-bool ClassWorker::ready(QString *error)
+outcome::Result<> ClassWorker::ready()
 {
-    if (!m_connection) {
-        *error = QStringLiteral("Нет подключения к серверу.");
-        return false;
-    }
+    if (!m_connection)
+        return outcome::Result<>::failed(QStringLiteral("Нет подключения к серверу."));
     if (m_connection->isOpen() || m_connection->open())
-        return true;
-    *error = m_connection->error();
-    return false;
+        return outcome::Result<>::done();
+    return outcome::Result<>::failed(m_connection->error());
 }
 
 void ClassWorker::connectTo(const ServerAddress &address, const QString &password)
 {
+    using Connected = outcome::Result<ClassLogin>;
     m_knownAssignment.reset();
     m_connection = std::make_unique<ServerConnection>(address, password);
     if (!m_connection->open()) {
         const QString error = m_connection->error();
         m_connection.reset();
-        emit connected(QString(), {}, error);
+        emit connected(Connected::failed(error));
         return;
     }
-    QString error;
-    const QStringList classes = readClasses(*m_connection, &error);
-    emit connected(m_connection->login(), classes, error);
+    const outcome::Result<QStringList> classes = readClasses(*m_connection);
+    if (!classes) {
+        emit connected(classes.failedAs<ClassLogin>());
+        return;
+    }
+    emit connected(ClassLogin{m_connection->login(), *classes});
 }
 
 void ClassWorker::readTable(const QString &className)
 {
-    QString error;
-    if (!ready(&error)) {
-        ClassTable table;
-        table.className = className;
-        table.error = error;
-        emit tableRead(table);
+    if (const outcome::Result<> usable = ready(); !usable) {
+        emit tableRead(className, usable.failedAs<ClassTable>());
         return;
     }
-    emit tableRead(readClassTable(*m_connection, className));
+    emit tableRead(className, readClassTable(*m_connection, className));
 }
 
 void ClassWorker::addStudents(const QString &className, const QStringList &logins)
 {
     AccountsResult result;
-    if (ready(&result.error))
+    result.outcome = ready();
+    if (result.ok())
         result = classroom::addStudents(*m_connection, className, logins);
     emit studentsAdded(className, result);
 }
@@ -59,48 +57,55 @@ void ClassWorker::addStudents(const QString &className, const QStringList &login
 void ClassWorker::resetPasswords(const QString &className, const QStringList &logins)
 {
     AccountsResult result;
-    if (ready(&result.error))
+    result.outcome = ready();
+    if (result.ok())
         result = classroom::resetStudentPasswords(*m_connection, className, logins);
     emit passwordsReset(className, result);
 }
 
 void ClassWorker::storeAssignment(const QString &className, const Assignment &assignment)
 {
-    QString error;
-    if (ready(&error))
-        classroom::storeAssignment(*m_connection, className, assignment, &error);
-    emit assignmentStored(className, error);
+    outcome::Result<> stored = ready();
+    if (stored)
+        stored = classroom::storeAssignment(*m_connection, className, assignment);
+    emit assignmentStored(className, stored);
 }
 
 void ClassWorker::readHistory(const QString &login)
 {
-    ServerHistory history;
-    if (ready(&history.error))
-        history = readServerHistory(*m_connection, login);
-    emit historyRead(login, history);
+    if (const outcome::Result<> usable = ready(); !usable) {
+        emit historyRead(login, usable.failedAs<ServerHistory>());
+        return;
+    }
+    emit historyRead(login, readServerHistory(*m_connection, login));
 }
 
 void ClassWorker::readMyAssignment()
 {
-    QString error;
-    if (!ready(&error)) {
-        emit myAssignmentRead(Assignment(), error);
+    if (const outcome::Result<> usable = ready(); !usable) {
+        emit myAssignmentRead(usable.failedAs<Assignment>());
         return;
     }
     // Its lines are read again only when the teacher has set it anew.
-    const std::optional<AssignmentStamp> stamp = myAssignmentStamp(*m_connection, &error);
-    if (!error.isEmpty()) {
-        emit myAssignmentRead(Assignment(), error);
+    const outcome::Result<std::optional<AssignmentStamp>> stamp = myAssignmentStamp(*m_connection);
+    if (!stamp) {
+        emit myAssignmentRead(stamp.failedAs<Assignment>());
         return;
     }
-    if (stamp && m_knownAssignment && *stamp == *m_knownAssignment)
+    if (*stamp && m_knownAssignment && **stamp == *m_knownAssignment)
         return;
-    std::optional<Assignment> assignment;
-    if (stamp)
-        assignment = loadMyAssignment(*m_connection, &error);
-    if (error.isEmpty())
-        m_knownAssignment = stamp;
-    emit myAssignmentRead(assignment.value_or(Assignment()), error);
+    if (!*stamp) {
+        m_knownAssignment = std::nullopt;
+        emit myAssignmentRead(Assignment());
+        return;
+    }
+    const outcome::Result<std::optional<Assignment>> assignment = loadMyAssignment(*m_connection);
+    if (!assignment) {
+        emit myAssignmentRead(assignment.failedAs<Assignment>());
+        return;
+    }
+    m_knownAssignment = *stamp;
+    emit myAssignmentRead(assignment->value_or(Assignment()));
 }
 
 } // namespace classroom

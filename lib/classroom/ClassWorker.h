@@ -1,11 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "Accounts.h"
-#include "Assignment.h"
-#include "ClassTable.h"
 #include "ServerAddress.h"
-#include "ServerHistory.h"
+#include "ServerAnswers.h"
 
 #include <QObject>
 
@@ -38,18 +35,18 @@ public:
     void readMyAssignment();
 
 signals:
-    void connected(const QString &login, const QStringList &classes, const QString &error);
-    void tableRead(const ClassTable &table);
+    void connected(const outcome::Result<classroom::ClassLogin> &login);
+    void tableRead(const QString &className, const outcome::Result<classroom::ClassTable> &table);
     void studentsAdded(const QString &className, const AccountsResult &result);
     void passwordsReset(const QString &className, const AccountsResult &result);
-    void assignmentStored(const QString &className, const QString &error);
-    void historyRead(const QString &login, const ServerHistory &history);
-    // assignment.exercise is empty when there is none; error says why it could not be read.
-    void myAssignmentRead(const Assignment &assignment, const QString &error);
+    void assignmentStored(const QString &className, const outcome::Result<> &stored);
+    void historyRead(const QString &login, const outcome::Result<classroom::ServerHistory> &history);
+    // assignment->exercise is empty when there is none.
+    void myAssignmentRead(const outcome::Result<classroom::Assignment> &assignment);
 
 private:
-    // Opens the connection again when it was lost; false with the reason otherwise.
-    bool ready(QString *error);
+    // Opens the connection again when it was lost.
+    outcome::Result<> ready();
 
     std::unique_ptr<ServerConnection> m_connection;
     // The student's assignment last read, so that an unchanged one is not read again.

@@ -30,31 +30,27 @@ LocalOutbox::~LocalOutbox()
     }
 }
 
-bool LocalOutbox::open(const QString &path, int busyTimeoutMs)
+outcome::Result<> LocalOutbox::open(const QString &path, int busyTimeoutMs)
 {
-    m_error.clear();
-    if (!QFileInfo(path).isFile()) {
-        m_error = QStringLiteral("Файла статистики %1 ещё нет.").arg(QDir::toNativeSeparators(path));
-        return false;
-    }
+    if (!QFileInfo(path).isFile())
+        return outcome::Result<>::failed(
+            QStringLiteral("Файла статистики %1 ещё нет.").arg(QDir::toNativeSeparators(path)));
     if (!m_db.isValid())
         m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     m_db.setDatabaseName(path);
     m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
-    if (!m_db.open()) {
-        m_error = QStringLiteral("Файл статистики %1 не открывается: %2")
-                      .arg(QDir::toNativeSeparators(path), m_db.lastError().text());
-        return false;
-    }
+    if (!m_db.open())
+        return outcome::Result<>::failed(QStringLiteral("Файл статистики %1 не открывается: %2")
+                                             .arg(QDir::toNativeSeparators(path), m_db.lastError().text()));
     // The file is outside input for this connection too: what it carries must not run when
     // the records the server took are forgotten.
     if (!statistics::SqliteConnection::harden(m_db)) {
-        m_error = QStringLiteral("Файл статистики %1 не удаётся открыть с защитой от его собственного кода.")
-                      .arg(QDir::toNativeSeparators(path));
         m_db.close();
-        return false;
+        return outcome::Result<>::failed(
+            QStringLiteral("Файл статистики %1 не удаётся открыть с защитой от его собственного кода.")
+                .arg(QDir::toNativeSeparators(path)));
     }
-    return true;
+    return outcome::Result<>::done();
 }
 
 bool LocalOutbox::hasOutbox()
@@ -65,7 +61,7 @@ bool LocalOutbox::hasOutbox()
     return query.exec() && query.next() && query.value(0).toInt() > 0;
 }
 
-QVector<LocalOutbox::Record> LocalOutbox::waiting(int limit, qint64 afterId)
+outcome::Result<QVector<LocalOutbox::Record>> LocalOutbox::waiting(int limit, qint64 afterId)
 {
     QVector<Record> records;
     if (!isOpen() || !hasOutbox())
@@ -76,30 +72,26 @@ QVector<LocalOutbox::Record> LocalOutbox::waiting(int limit, qint64 afterId)
                       .arg(QLatin1String(statistics::outbox::Table)));
     query.addBindValue(afterId);
     query.addBindValue(limit);
-    if (!query.exec()) {
-        m_error = query.lastError().text();
-        return records;
-    }
+    if (!query.exec())
+        return outcome::Result<QVector<Record>>::failed(query.lastError().text());
     while (query.next())
         records.append({query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString().toUtf8()});
     return records;
 }
 
-bool LocalOutbox::markSent(const QVector<Record> &records)
+outcome::Result<> LocalOutbox::markSent(const QVector<Record> &records)
 {
-    if (!m_db.transaction()) {
-        m_error = m_db.lastError().text();
-        return false;
-    }
+    if (!m_db.transaction())
+        return outcome::Result<>::failed(m_db.lastError().text());
     QSqlQuery remove(m_db);
     remove.prepare(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(QLatin1String(statistics::outbox::Table)));
     qint64 passes = 0;
     for (const Record &record : records) {
         remove.addBindValue(record.id);
         if (!remove.exec()) {
-            m_error = remove.lastError().text();
+            const QString error = remove.lastError().text();
             m_db.rollback();
-            return false;
+            return outcome::Result<>::failed(error);
         }
         if (record.isPass() && remove.numRowsAffected() > 0)
             ++passes;
@@ -111,11 +103,11 @@ bool LocalOutbox::markSent(const QVector<Record> &records)
     count.addBindValue(QLatin1String(statistics::outbox::PassKind));
     count.addBindValue(passes);
     if (!count.exec() || !m_db.commit()) {
-        m_error = count.lastError().text();
+        const QString error = count.lastError().text();
         m_db.rollback();
-        return false;
+        return outcome::Result<>::failed(error);
     }
-    return true;
+    return outcome::Result<>::done();
 }
 
 qint64 LocalOutbox::number(const QString &statement)

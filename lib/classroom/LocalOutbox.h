@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Result.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QVector>
@@ -29,16 +31,16 @@ public:
     LocalOutbox(const LocalOutbox &) = delete;
     LocalOutbox &operator=(const LocalOutbox &) = delete;
 
-    // False with an error when the file cannot be opened; a file that has no outbox yet (the
-    // statistics have not brought it up to date) opens and holds nothing.
-    bool open(const QString &path, int busyTimeoutMs);
+    // Fails when the file cannot be opened; a file that has no outbox yet (the statistics have
+    // not brought it up to date) opens and holds nothing.
+    outcome::Result<> open(const QString &path, int busyTimeoutMs);
     bool isOpen() const { return m_db.isOpen(); }
-    QString error() const { return m_error; }
 
-    // Oldest first, from the one after afterId on.
-    QVector<Record> waiting(int limit, qint64 afterId = 0);
-    // Forgets the records the server has and counts their passes as sent, in one transaction.
-    bool markSent(const QVector<Record> &records);
+    // Oldest first, from the one after afterId on; the failure is SQLite's text.
+    outcome::Result<QVector<Record>> waiting(int limit, qint64 afterId = 0);
+    // Forgets the records the server has and counts their passes as sent, in one transaction;
+    // the failure is SQLite's text.
+    outcome::Result<> markSent(const QVector<Record> &records);
 
     qint64 waitingPasses();
     qint64 sentPasses();
@@ -49,7 +51,6 @@ private:
 
     QString m_connectionName;
     QSqlDatabase m_db;
-    QString m_error;
 };
 
 } // namespace classroom

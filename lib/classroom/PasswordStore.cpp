@@ -23,19 +23,19 @@ const QString &service()
 }
 
 // Runs a job that deletes itself once finished and waits for it.
-bool runAndWait(QKeychain::Job *job, QString *error)
+outcome::Result<> runAndWait(QKeychain::Job *job)
 {
     QEventLoop loop;
-    bool ok = false;
+    outcome::Result<> answer = outcome::Result<>::done();
     QObject::connect(job, &QKeychain::Job::finished, &loop, [&](QKeychain::Job *finished) {
-        ok = finished->error() == QKeychain::NoError || finished->error() == QKeychain::EntryNotFound;
-        if (!ok && error)
-            *error = QStringLiteral("Хранилище паролей рабочего стола недоступно: %1").arg(finished->errorString());
+        if (finished->error() != QKeychain::NoError && finished->error() != QKeychain::EntryNotFound)
+            answer = outcome::Result<>::failed(
+                QStringLiteral("Хранилище паролей рабочего стола недоступно: %1").arg(finished->errorString()));
         loop.quit();
     });
     job->start();
     loop.exec();
-    return ok;
+    return answer;
 }
 
 } // namespace
@@ -62,19 +62,19 @@ void read(const QString &key, QObject *context, std::function<void(const QString
     job->start();
 }
 
-bool write(const QString &key, const QString &password, QString *error)
+outcome::Result<> write(const QString &key, const QString &password)
 {
     auto *job = new QKeychain::WritePasswordJob(service());
     job->setKey(key);
     job->setTextData(password);
-    return runAndWait(job, error);
+    return runAndWait(job);
 }
 
-bool remove(const QString &key, QString *error)
+outcome::Result<> remove(const QString &key)
 {
     auto *job = new QKeychain::DeletePasswordJob(service());
     job->setKey(key);
-    return runAndWait(job, error);
+    return runAndWait(job);
 }
 
 } // namespace classroom::passwordstore

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Result.h"
+
 #include <QString>
 
 #include <functional>
@@ -19,9 +21,10 @@ namespace passwordstore {
 // Nothing is called once context is gone.
 void read(const QString &key, QObject *context, std::function<void(const QString &password)> done);
 
-// For the command line: waits for the store's answer in an event loop of its own.
-bool write(const QString &key, const QString &password, QString *error = nullptr);
-bool remove(const QString &key, QString *error = nullptr);
+// For the command line: waits for the store's answer in an event loop of its own. Removing a
+// password the store does not have is done too.
+outcome::Result<> write(const QString &key, const QString &password);
+outcome::Result<> remove(const QString &key);
 
 } // namespace passwordstore
 

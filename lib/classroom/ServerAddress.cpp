@@ -50,14 +50,14 @@ QString encoded(const QString &text)
     return QString::fromLatin1(QUrl::toPercentEncoding(text));
 }
 
-ParsedAddress failed(const QString &reason)
+outcome::Result<ServerAddress> failed(const QString &reason)
 {
-    return {std::nullopt, QStringLiteral("Адрес сервера класса не понят: %1.").arg(reason)};
+    return outcome::Result<ServerAddress>::failed(QStringLiteral("Адрес сервера класса не понят: %1.").arg(reason));
 }
 
 } // namespace
 
-ParsedAddress parseServerUri(const QString &uri)
+outcome::Result<ServerAddress> parseServerUri(const QString &uri)
 {
     // Longer than any address a school needs: outside input is bounded.
     constexpr qsizetype MaximumLength = 2048;
@@ -143,7 +143,7 @@ ParsedAddress parseServerUri(const QString &uri)
     }
     if (address.host.isEmpty())
         return failed(QStringLiteral("не указан сервер"));
-    return {address, QString()};
+    return address;
 }
 
 QString ServerAddress::option(const QString &name) const

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Result.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
-
-#include <optional>
 
 namespace classroom {
 
@@ -36,14 +36,8 @@ struct ServerAddress
     QString option(const QString &name) const;
 };
 
-struct ParsedAddress
-{
-    std::optional<ServerAddress> address;
-    QString error; // in the program's words, without the password
-};
-
-// Only the one-host form is taken; parameters other than libpq's connection parameters that
-// make sense here are refused, so nothing unexpected reaches the driver.
-ParsedAddress parseServerUri(const QString &uri);
+// The failure is in the program's words, without the password. Only the one-host form is taken; parameters other than
+// libpq's connection parameters that make sense here are refused, so nothing unexpected reaches the driver.
+outcome::Result<ServerAddress> parseServerUri(const QString &uri);
 
 } // namespace classroom

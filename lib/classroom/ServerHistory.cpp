@@ -17,8 +17,9 @@ QChar characterOf(const QVariant &value)
 
 } // namespace
 
-ServerHistory readServerHistory(ServerConnection &connection, const QString &login)
+outcome::Result<ServerHistory> readServerHistory(ServerConnection &connection, const QString &login)
 {
+    using Read = outcome::Result<ServerHistory>;
     ServerHistory history;
     const QString who = login.isEmpty() ? connection.login() : login;
     QSqlQuery passes;
@@ -27,8 +28,7 @@ ServerHistory readServerHistory(ServerConnection &connection, const QString &log
                                            " characters, keys, correct, errors, time_ms FROM paltsekhod.passes"
                                            " WHERE login = ? AND isfinite(finished_at) ORDER BY finished_at, uuid"),
                             {who})) {
-        history.error = connection.error();
-        return history;
+        return Read::failed(connection.error());
     }
     while (passes.next()) {
         ServerPass pass;
@@ -46,8 +46,7 @@ ServerHistory readServerHistory(ServerConnection &connection, const QString &log
     if (!connection.execute(counts,
                             QStringLiteral("SELECT expected, typed, count FROM paltsekhod.key_counts WHERE login = ?"),
                             {who})) {
-        history.error = connection.error();
-        return history;
+        return Read::failed(connection.error());
     }
     while (counts.next())
         history.keyCounts.append(
@@ -57,8 +56,7 @@ ServerHistory readServerHistory(ServerConnection &connection, const QString &log
             times,
             QStringLiteral("SELECT previous, character, bucket, count FROM paltsekhod.key_times WHERE login = ?"),
             {who})) {
-        history.error = connection.error();
-        return history;
+        return Read::failed(connection.error());
     }
     while (times.next())
         history.keyTimes.append({characterOf(times.value(0)), characterOf(times.value(1)), times.value(2).toInt(),
@@ -66,13 +64,15 @@ ServerHistory readServerHistory(ServerConnection &connection, const QString &log
     return history;
 }
 
-QString readMyClassName(ServerConnection &connection)
+outcome::Result<QString> readMyClassName(ServerConnection &connection)
 {
-    return connection
-        .value(
+    QSqlQuery query;
+    if (!connection.execute(
+            query,
             QStringLiteral("SELECT c.name FROM paltsekhod.classes c JOIN paltsekhod.enrolments e ON e.class_id = c.id"
-                           " WHERE e.login = current_user ORDER BY c.id LIMIT 1"))
-        .toString();
+                           " WHERE e.login = current_user ORDER BY c.id LIMIT 1")))
+        return outcome::Result<QString>::failed(connection.error());
+    return query.next() ? query.value(0).toString() : QString();
 }
 
 } // namespace classroom

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Result.h"
+
 #include <QChar>
 #include <QString>
 #include <QVector>
@@ -44,13 +46,12 @@ struct ServerHistory
     QVector<ServerPass> passes;
     QVector<ServerKeyCount> keyCounts;
     QVector<ServerKeyTime> keyTimes;
-    QString error;
-    bool ok() const { return error.isEmpty(); }
 };
 
-ServerHistory readServerHistory(ServerConnection &connection, const QString &login = QString());
+outcome::Result<ServerHistory> readServerHistory(ServerConnection &connection, const QString &login = QString());
 
-// The name of the class the logged-in student is in (the first made, if several).
-QString readMyClassName(ServerConnection &connection);
+// The name of the class the logged-in student is in (the first made, if several); empty when
+// the student is in none.
+outcome::Result<QString> readMyClassName(ServerConnection &connection);
 
 } // namespace classroom

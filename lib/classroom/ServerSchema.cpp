@@ -420,50 +420,45 @@ bool roleExists(ServerConnection &connection, const char *role, bool &exists)
 
 } // namespace
 
-QString schemaMismatch(int serverVersion)
+outcome::Result<> checkSchemaVersion(int serverVersion)
 {
     if (serverVersion == SchemaVersion)
-        return QString();
+        return outcome::Result<>::done();
     if (serverVersion == 0)
-        return QStringLiteral(
-                   "На сервере класса нет схемы %1: администратору нужно выполнить paltsekhod --class-setup.")
-            .arg(QLatin1String(SchemaName));
+        return outcome::Result<>::failed(
+            QStringLiteral("На сервере класса нет схемы %1: администратору нужно выполнить paltsekhod --class-setup.")
+                .arg(QLatin1String(SchemaName)));
     if (serverVersion > SchemaVersion)
-        return QStringLiteral(
-                   "Схема %1 на сервере класса версии %2, новее этой программы (версия %3): обновите программу.")
+        return outcome::Result<>::failed(
+            QStringLiteral(
+                "Схема %1 на сервере класса версии %2, новее этой программы (версия %3): обновите программу.")
+                .arg(QLatin1String(SchemaName))
+                .arg(serverVersion)
+                .arg(SchemaVersion));
+    return outcome::Result<>::failed(
+        QStringLiteral("Схема %1 на сервере класса версии %2, старше этой программы (версия %3): администратору нужно"
+                       " выполнить paltsekhod --class-setup.")
             .arg(QLatin1String(SchemaName))
             .arg(serverVersion)
-            .arg(SchemaVersion);
-    return QStringLiteral(
-               "Схема %1 на сервере класса версии %2, старше этой программы (версия %3): администратору нужно"
-               " выполнить paltsekhod --class-setup.")
-        .arg(QLatin1String(SchemaName))
-        .arg(serverVersion)
-        .arg(SchemaVersion);
+            .arg(SchemaVersion));
 }
 
-SetupResult setUpServer(ServerConnection &connection, int upToVersion)
+outcome::Result<QStringList> setUpServer(ServerConnection &connection, int upToVersion)
 {
-    SetupResult result;
+    using SetUp = outcome::Result<QStringList>;
     const int version = connection.schemaVersion();
-    if (version < 0) {
-        result.error = connection.error();
-        return result;
-    }
+    if (version < 0)
+        return SetUp::failed(connection.error());
     const int target = std::clamp(upToVersion, 1, SchemaVersion);
-    if (version > SchemaVersion) {
-        result.error = schemaMismatch(version) + QStringLiteral(" Ничего не изменено.");
-        return result;
-    }
-    if (!connection.transaction()) {
-        result.error = connection.error();
-        return result;
-    }
+    if (version > SchemaVersion)
+        return SetUp::failed(checkSchemaVersion(version).error() + QStringLiteral(" Ничего не изменено."));
+    if (!connection.transaction())
+        return SetUp::failed(connection.error());
+    QStringList done;
     const auto failed = [&] {
-        result.error = connection.error();
-        result.done.clear();
+        const QString error = connection.error();
         connection.rollback();
-        return result;
+        return SetUp::failed(error);
     };
     for (const char *role : {TeachersRole, StudentsRole}) {
         bool exists = false;
@@ -473,7 +468,7 @@ SetupResult setUpServer(ServerConnection &connection, int upToVersion)
             continue;
         if (!connection.execute(QStringLiteral("CREATE ROLE %1 NOLOGIN").arg(QLatin1String(role))))
             return failed();
-        result.done.append(QStringLiteral("создана роль %1").arg(QLatin1String(role)));
+        done.append(QStringLiteral("создана роль %1").arg(QLatin1String(role)));
     }
     for (int step = version; step < target; ++step) {
         for (auto statement = Steps[step].first; statement != Steps[step].last; ++statement) {
@@ -487,13 +482,12 @@ SetupResult setUpServer(ServerConnection &connection, int upToVersion)
     }
     // One line for all the steps taken.
     if (version < target)
-        result.done.append(
-            version == 0
-                ? QStringLiteral("создана схема %1 версии %2").arg(QLatin1String(SchemaName)).arg(target)
-                : QStringLiteral("схема %1 обновлена до версии %2").arg(QLatin1String(SchemaName)).arg(target));
+        done.append(version == 0
+                        ? QStringLiteral("создана схема %1 версии %2").arg(QLatin1String(SchemaName)).arg(target)
+                        : QStringLiteral("схема %1 обновлена до версии %2").arg(QLatin1String(SchemaName)).arg(target));
     if (!connection.commit())
         return failed();
-    return result;
+    return done;
 }
 
 } // namespace classroom

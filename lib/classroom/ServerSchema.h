@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Result.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -16,20 +18,13 @@ constexpr char SchemaName[] = "paltsekhod";
 constexpr char TeachersRole[] = "paltsekhod_teachers";
 constexpr char StudentsRole[] = "paltsekhod_students";
 
-struct SetupResult
-{
-    // What was created or brought up to date, one line each; empty when all was in place.
-    QStringList done;
-    QString error;
-    bool ok() const { return error.isEmpty(); }
-};
-
 // Creates the roles and the schema, or brings an older schema up to date, in one transaction;
 // run by an administrator who may create roles. A newer schema is left alone. Running it again
-// changes nothing. upToVersion stops at an older version (to try an upgrade).
-SetupResult setUpServer(ServerConnection &connection, int upToVersion = SchemaVersion);
+// changes nothing. upToVersion stops at an older version (to try an upgrade). Gives what was
+// created or brought up to date, one line each; none when all was in place.
+outcome::Result<QStringList> setUpServer(ServerConnection &connection, int upToVersion = SchemaVersion);
 
-// Whether the server's schema is the one this program speaks; the message says what to do.
-QString schemaMismatch(int serverVersion);
+// Fails when the server's schema is not the one this program speaks; the reason says what to do.
+outcome::Result<> checkSchemaVersion(int serverVersion);
 
 } // namespace classroom

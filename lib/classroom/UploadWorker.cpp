@@ -172,16 +172,23 @@ void UploadWorker::attempt()
         m_timer.start(m_timing.idleCheckMs);
         return;
     }
-    if (!m_outbox.isOpen() && !m_outbox.open(m_statisticsPath, LocalBusyTimeoutMs)) {
-        failed(Problem::Other, m_outbox.error());
-        return;
+    if (!m_outbox.isOpen()) {
+        if (const outcome::Result<> opened = m_outbox.open(m_statisticsPath, LocalBusyTimeoutMs); !opened) {
+            failed(Problem::Other, opened.error());
+            return;
+        }
     }
     refreshCounts();
     if (!m_server && !connectToServer())
         return;
     qint64 after = 0;
     for (;;) {
-        QVector<LocalOutbox::Record> records = m_outbox.waiting(m_timing.batchSize, after);
+        outcome::Result<QVector<LocalOutbox::Record>> read = m_outbox.waiting(m_timing.batchSize, after);
+        if (!read) {
+            failed(Problem::Other, QStringLiteral("Файл статистики не читается: %1").arg(read.error()));
+            return;
+        }
+        QVector<LocalOutbox::Record> records = std::move(read).value();
         if (records.isEmpty())
             break;
         after = records.constLast().id;
@@ -193,8 +200,8 @@ void UploadWorker::attempt()
         QVector<LocalOutbox::Record> taken;
         if (!sendBatch(records, taken) || stopping())
             return;
-        if (!m_outbox.markSent(taken)) {
-            failed(Problem::Other, QStringLiteral("Файл статистики не записывается: %1").arg(m_outbox.error()));
+        if (const outcome::Result<> marked = m_outbox.markSent(taken); !marked) {
+            failed(Problem::Other, QStringLiteral("Файл статистики не записывается: %1").arg(marked.error()));
             return;
         }
         m_status.lastContact = QDateTime::currentDateTimeUtc();
@@ -222,11 +229,12 @@ bool UploadWorker::connectToServer()
         failed(server->problem(), server->error());
         return false;
     }
-    if (version != SchemaVersion) {
-        failed(Problem::WrongSchema, schemaMismatch(version));
+    if (const outcome::Result<> fits = checkSchemaVersion(version); !fits) {
+        failed(Problem::WrongSchema, fits.error());
         return false;
     }
-    m_status.className = readMyClassName(*server);
+    // A name the server does not give now comes with the next connection.
+    m_status.className = readMyClassName(*server).valueOr(QString());
     m_status.lastContact = QDateTime::currentDateTimeUtc();
     // The server answers again: what kept it away is over, before any count is shown.
     m_status.problem.clear();

@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ServerAnswers.h"
+
+namespace classroom {
+
+void registerServerAnswers()
+{
+    qRegisterMetaType<outcome::Result<ClassLogin>>();
+    qRegisterMetaType<outcome::Result<ClassTable>>();
+    qRegisterMetaType<outcome::Result<ServerHistory>>();
+    qRegisterMetaType<outcome::Result<Assignment>>();
+    qRegisterMetaType<outcome::Result<>>();
+    qRegisterMetaType<AccountsResult>();
+}
+
+} // namespace classroom
