@@ -47,7 +47,8 @@ public:
         if (!parsed)
             return parsed.failedAs<std::unique_ptr<classroom::ServerConnection>>();
         auto connection = std::make_unique<classroom::ServerConnection>(*parsed);
-        if (connection->open())
+        outcome::Result<> opened = connection->open();
+        if (opened)
             return Connected(std::move(connection));
         const classroom::Problem problem = connection->problem();
         if ((problem == classroom::Problem::NoPassword || problem == classroom::Problem::WrongPassword)
@@ -56,14 +57,15 @@ public:
                 QStringLiteral("Пароль пользователя %1 на %2: ").arg(parsed->login, parsed->place()));
             if (!password.isEmpty()) {
                 connection = std::make_unique<classroom::ServerConnection>(*parsed, password);
-                if (connection->open()) {
+                opened = connection->open();
+                if (opened) {
                     if (typed)
                         *typed = password;
                     return Connected(std::move(connection));
                 }
             }
         }
-        return Connected::failed(connection->error());
+        return opened.failedAs<std::unique_ptr<classroom::ServerConnection>>();
     }
 
     // Connected, to a server whose schema is the one this program speaks.
@@ -72,10 +74,10 @@ public:
         Connected connection = connect(uri, typed);
         if (!connection)
             return connection;
-        const int version = (*connection)->schemaVersion();
-        if (version < 0)
-            return Connected::failed((*connection)->error());
-        if (const outcome::Result<> fits = classroom::checkSchemaVersion(version); !fits)
+        const outcome::Result<int> version = (*connection)->schemaVersion();
+        if (!version)
+            return version.failedAs<std::unique_ptr<classroom::ServerConnection>>();
+        if (const outcome::Result<> fits = classroom::checkSchemaVersion(*version); !fits)
             return fits.failedAs<std::unique_ptr<classroom::ServerConnection>>();
         return connection;
     }

@@ -101,12 +101,10 @@ private:
                 {QStringLiteral("CREATE ROLE bench_admin LOGIN CREATEROLE PASSWORD '%1'").arg(password),
                  QStringLiteral("CREATE DATABASE classroom OWNER bench_admin")}))
             return;
-        classroom::ServerConnection admin(
-            *classroom::parseServerUri(
-                 QStringLiteral("postgresql://bench_admin:%1@127.0.0.1:%2/classroom?sslmode=disable")
-                     .arg(password)
-                     .arg(m_server.port()))
-                 .address);
+        classroom::ServerConnection admin(*classroom::parseServerUri(
+            QStringLiteral("postgresql://bench_admin:%1@127.0.0.1:%2/classroom?sslmode=disable")
+                .arg(password)
+                .arg(m_server.port())));
         if (!admin.open())
             return;
         classcommands::Context context;
@@ -240,8 +238,8 @@ void roomTable(benchmark::State &state)
     if (!skipUnlessReady(state))
         return;
     classroom::ServerConnection teacher(BenchServer::instance().address(Teacher));
-    if (!teacher.open()) {
-        state.SkipWithError(teacher.error().toStdString().c_str());
+    if (const outcome::Result<> opened = teacher.open(); !opened) {
+        state.SkipWithError(opened.error().toStdString().c_str());
         return;
     }
     StepTimer timer(state);

@@ -375,14 +375,16 @@ void TstClassroom::olderSchemaIsBroughtUpToDate()
     QString studentPassword;
     {
         ServerConnection admin(address(m_people.admin));
-        QVERIFY2(admin.open(), qPrintable(admin.error()));
+        const outcome::Result<> adminOpened = admin.open();
+        QVERIFY2(adminOpened.ok(), qPrintable(adminOpened.error()));
         const outcome::Result<QStringList> first = setUpServer(admin, 1);
         QVERIFY2(first.ok(), qPrintable(first.error()));
         const AccountsResult teacher = addTeacher(admin, m_people.teacherA);
         QVERIFY2(teacher.ok() && teacher.created.size() == 1, qPrintable(teacher.outcome.error()));
         teacherPassword = teacher.created.first().password;
         ServerConnection asTeacher(*parseServerUri(uri(m_people.teacherA, teacherPassword)));
-        QVERIFY2(asTeacher.open(), qPrintable(asTeacher.error()));
+        const outcome::Result<> asTeacherOpened = asTeacher.open();
+        QVERIFY2(asTeacherOpened.ok(), qPrintable(asTeacherOpened.error()));
         const AccountsResult student = addStudents(asTeacher, QString::fromUtf8(ClassA), {m_people.a1});
         QVERIFY2(student.ok() && student.created.size() == 1, qPrintable(student.outcome.error()));
         studentPassword = student.created.first().password;
@@ -406,7 +408,8 @@ void TstClassroom::olderSchemaIsBroughtUpToDate()
 
     // The kept row breaks neither the teacher's table nor the student's history.
     ServerConnection teacher(*parseServerUri(uri(m_people.teacherA, teacherPassword)));
-    QVERIFY2(teacher.open(), qPrintable(teacher.error()));
+    const outcome::Result<> teacherOpened = teacher.open();
+    QVERIFY2(teacherOpened.ok(), qPrintable(teacherOpened.error()));
     const outcome::Result<ClassTable> table = readClassTable(teacher, QString::fromUtf8(ClassA));
     QVERIFY2(table.ok(), qPrintable(table.error()));
     QCOMPARE(table->students.size(), 1);
@@ -415,7 +418,8 @@ void TstClassroom::olderSchemaIsBroughtUpToDate()
     QVERIFY2(history.ok(), qPrintable(history.error()));
     QVERIFY(history->passes.isEmpty());
     ServerConnection student(*parseServerUri(uri(m_people.a1, studentPassword)));
-    QVERIFY2(student.open(), qPrintable(student.error()));
+    const outcome::Result<> studentOpened = student.open();
+    QVERIFY2(studentOpened.ok(), qPrintable(studentOpened.error()));
 }
 
 void TstClassroom::loginsGetScramPasswordsNeverLogged()
@@ -433,8 +437,9 @@ void TstClassroom::loginsGetScramPasswordsNeverLogged()
         // The server logs every statement; no password is among them.
         QVERIFY2(!g_server->log().contains(password.toUtf8()), qPrintable(login));
         ServerConnection connection(address(login));
-        QVERIFY2(connection.open(), qPrintable(connection.error()));
-        QCOMPARE(connection.login(), login);
+        const outcome::Result<> connectionOpened = connection.open();
+        QVERIFY2(connectionOpened.ok(), qPrintable(connectionOpened.error()));
+        QCOMPARE(connection.login().valueOr(QString()), login);
     }
     QVERIFY(m_people.passwords[m_people.a1] != m_people.passwords[m_people.a2]);
     QCOMPARE(
@@ -452,7 +457,8 @@ void TstClassroom::loginsGetScramPasswordsNeverLogged()
     QCOMPARE(made.keys(), QStringList{newcomer});
     QVERIFY2(QString::fromUtf8(again.err).contains(m_people.a1 + QStringLiteral(" уже есть")), again.err.constData());
     ServerConnection stillTheSame(address(m_people.a1));
-    QVERIFY2(stillTheSame.open(), qPrintable(stillTheSame.error()));
+    const outcome::Result<> stillTheSameOpened = stillTheSame.open();
+    QVERIFY2(stillTheSameOpened.ok(), qPrintable(stillTheSameOpened.error()));
 
     const CommandResult teacherAgain = command({QStringLiteral("--class-teacher"),
                                                 uri(m_people.admin, m_people.passwords[m_people.admin]),
@@ -507,7 +513,8 @@ void TstClassroom::loginsAreGivenAsMadeAndPasswordsReset()
     QCOMPARE(withOld.problem(), Problem::WrongPassword);
     m_people.passwords[m_people.a1] = given[m_people.a1];
     ServerConnection withNew(address(m_people.a1));
-    QVERIFY2(withNew.open(), qPrintable(withNew.error()));
+    const outcome::Result<> withNewOpened = withNew.open();
+    QVERIFY2(withNewOpened.ok(), qPrintable(withNewOpened.error()));
 }
 
 void TstClassroom::refusedLoginsAreSaidInTheProgramsWords_data()
@@ -592,7 +599,8 @@ void TstClassroom::refusedLoginsAreSaidInTheProgramsWords()
     // No English server text inside the Russian message.
     QVERIFY2(!err.contains(QLatin1String("ERROR")) && !err.contains(QLatin1String(" is ")), qPrintable(err));
     ServerConnection unchanged(address(m_people.a1));
-    QVERIFY2(unchanged.open(), qPrintable(unchanged.error()));
+    const outcome::Result<> unchangedOpened = unchanged.open();
+    QVERIFY2(unchangedOpened.ok(), qPrintable(unchangedOpened.error()));
 }
 
 void TstClassroom::policies_data()
@@ -876,11 +884,11 @@ void TstClassroom::policies()
     for (const QString &student : {m_people.a1, m_people.b1}) {
         ServerConnection own(address(student));
         QVERIFY(own.open());
-        QVERIFY2(
-            own.execute(QStringLiteral("INSERT INTO paltsekhod.passes (uuid, finished_at, exercise, lines, characters,"
-                                       " keys, correct, errors, time_ms) VALUES (gen_random_uuid(), now(), 'a.txt', 1,"
-                                       " 5, 5, 5, 0, 1000)")),
-            qPrintable(own.error()));
+        const outcome::Result<> sent = own.execute(
+            QStringLiteral("INSERT INTO paltsekhod.passes (uuid, finished_at, exercise, lines, characters,"
+                           " keys, correct, errors, time_ms) VALUES (gen_random_uuid(), now(), 'a.txt', 1,"
+                           " 5, 5, 5, 0, 1000)"));
+        QVERIFY2(sent.ok(), qPrintable(sent.error()));
     }
     QString text = statement;
     for (auto it = names.cbegin(); it != names.cend(); ++it)
@@ -896,7 +904,8 @@ void TstClassroom::policies()
             .toString());
 
     ServerConnection connection(address(names[who]));
-    QVERIFY2(connection.open(), qPrintable(connection.error()));
+    const outcome::Result<> connectionOpened = connection.open();
+    QVERIFY2(connectionOpened.ok(), qPrintable(connectionOpened.error()));
     QSqlQuery query(connection.database());
     Expected outcome = Expected::Denied;
     if (query.exec(text)) {
@@ -965,10 +974,10 @@ void TstClassroom::passesReachTheServer()
     // The teacher sees them; the other teacher does not.
     ServerConnection teacher(address(m_people.teacherA));
     QVERIFY(teacher.open());
-    QCOMPARE(teacher.value(QStringLiteral("SELECT count(*) FROM paltsekhod.passes")).toInt(), 2);
+    QCOMPARE(teacher.value(QStringLiteral("SELECT count(*) FROM paltsekhod.passes")).valueOr(QVariant(-1)).toInt(), 2);
     ServerConnection other(address(m_people.teacherB));
     QVERIFY(other.open());
-    QCOMPARE(other.value(QStringLiteral("SELECT count(*) FROM paltsekhod.passes")).toInt(), 0);
+    QCOMPARE(other.value(QStringLiteral("SELECT count(*) FROM paltsekhod.passes")).valueOr(QVariant(-1)).toInt(), 0);
 }
 
 void TstClassroom::speedTestsReachTheServerAndTheReport()
@@ -1021,7 +1030,8 @@ void TstClassroom::speedTestsReachTheServerAndTheReport()
     // Another student cannot add one in their name, and the other teacher does not see them.
     ServerConnection other(address(m_people.teacherB));
     QVERIFY(other.open());
-    QCOMPARE(other.value(QStringLiteral("SELECT count(*) FROM paltsekhod.speed_tests")).toInt(), 0);
+    QCOMPARE(other.value(QStringLiteral("SELECT count(*) FROM paltsekhod.speed_tests")).valueOr(QVariant(-1)).toInt(),
+             0);
     ServerConnection classmate(address(m_people.a2));
     QVERIFY(classmate.open());
     QVERIFY(!classmate.execute(
@@ -1043,7 +1053,8 @@ void TstClassroom::speedTestsReachTheServerAndTheReport()
     QVERIFY2(rows[2].endsWith(",,0.0,0.0,"), rows[2].constData());
     const outcome::Result<ClassTable> table = [&] {
         ServerConnection teacher(address(m_people.teacherA));
-        teacher.open();
+        if (const outcome::Result<> opened = teacher.open(); !opened)
+            return opened.failedAs<ClassTable>();
         return readClassTable(teacher, QString::fromUtf8(ClassA));
     }();
     QVERIFY2(table.ok(), qPrintable(table.error()));

@@ -448,7 +448,8 @@ void TstClassWindow::teacherGivesAStudentANewPassword()
     ServerConnection withOld(*parseServerUri(uri(m_students[1], m_passwords[m_students[1]])));
     QVERIFY(!withOld.open());
     ServerConnection withNew(*parseServerUri(uri(m_students[1], given)));
-    QVERIFY2(withNew.open(), qPrintable(withNew.error()));
+    const outcome::Result<> withNewOpened = withNew.open();
+    QVERIFY2(withNewOpened.ok(), qPrintable(withNewOpened.error()));
 }
 
 // Room for a class of 30 and all its columns, or as much as the screen has.
@@ -560,7 +561,8 @@ void TstClassWindow::addedStudentsAreShownOnceWithTheirPasswords()
     QCOMPARE(QString::fromUtf8(fields.value(0)), newcomer);
     // The saved password logs the new student in.
     ServerConnection connection(*parseServerUri(uri(newcomer, QString::fromUtf8(fields.value(1)))));
-    QVERIFY2(connection.open(), qPrintable(connection.error()));
+    const outcome::Result<> connectionOpened = connection.open();
+    QVERIFY2(connectionOpened.ok(), qPrintable(connectionOpened.error()));
     QCOMPARE(readMyClassName(connection).valueOr(QString()), QString::fromUtf8(ClassName));
 }
 
@@ -575,7 +577,8 @@ void TstClassWindow::assignmentComesFirstAndAllMachinesAreShown()
     const QString student = m_students[0];
     {
         ServerConnection teacher(*parseServerUri(uri(m_teacher, m_passwords[m_teacher])));
-        QVERIFY2(teacher.open(), qPrintable(teacher.error()));
+        const outcome::Result<> teacherOpened = teacher.open();
+        QVERIFY2(teacherOpened.ok(), qPrintable(teacherOpened.error()));
         Assignment assignment;
         assignment.exercise = QStringLiteral("диктант.rtf");
         assignment.lines = {QStringLiteral("мама мыла раму"), QStringLiteral("рама")};

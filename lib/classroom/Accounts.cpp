@@ -28,7 +28,7 @@ void noteAnswer(AccountsResult &result, const QVariant &answer, const QString &l
 
 // The server's refusals in the program's words; what the program did not foresee keeps the
 // server's text.
-QString accountError(ServerConnection &connection, const QString &login)
+QString accountError(ServerConnection &connection, const QString &failure, const QString &login)
 {
     const QString text = connection.serverText();
     if (text.contains(QLatin1String("belongs to someone else")))
@@ -42,7 +42,7 @@ QString accountError(ServerConnection &connection, const QString &login)
         return QStringLiteral("%1 не ученик этого класса у этого учителя.").arg(login);
     if (text.contains(QLatin1String("only teachers")) || text.contains(QLatin1String("permission denied for function")))
         return QStringLiteral("Пользователь %1 не учитель на этом сервере.").arg(connection.address().login);
-    return QStringLiteral("%1 (%2)").arg(connection.error(), login);
+    return QStringLiteral("%1 (%2)").arg(failure, login);
 }
 
 } // namespace
@@ -84,13 +84,13 @@ AccountsResult addTeacher(ServerConnection &connection, const QString &login)
     if (!result.ok())
         return result;
     const QString password = generatePassword();
-    const QVariant answer = connection.value(QStringLiteral("SELECT paltsekhod.add_teacher(?, ?)"),
-                                             {login, scramVerifier(password)});
-    if (!answer.isValid()) {
-        result.outcome = outcome::Result<>::failed(accountError(connection, login));
+    const outcome::Result<QVariant> answer = connection.value(QStringLiteral("SELECT paltsekhod.add_teacher(?, ?)"),
+                                                              {login, scramVerifier(password)});
+    if (!answer) {
+        result.outcome = outcome::Result<>::failed(accountError(connection, answer.error(), login));
         return result;
     }
-    noteAnswer(result, answer, login, password);
+    noteAnswer(result, *answer, login, password);
     return result;
 }
 
@@ -113,13 +113,14 @@ AccountsResult forEachStudent(ServerConnection &connection, const QString &class
     }
     for (const QString &login : logins) {
         const QString password = generatePassword();
-        const QVariant answer = connection.value(statement, {className, login, scramVerifier(password)});
-        if (!answer.isValid()) {
-            result.outcome = outcome::Result<>::failed(accountError(connection, login));
+        const outcome::Result<QVariant> answer = connection.value(statement,
+                                                                  {className, login, scramVerifier(password)});
+        if (!answer) {
+            result.outcome = outcome::Result<>::failed(accountError(connection, answer.error(), login));
             return result;
         }
-        noteAnswer(result, answer, login, password);
-        if (answer.toString() != QLatin1String(Existing)) {
+        noteAnswer(result, *answer, login, password);
+        if (answer->toString() != QLatin1String(Existing)) {
             if (progress.created)
                 progress.created(result.created.constLast());
         } else if (progress.existing) {

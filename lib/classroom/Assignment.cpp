@@ -92,7 +92,7 @@ outcome::Result<> storeAssignment(ServerConnection &connection, const QString &c
         return outcome::Result<>::failed(QStringLiteral("Такое задание не задать: %1.").arg(checked.error()));
     const QByteArray lines = QJsonDocument(QJsonArray::fromStringList(assignment.lines)).toJson(QJsonDocument::Compact);
     QSqlQuery query;
-    if (!connection.execute(
+    if (const outcome::Result<> stored = connection.execute(
             query,
             QStringLiteral("INSERT INTO paltsekhod.assignments (class_id, exercise, lines, target_speed,"
                            " target_accuracy) SELECT id, ?, ?::jsonb, ?, ? FROM paltsekhod.classes"
@@ -101,8 +101,9 @@ outcome::Result<> storeAssignment(ServerConnection &connection, const QString &c
                            " lines = excluded.lines, target_speed = excluded.target_speed,"
                            " target_accuracy = excluded.target_accuracy, set_at = now()"),
             {assignment.exercise, QString::fromUtf8(lines), assignment.targetSpeed, assignment.targetAccuracy,
-             className}))
-        return outcome::Result<>::failed(connection.error());
+             className});
+        !stored)
+        return stored;
     if (query.numRowsAffected() < 1)
         return outcome::Result<>::failed(QStringLiteral("Класс «%1» не из классов этого учителя.").arg(className));
     return outcome::Result<>::done();
@@ -111,35 +112,40 @@ outcome::Result<> storeAssignment(ServerConnection &connection, const QString &c
 Loaded loadAssignment(ServerConnection &connection, const QString &className)
 {
     QSqlQuery query;
-    if (!connection.execute(query,
-                            QString::fromLatin1(AssignmentColumns)
-                                + QStringLiteral(" FROM paltsekhod.assignments a JOIN paltsekhod.classes c ON"
-                                                 " c.id = a.class_id WHERE c.name = ? AND c.teacher = current_user"),
-                            {className}))
-        return Loaded::failed(connection.error());
+    if (const outcome::Result<> read = connection.execute(
+            query,
+            QString::fromLatin1(AssignmentColumns)
+                + QStringLiteral(" FROM paltsekhod.assignments a JOIN paltsekhod.classes c ON"
+                                 " c.id = a.class_id WHERE c.name = ? AND c.teacher = current_user"),
+            {className});
+        !read)
+        return read.failedAs<std::optional<Assignment>>();
     return assignmentFrom(query);
 }
 
 Loaded loadMyAssignment(ServerConnection &connection)
 {
     QSqlQuery query;
-    if (!connection.execute(query, QString::fromLatin1(AssignmentColumns)
-                                       + QStringLiteral(" FROM paltsekhod.assignments a JOIN paltsekhod.enrolments e ON"
-                                                        " e.class_id = a.class_id WHERE e.login = current_user"
-                                                        " ORDER BY a.set_at DESC LIMIT 1")))
-        return Loaded::failed(connection.error());
+    if (const outcome::Result<> read = connection.execute(
+            query, QString::fromLatin1(AssignmentColumns)
+                       + QStringLiteral(" FROM paltsekhod.assignments a JOIN paltsekhod.enrolments e ON"
+                                        " e.class_id = a.class_id WHERE e.login = current_user"
+                                        " ORDER BY a.set_at DESC LIMIT 1"));
+        !read)
+        return read.failedAs<std::optional<Assignment>>();
     return assignmentFrom(query);
 }
 
 outcome::Result<std::optional<AssignmentStamp>> myAssignmentStamp(ServerConnection &connection)
 {
-    using Stamp = outcome::Result<std::optional<AssignmentStamp>>;
     QSqlQuery query;
-    if (!connection.execute(query, QStringLiteral("SELECT a.class_id, (extract(epoch FROM a.set_at) * 1000000)::bigint"
-                                                  " FROM paltsekhod.assignments a JOIN paltsekhod.enrolments e ON"
-                                                  " e.class_id = a.class_id WHERE e.login = current_user"
-                                                  " ORDER BY a.set_at DESC LIMIT 1")))
-        return Stamp::failed(connection.error());
+    if (const outcome::Result<> read = connection.execute(
+            query, QStringLiteral("SELECT a.class_id, (extract(epoch FROM a.set_at) * 1000000)::bigint"
+                                  " FROM paltsekhod.assignments a JOIN paltsekhod.enrolments e ON"
+                                  " e.class_id = a.class_id WHERE e.login = current_user"
+                                  " ORDER BY a.set_at DESC LIMIT 1"));
+        !read)
+        return read.failedAs<std::optional<AssignmentStamp>>();
     if (!query.next())
         return std::optional<AssignmentStamp>();
     return std::optional<AssignmentStamp>(AssignmentStamp{query.value(0).toLongLong(), query.value(1).toLongLong()});

@@ -51,8 +51,10 @@ outcome::Result<QStringList> readClasses(ServerConnection &connection)
 {
     QStringList classes;
     QSqlQuery query;
-    if (!connection.execute(query, QStringLiteral("SELECT DISTINCT name FROM paltsekhod.classes ORDER BY name")))
-        return outcome::Result<QStringList>::failed(connection.error());
+    if (const outcome::Result<> read = connection.execute(
+            query, QStringLiteral("SELECT DISTINCT name FROM paltsekhod.classes ORDER BY name"));
+        !read)
+        return read.failedAs<QStringList>();
     while (query.next())
         classes.append(query.value(0).toString());
     return classes;
@@ -64,22 +66,29 @@ outcome::Result<ClassTable> readClassTable(ServerConnection &connection, const Q
     ClassTable table;
     table.className = className;
     QSqlQuery classQuery;
-    if (!connection.execute(classQuery, QStringLiteral("SELECT id FROM paltsekhod.classes WHERE name = ? ORDER BY id"),
-                            {className}))
-        return Read::failed(connection.error());
+    if (const outcome::Result<> read = connection.execute(
+            classQuery, QStringLiteral("SELECT id FROM paltsekhod.classes WHERE name = ? ORDER BY id"), {className});
+        !read)
+        return read.failedAs<ClassTable>();
     QVector<qint64> ids;
     while (classQuery.next())
         ids.append(classQuery.value(0).toLongLong());
-    if (ids.isEmpty())
-        return Read::failed(QStringLiteral("Класса «%1» нет среди классов, которые видит пользователь %2.")
-                                .arg(className, connection.login()));
+    if (ids.isEmpty()) {
+        const outcome::Result<QString> who = connection.login();
+        if (!who)
+            return who.failedAs<ClassTable>();
+        return Read::failed(
+            QStringLiteral("Класса «%1» нет среди классов, которые видит пользователь %2.").arg(className, *who));
+    }
     if (ids.size() > 1)
         return Read::failed(
             QStringLiteral("Классов «%1» несколько у разных учителей: отчёт о классе получает его учитель.")
                 .arg(className));
     QSqlQuery query;
-    if (!connection.execute(query, QString::fromLatin1(ClassTableQuery), {ids.first(), ids.first()}))
-        return Read::failed(connection.error());
+    if (const outcome::Result<> read = connection.execute(query, QString::fromLatin1(ClassTableQuery),
+                                                          {ids.first(), ids.first()});
+        !read)
+        return read.failedAs<ClassTable>();
     while (query.next()) {
         StudentSummary student;
         student.login = query.value(0).toString();

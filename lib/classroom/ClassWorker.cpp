@@ -12,20 +12,18 @@ outcome::Result<> ClassWorker::ready()
 {
     if (!m_connection)
         return outcome::Result<>::failed(QStringLiteral("Нет подключения к серверу."));
-    if (m_connection->isOpen() || m_connection->open())
+    if (m_connection->isOpen())
         return outcome::Result<>::done();
-    return outcome::Result<>::failed(m_connection->error());
+    return m_connection->open();
 }
 
 void ClassWorker::connectTo(const ServerAddress &address, const QString &password)
 {
-    using Connected = outcome::Result<ClassLogin>;
     m_knownAssignment.reset();
     m_connection = std::make_unique<ServerConnection>(address, password);
-    if (!m_connection->open()) {
-        const QString error = m_connection->error();
+    if (const outcome::Result<> opened = m_connection->open(); !opened) {
         m_connection.reset();
-        emit connected(Connected::failed(error));
+        emit connected(opened.failedAs<ClassLogin>());
         return;
     }
     const outcome::Result<QStringList> classes = readClasses(*m_connection);
@@ -33,7 +31,12 @@ void ClassWorker::connectTo(const ServerAddress &address, const QString &passwor
         emit connected(classes.failedAs<ClassLogin>());
         return;
     }
-    emit connected(ClassLogin{m_connection->login(), *classes});
+    const outcome::Result<QString> login = m_connection->login();
+    if (!login) {
+        emit connected(login.failedAs<ClassLogin>());
+        return;
+    }
+    emit connected(ClassLogin{*login, *classes});
 }
 
 void ClassWorker::readTable(const QString &className)

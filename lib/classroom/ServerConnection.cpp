@@ -54,18 +54,16 @@ ServerConnection::~ServerConnection()
     close();
 }
 
-bool ServerConnection::open()
+outcome::Result<> ServerConnection::open()
 {
     close();
-    m_error.clear();
     m_serverText.clear();
     m_sqlState.clear();
     m_problem = Problem::None;
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connectionName);
     if (!m_db.isValid()) {
-        fail(Problem::Other, QStringLiteral("Нет драйвера PostgreSQL для Qt (пакет libqt6sql6-psql)."));
         close();
-        return false;
+        return fail(Problem::Other, QStringLiteral("Нет драйвера PostgreSQL для Qt (пакет libqt6sql6-psql)."));
     }
     m_db.setHostName(m_address.host);
     m_db.setPort(m_address.port);
@@ -74,18 +72,20 @@ bool ServerConnection::open()
     m_db.setPassword(m_password);
     m_db.setConnectOptions(m_address.connectOptions());
     if (!m_db.open()) {
-        failWith(m_db.lastError(), true);
+        const outcome::Result<> failed = failWith(m_db.lastError(), true);
         close();
-        return false;
+        return failed;
     }
     // Logins are made with SCRAM verifiers only, whatever the server's default. The program's
     // queries are short index lookups, for which compiling them (JIT) costs far more than it saves.
-    if (!execute(QStringLiteral("SET password_encryption = 'scram-sha-256'"))
-        || !execute(QStringLiteral("SET jit = off"))) {
-        close();
-        return false;
+    for (const QString &setting :
+         {QStringLiteral("SET password_encryption = 'scram-sha-256'"), QStringLiteral("SET jit = off")}) {
+        if (const outcome::Result<> set = execute(setting); !set) {
+            close();
+            return set;
+        }
     }
-    return true;
+    return outcome::Result<>::done();
 }
 
 void ServerConnection::close()
@@ -102,53 +102,47 @@ bool ServerConnection::isOpen() const
     return m_db.isValid() && m_db.isOpen();
 }
 
-bool ServerConnection::execute(const QString &statement)
+outcome::Result<> ServerConnection::execute(const QString &statement)
 {
     QSqlQuery query(m_db);
     if (query.exec(statement))
-        return true;
-    failWith(query.lastError(), false);
-    return false;
+        return outcome::Result<>::done();
+    return failWith(query.lastError(), false);
 }
 
-bool ServerConnection::execute(QSqlQuery &query, const QString &statement, const QVariantList &values)
+outcome::Result<> ServerConnection::execute(QSqlQuery &query, const QString &statement, const QVariantList &values)
 {
     query = QSqlQuery(m_db);
     query.setForwardOnly(true);
-    if (!query.prepare(statement)) {
-        failWith(query.lastError(), false);
-        return false;
-    }
+    if (!query.prepare(statement))
+        return failWith(query.lastError(), false);
     for (const QVariant &value : values)
         query.addBindValue(value);
     if (query.exec())
-        return true;
-    failWith(query.lastError(), false);
-    return false;
+        return outcome::Result<>::done();
+    return failWith(query.lastError(), false);
 }
 
-QVariant ServerConnection::value(const QString &statement, const QVariantList &values)
+outcome::Result<QVariant> ServerConnection::value(const QString &statement, const QVariantList &values)
 {
     QSqlQuery query;
-    if (!execute(query, statement, values) || !query.next())
-        return QVariant();
-    return query.value(0);
+    if (const outcome::Result<> done = execute(query, statement, values); !done)
+        return done.failedAs<QVariant>();
+    return query.next() ? query.value(0) : QVariant();
 }
 
-bool ServerConnection::transaction()
+outcome::Result<> ServerConnection::transaction()
 {
     if (m_db.transaction())
-        return true;
-    failWith(m_db.lastError(), false);
-    return false;
+        return outcome::Result<>::done();
+    return failWith(m_db.lastError(), false);
 }
 
-bool ServerConnection::commit()
+outcome::Result<> ServerConnection::commit()
 {
     if (m_db.commit())
-        return true;
-    failWith(m_db.lastError(), false);
-    return false;
+        return outcome::Result<>::done();
+    return failWith(m_db.lastError(), false);
 }
 
 void ServerConnection::rollback()
@@ -156,44 +150,48 @@ void ServerConnection::rollback()
     m_db.rollback();
 }
 
-int ServerConnection::schemaVersion()
+outcome::Result<int> ServerConnection::schemaVersion()
 {
-    const QVariant present = value(QStringLiteral("SELECT to_regclass(?) IS NOT NULL"),
-                                   {QStringLiteral("%1.schema_version").arg(QLatin1String(SchemaName))});
-    if (!present.isValid())
-        return -1;
-    if (!present.toBool())
+    const outcome::Result<QVariant> present = value(
+        QStringLiteral("SELECT to_regclass(?) IS NOT NULL"),
+        {QStringLiteral("%1.schema_version").arg(QLatin1String(SchemaName))});
+    if (!present)
+        return present.failedAs<int>();
+    if (!present->toBool())
         return 0;
-    const QVariant version = value(
+    const outcome::Result<QVariant> version = value(
         QStringLiteral("SELECT max(version) FROM %1.schema_version").arg(QLatin1String(SchemaName)));
-    if (!version.isValid())
-        return -1;
-    if (version.isNull()) {
+    if (!version)
+        return version.failedAs<int>();
+    if (version->isNull()) {
         // The rows were deleted by hand: which version the tables are is not known, and nothing
         // may be guessed.
-        fail(Problem::WrongSchema,
-             QStringLiteral("Схема %1 на сервере класса есть, но в %1.schema_version нет ни одной записи о её"
-                            " версии. Администратору нужно вернуть запись (INSERT INTO %1.schema_version (version)"
-                            " VALUES (номер версии)) или удалить схему со всеми данными (DROP SCHEMA %1 CASCADE)"
-                            " и выполнить paltsekhod --class-setup.")
-                 .arg(QLatin1String(SchemaName)));
-        return -1;
+        return fail(Problem::WrongSchema,
+                    QStringLiteral("Схема %1 на сервере класса есть, но в %1.schema_version нет ни одной записи о её"
+                                   " версии. Администратору нужно вернуть запись (INSERT INTO %1.schema_version"
+                                   " (version) VALUES (номер версии)) или удалить схему со всеми данными (DROP SCHEMA"
+                                   " %1 CASCADE) и выполнить paltsekhod --class-setup.")
+                        .arg(QLatin1String(SchemaName)))
+            .failedAs<int>();
     }
-    return version.toInt();
+    return version->toInt();
 }
 
-QString ServerConnection::login()
+outcome::Result<QString> ServerConnection::login()
 {
-    return value(QStringLiteral("SELECT current_user::text")).toString();
+    const outcome::Result<QVariant> login = value(QStringLiteral("SELECT current_user::text"));
+    if (!login)
+        return login.failedAs<QString>();
+    return login->toString();
 }
 
-void ServerConnection::fail(Problem problem, const QString &message)
+outcome::Result<> ServerConnection::fail(Problem problem, const QString &message)
 {
     m_problem = problem;
-    m_error = message;
+    return outcome::Result<>::failed(message);
 }
 
-void ServerConnection::failWith(const QSqlError &error, bool connecting)
+outcome::Result<> ServerConnection::failWith(const QSqlError &error, bool connecting)
 {
     const QString text = withoutPassword(error.databaseText().isEmpty() ? error.text() : error.databaseText(),
                                          m_password);
@@ -202,40 +200,43 @@ void ServerConnection::failWith(const QSqlError &error, bool connecting)
     const QString who = m_address.login.isEmpty() ? QStringLiteral("по умолчанию") : m_address.login;
     const QString place = m_address.place();
     if (mentions(text, {"password authentication failed", "не прошёл проверку подлинности (по паролю)"})) {
-        fail(Problem::WrongPassword,
-             QStringLiteral("Сервер класса %1 не принял пароль пользователя %2.").arg(place, who));
+        return fail(Problem::WrongPassword,
+                    QStringLiteral("Сервер класса %1 не принял пароль пользователя %2.").arg(place, who));
     } else if (mentions(text, {"no password supplied", "пароль не указан"})) {
-        fail(Problem::NoPassword, QStringLiteral("Сервер класса %1 просит пароль пользователя %2.").arg(place, who));
+        return fail(Problem::NoPassword,
+                    QStringLiteral("Сервер класса %1 просит пароль пользователя %2.").arg(place, who));
     } else if (mentions(text, {"could not translate host name", "не удалось преобразовать имя"})) {
-        fail(Problem::UnknownHost, QStringLiteral("Сервер класса %1 не найден в сети.").arg(m_address.host));
+        return fail(Problem::UnknownHost, QStringLiteral("Сервер класса %1 не найден в сети.").arg(m_address.host));
     } else if (connecting && mentions(text, {"does not support SSL", "не поддерживает SSL"})) {
-        fail(Problem::Other, QStringLiteral("Сервер класса %1 не принимает шифрованных подключений (SSL), а адрес их"
-                                            " требует (sslmode).")
-                                 .arg(place));
+        return fail(Problem::Other,
+                    QStringLiteral("Сервер класса %1 не принимает шифрованных подключений (SSL), а адрес их"
+                                   " требует (sslmode).")
+                        .arg(place));
     } else if (connecting
                && mentions(text, {"no route to host", "network is unreachable", "нет маршрута", "сеть недоступна"})) {
-        fail(Problem::Unreachable,
-             QStringLiteral("До сервера класса %1 нет пути по сети: %2").arg(place, m_serverText));
+        return fail(Problem::Unreachable,
+                    QStringLiteral("До сервера класса %1 нет пути по сети: %2").arg(place, m_serverText));
     } else if (connecting
                && mentions(text, {"connection refused", "timeout expired", "timed out", "server closed the connection",
                                   "тайм-аут", "в соединении отказано", "соединение отвергнуто"})) {
-        fail(Problem::Unreachable, QStringLiteral("Сервер класса %1 не отвечает.").arg(place));
+        return fail(Problem::Unreachable, QStringLiteral("Сервер класса %1 не отвечает.").arg(place));
     } else if (mentions(text, {"does not exist", "не существует"}) && connecting) {
-        fail(Problem::Denied,
-             QStringLiteral("На сервере класса %1 нет базы данных или пользователя: %2").arg(place, m_serverText));
+        return fail(
+            Problem::Denied,
+            QStringLiteral("На сервере класса %1 нет базы данных или пользователя: %2").arg(place, m_serverText));
     } else if (isDenial(error.nativeErrorCode())
                || mentions(text, {"permission denied", "нет доступа", "row-level security", "строк"})) {
-        fail(Problem::Denied,
-             QStringLiteral("Сервер класса не разрешает это пользователю %1: %2").arg(who, m_serverText));
+        return fail(Problem::Denied,
+                    QStringLiteral("Сервер класса не разрешает это пользователю %1: %2").arg(who, m_serverText));
     } else if (connecting) {
-        fail(Problem::Unreachable,
-             QStringLiteral("Не удалось подключиться к серверу класса %1: %2").arg(place, m_serverText));
+        return fail(Problem::Unreachable,
+                    QStringLiteral("Не удалось подключиться к серверу класса %1: %2").arg(place, m_serverText));
     } else if (error.type() == QSqlError::ConnectionError
                || mentions(text, {"server closed the connection", "connection to server", "no connection to the server",
                                   "сервер неожиданно закрыл", "соединение с сервером"})) {
-        fail(Problem::Unreachable, QStringLiteral("Связь с сервером класса %1 прервалась.").arg(place));
+        return fail(Problem::Unreachable, QStringLiteral("Связь с сервером класса %1 прервалась.").arg(place));
     } else {
-        fail(Problem::Other, QStringLiteral("Сервер класса %1 ответил ошибкой: %2").arg(place, m_serverText));
+        return fail(Problem::Other, QStringLiteral("Сервер класса %1 ответил ошибкой: %2").arg(place, m_serverText));
     }
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Result.h"
 #include "ServerAddress.h"
 
 #include <QSqlDatabase>
@@ -28,7 +29,7 @@ enum class Problem {
 };
 
 // One connection to the class's server through Qt's PostgreSQL driver, on the thread that made
-// it. Every statement that carries a value goes through prepare() with bound values. Errors
+// it. Every statement that carries a value goes through prepare() with bound values. Failures
 // are in the program's words; the password is scrubbed from anything the server or libpq says.
 class ServerConnection
 {
@@ -40,45 +41,44 @@ public:
     ServerConnection(const ServerConnection &) = delete;
     ServerConnection &operator=(const ServerConnection &) = delete;
 
-    bool open();
+    outcome::Result<> open();
     void close();
     bool isOpen() const;
 
     // A fixed statement of the program's own, with no values in it (the schema's definitions).
-    bool execute(const QString &statement);
+    outcome::Result<> execute(const QString &statement);
     // A statement with ? placeholders and their values, prepared on the server.
-    bool execute(QSqlQuery &query, const QString &statement, const QVariantList &values = {});
-    // The first column of the first row, or an invalid value (error() says why, if anything failed).
-    QVariant value(const QString &statement, const QVariantList &values = {});
+    outcome::Result<> execute(QSqlQuery &query, const QString &statement, const QVariantList &values = {});
+    // The first column of the first row; an invalid value when there is no row.
+    outcome::Result<QVariant> value(const QString &statement, const QVariantList &values = {});
 
-    bool transaction();
-    bool commit();
+    outcome::Result<> transaction();
+    outcome::Result<> commit();
     void rollback();
 
-    // The schema's version on the server: 0 when there is none, -1 when it cannot be read.
-    int schemaVersion();
+    // The schema's version on the server: 0 when there is none.
+    outcome::Result<int> schemaVersion();
 
     QSqlDatabase database() const { return m_db; }
     const ServerAddress &address() const { return m_address; }
-    QString error() const { return m_error; }
+    // The kind of the last failure, whose words its result gave.
     Problem problem() const { return m_problem; }
     // The server's own text of the last failure, scrubbed; for messages that quote it.
     QString serverText() const { return m_serverText; }
     // The SQLSTATE of the last failure; empty when there was none.
     QString sqlState() const { return m_sqlState; }
     // The login the server knows this connection by.
-    QString login();
-
-    void fail(Problem problem, const QString &message);
+    outcome::Result<QString> login();
 
 private:
-    void failWith(const QSqlError &error, bool connecting);
+    // Notes the failure's kind and gives it with its words.
+    outcome::Result<> fail(Problem problem, const QString &message);
+    outcome::Result<> failWith(const QSqlError &error, bool connecting);
 
     ServerAddress m_address;
     QString m_password;
     QString m_connectionName;
     QSqlDatabase m_db;
-    QString m_error;
     QString m_serverText;
     QString m_sqlState;
     Problem m_problem = Problem::None;

@@ -19,17 +19,20 @@ QChar characterOf(const QVariant &value)
 
 outcome::Result<ServerHistory> readServerHistory(ServerConnection &connection, const QString &login)
 {
-    using Read = outcome::Result<ServerHistory>;
     ServerHistory history;
-    const QString who = login.isEmpty() ? connection.login() : login;
+    const outcome::Result<QString> me = login.isEmpty() ? connection.login() : outcome::Result<QString>(login);
+    if (!me)
+        return me.failedAs<ServerHistory>();
+    const QString &who = *me;
     QSqlQuery passes;
-    if (!connection.execute(passes,
-                            QStringLiteral("SELECT (extract(epoch FROM finished_at) * 1000)::bigint, exercise, lines,"
-                                           " characters, keys, correct, errors, time_ms FROM paltsekhod.passes"
-                                           " WHERE login = ? AND isfinite(finished_at) ORDER BY finished_at, uuid"),
-                            {who})) {
-        return Read::failed(connection.error());
-    }
+    if (const outcome::Result<> read = connection.execute(
+            passes,
+            QStringLiteral("SELECT (extract(epoch FROM finished_at) * 1000)::bigint, exercise, lines,"
+                           " characters, keys, correct, errors, time_ms FROM paltsekhod.passes"
+                           " WHERE login = ? AND isfinite(finished_at) ORDER BY finished_at, uuid"),
+            {who});
+        !read)
+        return read.failedAs<ServerHistory>();
     while (passes.next()) {
         ServerPass pass;
         pass.finishedAt = passes.value(0).toLongLong();
@@ -43,21 +46,20 @@ outcome::Result<ServerHistory> readServerHistory(ServerConnection &connection, c
         history.passes.append(pass);
     }
     QSqlQuery counts;
-    if (!connection.execute(counts,
-                            QStringLiteral("SELECT expected, typed, count FROM paltsekhod.key_counts WHERE login = ?"),
-                            {who})) {
-        return Read::failed(connection.error());
-    }
+    if (const outcome::Result<> read = connection.execute(
+            counts, QStringLiteral("SELECT expected, typed, count FROM paltsekhod.key_counts WHERE login = ?"), {who});
+        !read)
+        return read.failedAs<ServerHistory>();
     while (counts.next())
         history.keyCounts.append(
             {characterOf(counts.value(0)), characterOf(counts.value(1)), counts.value(2).toLongLong()});
     QSqlQuery times;
-    if (!connection.execute(
+    if (const outcome::Result<> read = connection.execute(
             times,
             QStringLiteral("SELECT previous, character, bucket, count FROM paltsekhod.key_times WHERE login = ?"),
-            {who})) {
-        return Read::failed(connection.error());
-    }
+            {who});
+        !read)
+        return read.failedAs<ServerHistory>();
     while (times.next())
         history.keyTimes.append({characterOf(times.value(0)), characterOf(times.value(1)), times.value(2).toInt(),
                                  times.value(3).toLongLong()});
@@ -67,11 +69,12 @@ outcome::Result<ServerHistory> readServerHistory(ServerConnection &connection, c
 outcome::Result<QString> readMyClassName(ServerConnection &connection)
 {
     QSqlQuery query;
-    if (!connection.execute(
+    if (const outcome::Result<> read = connection.execute(
             query,
             QStringLiteral("SELECT c.name FROM paltsekhod.classes c JOIN paltsekhod.enrolments e ON e.class_id = c.id"
-                           " WHERE e.login = current_user ORDER BY c.id LIMIT 1")))
-        return outcome::Result<QString>::failed(connection.error());
+                           " WHERE e.login = current_user ORDER BY c.id LIMIT 1"));
+        !read)
+        return read.failedAs<QString>();
     return query.next() ? query.value(0).toString() : QString();
 }
 

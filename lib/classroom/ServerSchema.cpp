@@ -410,12 +410,13 @@ const Step Steps[] = {
 };
 static_assert(std::size(Steps) == SchemaVersion, "one step per schema version");
 
-bool roleExists(ServerConnection &connection, const char *role, bool &exists)
+outcome::Result<bool> roleExists(ServerConnection &connection, const char *role)
 {
-    const QVariant found = connection.value(QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname = ?"),
-                                            {QString::fromLatin1(role)});
-    exists = found.toInt() > 0;
-    return found.isValid();
+    const outcome::Result<QVariant> found = connection.value(
+        QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname = ?"), {QString::fromLatin1(role)});
+    if (!found)
+        return found.failedAs<bool>();
+    return found->toInt() > 0;
 }
 
 } // namespace
@@ -446,47 +447,50 @@ outcome::Result<> checkSchemaVersion(int serverVersion)
 outcome::Result<QStringList> setUpServer(ServerConnection &connection, int upToVersion)
 {
     using SetUp = outcome::Result<QStringList>;
-    const int version = connection.schemaVersion();
-    if (version < 0)
-        return SetUp::failed(connection.error());
+    const outcome::Result<int> read = connection.schemaVersion();
+    if (!read)
+        return read.failedAs<QStringList>();
+    const int version = *read;
     const int target = std::clamp(upToVersion, 1, SchemaVersion);
     if (version > SchemaVersion)
         return SetUp::failed(checkSchemaVersion(version).error() + QStringLiteral(" Ничего не изменено."));
-    if (!connection.transaction())
-        return SetUp::failed(connection.error());
+    if (const outcome::Result<> begun = connection.transaction(); !begun)
+        return begun.failedAs<QStringList>();
     QStringList done;
-    const auto failed = [&] {
-        const QString error = connection.error();
+    const auto failed = [&](const QString &error) {
         connection.rollback();
         return SetUp::failed(error);
     };
     for (const char *role : {TeachersRole, StudentsRole}) {
-        bool exists = false;
-        if (!roleExists(connection, role, exists))
-            return failed();
-        if (exists)
+        const outcome::Result<bool> exists = roleExists(connection, role);
+        if (!exists)
+            return failed(exists.error());
+        if (*exists)
             continue;
-        if (!connection.execute(QStringLiteral("CREATE ROLE %1 NOLOGIN").arg(QLatin1String(role))))
-            return failed();
+        if (const outcome::Result<> made = connection.execute(
+                QStringLiteral("CREATE ROLE %1 NOLOGIN").arg(QLatin1String(role)));
+            !made)
+            return failed(made.error());
         done.append(QStringLiteral("создана роль %1").arg(QLatin1String(role)));
     }
     for (int step = version; step < target; ++step) {
         for (auto statement = Steps[step].first; statement != Steps[step].last; ++statement) {
-            if (!connection.execute(QString::fromLatin1(*statement)))
-                return failed();
+            if (const outcome::Result<> made = connection.execute(QString::fromLatin1(*statement)); !made)
+                return failed(made.error());
         }
         QSqlQuery record;
-        if (!connection.execute(record, QStringLiteral("INSERT INTO paltsekhod.schema_version (version) VALUES (?)"),
-                                {step + 1}))
-            return failed();
+        if (const outcome::Result<> noted = connection.execute(
+                record, QStringLiteral("INSERT INTO paltsekhod.schema_version (version) VALUES (?)"), {step + 1});
+            !noted)
+            return failed(noted.error());
     }
     // One line for all the steps taken.
     if (version < target)
         done.append(version == 0
                         ? QStringLiteral("создана схема %1 версии %2").arg(QLatin1String(SchemaName)).arg(target)
                         : QStringLiteral("схема %1 обновлена до версии %2").arg(QLatin1String(SchemaName)).arg(target));
-    if (!connection.commit())
-        return failed();
+    if (const outcome::Result<> committed = connection.commit(); !committed)
+        return failed(committed.error());
     return done;
 }
 

@@ -220,16 +220,16 @@ bool UploadWorker::connectToServer()
     auto server = std::make_unique<ServerConnection>(m_address);
     if (stopping())
         return false;
-    if (!server->open()) {
-        failed(server->problem(), server->error());
+    if (const outcome::Result<> opened = server->open(); !opened) {
+        failed(server->problem(), opened.error());
         return false;
     }
-    const int version = server->schemaVersion();
-    if (version < 0) {
-        failed(server->problem(), server->error());
+    const outcome::Result<int> version = server->schemaVersion();
+    if (!version) {
+        failed(server->problem(), version.error());
         return false;
     }
-    if (const outcome::Result<> fits = checkSchemaVersion(version); !fits) {
+    if (const outcome::Result<> fits = checkSchemaVersion(*version); !fits) {
         failed(Problem::WrongSchema, fits.error());
         return false;
     }
@@ -243,30 +243,30 @@ bool UploadWorker::connectToServer()
     return true;
 }
 
-bool UploadWorker::sendKind(const QVector<LocalOutbox::Record> &records, const char *kind, const QString &statement)
+outcome::Result<> UploadWorker::sendKind(const QVector<LocalOutbox::Record> &records, const char *kind,
+                                         const QString &statement)
 {
     const QString array = jsonArray(records, kind);
     if (array.size() <= 2)
-        return true;
+        return outcome::Result<>::done();
     QSqlQuery query;
     return m_server->execute(query, statement, {array});
 }
 
 bool UploadWorker::sendBatch(const QVector<LocalOutbox::Record> &records, QVector<LocalOutbox::Record> &taken)
 {
-    bool allTaken = true;
+    outcome::Result<> sent = outcome::Result<>::done();
     for (const Sender &sender : Senders) {
-        if (!sendKind(records, sender.kind, sender.statement())) {
-            allTaken = false;
+        sent = sendKind(records, sender.kind, sender.statement());
+        if (!sent)
             break;
-        }
     }
-    if (allTaken) {
+    if (sent) {
         taken = records;
         return true;
     }
     if (!isRejection(m_server->sqlState())) {
-        failedOnServer();
+        failedOnServer(sent);
         return false;
     }
     // One record the server refuses must not hold back the others: each goes alone, and those
@@ -276,7 +276,8 @@ bool UploadWorker::sendBatch(const QVector<LocalOutbox::Record> &records, QVecto
         const Sender *sender = std::find_if(std::begin(Senders), std::end(Senders), [&](const Sender &candidate) {
             return record.kind == QLatin1String(candidate.kind);
         });
-        if (sendKind({record}, sender->kind, sender->statement())) {
+        const outcome::Result<> alone = sendKind({record}, sender->kind, sender->statement());
+        if (alone) {
             taken.append(record);
         } else if (isRejection(m_server->sqlState())) {
             m_setAside.insert(record.id, record.isPass());
@@ -284,7 +285,7 @@ bool UploadWorker::sendBatch(const QVector<LocalOutbox::Record> &records, QVecto
                 m_status.setAsideNames.append(describe(record));
             m_status.setAside = m_setAside.size();
         } else {
-            failedOnServer();
+            failedOnServer(alone);
             return false;
         }
         if (stopping())
@@ -293,12 +294,11 @@ bool UploadWorker::sendBatch(const QVector<LocalOutbox::Record> &records, QVecto
     return true;
 }
 
-void UploadWorker::failedOnServer()
+void UploadWorker::failedOnServer(const outcome::Result<> &sent)
 {
     // Copied: failed() lets the connection go.
     const Problem problem = m_server->problem();
-    const QString error = m_server->error();
-    failed(problem, error);
+    failed(problem, sent.error());
 }
 
 void UploadWorker::failed(Problem problem, const QString &message)

@@ -39,10 +39,11 @@ private:
     bool connectToServer();
     // False when the server could not be used; taken gets the records the server has now.
     bool sendBatch(const QVector<LocalOutbox::Record> &records, QVector<LocalOutbox::Record> &taken);
-    // Sends the records of this kind with its statement; true when there were none.
-    bool sendKind(const QVector<LocalOutbox::Record> &records, const char *kind, const QString &statement);
+    // Sends the records of this kind with its statement; done when there were none.
+    outcome::Result<> sendKind(const QVector<LocalOutbox::Record> &records, const char *kind, const QString &statement);
     void failed(Problem problem, const QString &message);
-    void failedOnServer();
+    // The server's failure of this sending, of the kind the connection noted.
+    void failedOnServer(const outcome::Result<> &sent);
     void refreshCounts();
     void publish();
     bool stopping() const { return m_stopping->load(); }
