@@ -125,6 +125,7 @@ private slots:
     void uploaderStartedBeforeTheFileExists();
     void outboxRunsNoCodeTheFileCarries();
     void passesRecordedWhileTheServerIsDownArriveOnce();
+    void unreadableOutboxIsSaid();
     void rejectedRecordsAreSetAsideAndTheOthersGoOn_data();
     void rejectedRecordsAreSetAsideAndTheOthersGoOn();
     void lostAnswerSendsAgainWithoutDuplicates();
@@ -1151,6 +1152,30 @@ void TstClassroom::passesRecordedWhileTheServerIsDownArriveOnce()
     QCOMPARE(
         superValue(QStringLiteral("SELECT count(*) FROM paltsekhod.passes WHERE exercise = 'offline.txt'")).toInt(), 3);
     QCOMPARE(superValue(QStringLiteral("SELECT count(*) FROM paltsekhod.passes")).toInt(), 4);
+}
+
+// An outbox the file no longer holds readably is said, never taken for one with nothing to send.
+void TstClassroom::unreadableOutboxIsSaid()
+{
+    makeClasses();
+    if (QTest::currentTestFailed())
+        return;
+    recordPasses(QStringLiteral("kept.txt"), 2);
+    const QString breaker = QStringLiteral("breaker-%1").arg(m_test);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), breaker);
+        db.setDatabaseName(statisticsPath());
+        QVERIFY(db.open());
+        QSqlQuery drop(db);
+        QVERIFY2(drop.exec(QStringLiteral("DROP TABLE outbox")), qPrintable(drop.lastError().text()));
+    }
+    QSqlDatabase::removeDatabase(breaker);
+    Uploader uploader(statisticsPath(), address(m_people.a1), fastTiming());
+    uploader.start();
+    QTRY_VERIFY_WITH_TIMEOUT(uploader.status().problemKind != Problem::None, ArrivalTimeoutMs);
+    QCOMPARE(uploader.status().problemKind, Problem::Other);
+    QVERIFY2(uploader.status().problem.startsWith(QStringLiteral("Файл статистики не читается: ")),
+             qPrintable(uploader.status().problem));
 }
 
 void TstClassroom::rejectedRecordsAreSetAsideAndTheOthersGoOn_data()
