@@ -36,8 +36,9 @@ struct ServerAddress
     QString option(const QString &name) const;
 };
 
-// The failure is in the program's words, without the password. Only the one-host form is taken; parameters other than
-// libpq's connection parameters that make sense here are refused, so nothing unexpected reaches the driver.
+// Only the one-host form is taken; parameters other than libpq's connection parameters that
+// make sense here are refused, so nothing unexpected reaches the driver. The failure is in the
+// program's words, without the password.
 outcome::Result<ServerAddress> parseServerUri(const QString &uri);
 
 } // namespace classroom
