@@ -45,26 +45,25 @@ ClassDownload::ClassDownload(const classroom::ServerAddress &address, statistics
                 if (m_connected)
                     readBoth();
             });
-    connect(m_server, &classroom::ClassServer::myAssignmentRead, this,
-            [this](const outcome::Result<classroom::Assignment> &read) {
-                // A failed read keeps what was known; an assignment that cannot be typed is said.
-                const QString error = read.error();
-                const QString problem = error.startsWith(QLatin1String("Задание")) ? error : QString();
-                if (problem != m_assignmentProblem) {
-                    m_assignmentProblem = problem;
-                    emit assignmentProblemChanged();
-                }
-                if (!read)
-                    return;
-                const classroom::Assignment &assignment = *read;
-                statistics::ClassAssignment held;
-                held.exercise = assignment.exercise;
-                held.lines = assignment.lines;
-                held.targetSpeed = assignment.targetSpeed;
-                held.targetAccuracy = assignment.targetAccuracy;
-                held.setAt = assignment.setAt.isValid() ? assignment.setAt.toMSecsSinceEpoch() : 0;
-                m_statistics.setClassAssignment(held);
-            });
+    connect(m_server, &classroom::ClassServer::myAssignmentRead, this, [this](const classroom::AssignmentRead &read) {
+        // A failed read keeps what was known; an assignment that cannot be typed is said.
+        const QString problem = !read && read.reason().unusable ? read.reason().error : QString();
+        if (problem != m_assignmentProblem) {
+            m_assignmentProblem = problem;
+            emit assignmentProblemChanged();
+        }
+        if (!read)
+            return;
+        // None clears the one held.
+        const classroom::Assignment assignment = read->value_or(classroom::Assignment());
+        statistics::ClassAssignment held;
+        held.exercise = assignment.exercise;
+        held.lines = assignment.lines;
+        held.targetSpeed = assignment.targetSpeed;
+        held.targetAccuracy = assignment.targetAccuracy;
+        held.setAt = assignment.setAt.isValid() ? assignment.setAt.toMSecsSinceEpoch() : 0;
+        m_statistics.setClassAssignment(held);
+    });
     connect(m_server, &classroom::ClassServer::historyRead, this,
             [this](const QString &, const outcome::Result<classroom::ServerHistory> &read) {
                 if (!read)

@@ -56,6 +56,12 @@ struct CommandResult
 
 enum class Expected { Allowed, Denied, NoRows };
 
+// Why an assignment was not read, for a failed check's message; empty when it was.
+QString whyNot(const AssignmentRead &read)
+{
+    return read.ok() ? QString() : read.reason().error;
+}
+
 PostgresServer *g_server = nullptr;
 
 // The statistics window is never asked for here.
@@ -1537,8 +1543,8 @@ void TstClassroom::reportOfTheClass()
     // The student sees the assignment with its lines.
     ServerConnection student(address(m_people.a2));
     QVERIFY(student.open());
-    const outcome::Result<std::optional<Assignment>> read = loadMyAssignment(student);
-    QVERIFY2(read.ok(), qPrintable(read.error()));
+    const AssignmentRead read = loadMyAssignment(student);
+    QVERIFY2(read.ok(), qPrintable(whyNot(read)));
     const std::optional<Assignment> &mine = *read;
     QVERIFY(mine);
     QCOMPARE(mine->exercise, assignment.exercise);
@@ -1574,14 +1580,15 @@ void TstClassroom::assignmentIsBoundedAndReadAgainOnlyWhenChanged()
     QVERIFY2(stored.ok(), qPrintable(stored.error()));
     ClassWorker worker;
     // The answers as they come; a spy's copies could not be read back without a value to start from.
-    QVector<outcome::Result<Assignment>> read;
+    QVector<AssignmentRead> read;
     connect(&worker, &ClassWorker::myAssignmentRead, this,
-            [&read](const outcome::Result<Assignment> &assignment) { read.append(assignment); });
+            [&read](const AssignmentRead &assignment) { read.append(assignment); });
     worker.connectTo(address(m_people.a1), m_people.passwords[m_people.a1]);
     worker.readMyAssignment();
     QCOMPARE(read.size(), 1);
-    QVERIFY2(read.last().ok(), qPrintable(read.last().error()));
-    QCOMPARE(read.last()->lines, assignment.lines);
+    QVERIFY2(read.last().ok(), qPrintable(whyNot(read.last())));
+    QVERIFY(read.last()->has_value());
+    QCOMPARE((*read.last())->lines, assignment.lines);
     // Unchanged: its lines are not read again.
     worker.readMyAssignment();
     QCOMPARE(read.size(), 1);
@@ -1590,8 +1597,9 @@ void TstClassroom::assignmentIsBoundedAndReadAgainOnlyWhenChanged()
     QVERIFY2(stored.ok(), qPrintable(stored.error()));
     worker.readMyAssignment();
     QCOMPARE(read.size(), 2);
-    QVERIFY2(read.last().ok(), qPrintable(read.last().error()));
-    QCOMPARE(read.last()->lines, assignment.lines);
+    QVERIFY2(read.last().ok(), qPrintable(whyNot(read.last())));
+    QVERIFY(read.last()->has_value());
+    QCOMPARE((*read.last())->lines, assignment.lines);
 
     // One the server took before it held assignments to these bounds is not used, and says why.
     QVERIFY(g_server->runAsSuperuser(
@@ -1600,8 +1608,9 @@ void TstClassroom::assignmentIsBoundedAndReadAgainOnlyWhenChanged()
     worker.readMyAssignment();
     QCOMPARE(read.size(), 3);
     QVERIFY(!read.last().ok());
-    QVERIFY2(read.last().error().startsWith(QStringLiteral("Задание учителя не подходит")),
-             qPrintable(read.last().error()));
+    QVERIFY(read.last().reason().unusable);
+    QVERIFY2(read.last().reason().error.startsWith(QStringLiteral("Задание учителя не подходит")),
+             qPrintable(read.last().reason().error));
 }
 
 // Keys a student typed that a spreadsheet would take for a formula reach the report as text.

@@ -12,19 +12,17 @@ namespace classroom {
 
 namespace {
 
-using Loaded = outcome::Result<std::optional<Assignment>>;
-
 const char AssignmentColumns[] =
     "SELECT a.exercise, a.lines::text, a.target_speed, a.target_accuracy, extract(epoch FROM a.set_at) * 1000";
 
 // The row's assignment, nullopt without a row; fails with what is wrong with the assignment
 // when it cannot be used.
-Loaded assignmentFrom(QSqlQuery &query)
+AssignmentRead assignmentFrom(QSqlQuery &query)
 {
     if (!query.next())
         return std::optional<Assignment>();
     const auto unusable = [](const QString &problem) {
-        return Loaded::failed(QStringLiteral("Задание учителя не подходит: %1.").arg(problem));
+        return AssignmentRead::failed({QStringLiteral("Задание учителя не подходит: %1.").arg(problem), true});
     };
     Assignment assignment;
     assignment.exercise = query.value(0).toString();
@@ -109,7 +107,7 @@ outcome::Result<> storeAssignment(ServerConnection &connection, const QString &c
     return outcome::Result<>::done();
 }
 
-Loaded loadAssignment(ServerConnection &connection, const QString &className)
+AssignmentRead loadAssignment(ServerConnection &connection, const QString &className)
 {
     QSqlQuery query;
     if (const outcome::Result<> read = connection.execute(
@@ -119,11 +117,11 @@ Loaded loadAssignment(ServerConnection &connection, const QString &className)
                                  " c.id = a.class_id WHERE c.name = ? AND c.teacher = current_user"),
             {className});
         !read)
-        return read.failedAs<std::optional<Assignment>>();
+        return AssignmentRead::failed({read.error(), false});
     return assignmentFrom(query);
 }
 
-Loaded loadMyAssignment(ServerConnection &connection)
+AssignmentRead loadMyAssignment(ServerConnection &connection)
 {
     QSqlQuery query;
     if (const outcome::Result<> read = connection.execute(
@@ -132,7 +130,7 @@ Loaded loadMyAssignment(ServerConnection &connection)
                                         " e.class_id = a.class_id WHERE e.login = current_user"
                                         " ORDER BY a.set_at DESC LIMIT 1"));
         !read)
-        return read.failedAs<std::optional<Assignment>>();
+        return AssignmentRead::failed({read.error(), false});
     return assignmentFrom(query);
 }
 

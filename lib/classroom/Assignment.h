@@ -47,11 +47,21 @@ struct AssignmentStamp
 
 // Replaces the class's assignment; only the class's teacher may.
 outcome::Result<> storeAssignment(ServerConnection &connection, const QString &className, const Assignment &assignment);
-// The class's assignment for its teacher; nullopt when there is none.
-outcome::Result<std::optional<Assignment>> loadAssignment(ServerConnection &connection, const QString &className);
-// The newest assignment of the classes of the student who is logged in; nullopt when there is
-// none. One that cannot be typed fails, saying why.
-outcome::Result<std::optional<Assignment>> loadMyAssignment(ServerConnection &connection);
+// Why an assignment was not read: the server could not give it, or what it gave cannot be typed.
+struct AssignmentFailure
+{
+    QString error;
+    // The server answered with an assignment that cannot be set or typed.
+    bool unusable = false;
+};
+
+// An assignment read, nullopt when there is none, or why it was not.
+using AssignmentRead = outcome::Result<std::optional<Assignment>, AssignmentFailure>;
+
+// The class's assignment for its teacher.
+AssignmentRead loadAssignment(ServerConnection &connection, const QString &className);
+// The newest assignment of the classes of the student who is logged in.
+AssignmentRead loadMyAssignment(ServerConnection &connection);
 // Its stamp alone, without its lines; nullopt when there is none.
 outcome::Result<std::optional<AssignmentStamp>> myAssignmentStamp(ServerConnection &connection);
 

@@ -43,8 +43,7 @@ signals:
     void passwordsReset(const QString &className, const AccountsResult &result);
     void assignmentStored(const QString &className, const outcome::Result<> &stored);
     void historyRead(const QString &login, const outcome::Result<classroom::ServerHistory> &history);
-    // assignment->exercise is empty when there is none.
-    void myAssignmentRead(const outcome::Result<classroom::Assignment> &assignment);
+    void myAssignmentRead(const classroom::AssignmentRead &assignment);
 
 private:
     QThread *m_thread;

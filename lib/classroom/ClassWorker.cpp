@@ -86,29 +86,26 @@ void ClassWorker::readHistory(const QString &login)
 void ClassWorker::readMyAssignment()
 {
     if (const outcome::Result<> usable = ready(); !usable) {
-        emit myAssignmentRead(usable.failedAs<Assignment>());
+        emit myAssignmentRead(AssignmentRead::failed({usable.error(), false}));
         return;
     }
     // Its lines are read again only when the teacher has set it anew.
     const outcome::Result<std::optional<AssignmentStamp>> stamp = myAssignmentStamp(*m_connection);
     if (!stamp) {
-        emit myAssignmentRead(stamp.failedAs<Assignment>());
+        emit myAssignmentRead(AssignmentRead::failed({stamp.error(), false}));
         return;
     }
     if (*stamp && m_knownAssignment && **stamp == *m_knownAssignment)
         return;
     if (!*stamp) {
         m_knownAssignment = std::nullopt;
-        emit myAssignmentRead(Assignment());
+        emit myAssignmentRead(std::optional<Assignment>());
         return;
     }
-    const outcome::Result<std::optional<Assignment>> assignment = loadMyAssignment(*m_connection);
-    if (!assignment) {
-        emit myAssignmentRead(assignment.failedAs<Assignment>());
-        return;
-    }
-    m_knownAssignment = *stamp;
-    emit myAssignmentRead(assignment->value_or(Assignment()));
+    const AssignmentRead assignment = loadMyAssignment(*m_connection);
+    if (assignment)
+        m_knownAssignment = *stamp;
+    emit myAssignmentRead(assignment);
 }
 
 } // namespace classroom

@@ -8,7 +8,7 @@ void registerServerAnswers()
     qRegisterMetaType<outcome::Result<ClassLogin>>();
     qRegisterMetaType<outcome::Result<ClassTable>>();
     qRegisterMetaType<outcome::Result<ServerHistory>>();
-    qRegisterMetaType<outcome::Result<Assignment>>();
+    qRegisterMetaType<AssignmentRead>();
     qRegisterMetaType<outcome::Result<>>();
     qRegisterMetaType<AccountsResult>();
 }
