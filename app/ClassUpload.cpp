@@ -11,8 +11,8 @@
 #include <optional>
 
 std::unique_ptr<classroom::Uploader> startClassUpload(const QString &settingsPath, statistics::Statistics &statistics,
-                                                      classroom::ClassSession &session, QString *error,
-                                                      KeepPassword keepPassword)
+                                                      statistics::CoursePath &course, classroom::ClassSession &session,
+                                                      QString *error, KeepPassword keepPassword)
 {
     const classmembership::Read joined = classmembership::read(settingsPath);
     if (error)
@@ -30,7 +30,7 @@ std::unique_ptr<classroom::Uploader> startClassUpload(const QString &settingsPat
     QObject::connect(&statistics, &statistics::Statistics::classRecordQueued, uploader.get(),
                      &classroom::Uploader::wake);
     // Belongs to the uploader: the server's side of the class lives as long as the sending.
-    auto *download = new ClassDownload(*joined.address, statistics, session, uploader.get());
+    auto *download = new ClassDownload(*joined.address, course, session, uploader.get());
     QObject::connect(uploader.get(), &classroom::Uploader::statusChanged, download,
                      [download](const classroom::UploadStatus &status) {
                          if (status.problem.isEmpty())

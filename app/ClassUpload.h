@@ -13,8 +13,9 @@ class ClassSession;
 }
 
 namespace statistics {
+class CoursePath;
 class Statistics;
-}
+} // namespace statistics
 
 // When Settings.ini says this copy is joined to a class, has the statistics queue every line
 // and pass for the server and starts the uploader, which a new record wakes. Returns null
@@ -27,5 +28,5 @@ class Statistics;
 // secret store unless given.
 using KeepPassword = std::function<void(const QString &key, const QString &password)>;
 std::unique_ptr<classroom::Uploader> startClassUpload(const QString &settingsPath, statistics::Statistics &statistics,
-                                                      classroom::ClassSession &session, QString *error = nullptr,
-                                                      KeepPassword keepPassword = {});
+                                                      statistics::CoursePath &course, classroom::ClassSession &session,
+                                                      QString *error = nullptr, KeepPassword keepPassword = {});

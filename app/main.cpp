@@ -6,6 +6,8 @@
 #include "ClassSession.h"
 #include "ClassUpload.h"
 #include "ClassWindowLink.h"
+#include "Coach.h"
+#include "CoursePath.h"
 #include "PasswordStore.h"
 #include "ProgramDirectory.h"
 #include "StartUp.h"
@@ -138,14 +140,16 @@ int main(int argc, char *argv[])
 
     const std::unique_ptr<TfmMain> window = createMainWindow(files, executableDirectory, &programfolder::isWritable);
     statistics::Statistics statistics(files.directory);
+    statistics::CoursePath course(statistics, files.directory);
+    statistics::Coach coach(statistics, course);
     classroom::ClassSession classSession;
-    connectStatistics(*window, statistics, classSession,
+    connectStatistics(*window, statistics, course, coach, classSession,
                       statisticsWindowFromModule(executableDirectory + QStringLiteral("modules")));
-    connectClassWindow(*window, statistics, classSession);
+    connectClassWindow(*window, course, classSession);
     // Before the statistics open their file after the first paint; it waits for nothing.
     QString classProblem;
-    const std::unique_ptr<classroom::Uploader> classUpload = startClassUpload(files.directory + SettingsFileName,
-                                                                              statistics, classSession, &classProblem);
+    const std::unique_ptr<classroom::Uploader> classUpload = startClassUpload(
+        files.directory + SettingsFileName, statistics, course, classSession, &classProblem);
     if (!classProblem.isEmpty())
         std::fprintf(stderr, "%s\n", qUtf8Printable(classProblem));
     window->show();

@@ -9,6 +9,8 @@
 #include "ClassTable.h"
 #include "ClassUpload.h"
 #include "ClassWindow.h"
+#include "Coach.h"
+#include "CoursePath.h"
 #include "Database.h"
 #include "PostgresServer.h"
 #include "ServerAddress.h"
@@ -193,9 +195,11 @@ void TstClassWindow::notJoinedShowsNoClassLine()
 {
     TemporaryProgramDirectory folder;
     statistics::Statistics statistics(folder.path());
+    statistics::CoursePath course(statistics, folder.path());
+    statistics::Coach coach(statistics, course);
     classroom::ClassSession session;
-    QVERIFY(!startClassUpload(folder.filePath(QStringLiteral("Settings.ini")), statistics, session));
-    statisticswindow::StatisticsWindow window({statistics, session});
+    QVERIFY(!startClassUpload(folder.filePath(QStringLiteral("Settings.ini")), statistics, course, session));
+    statisticswindow::StatisticsWindow window({statistics, course, coach, session});
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(!window.classLine()->isVisible());
@@ -229,13 +233,15 @@ void TstClassWindow::refusedServerIsSaid()
         file.write("[Class]\r\nServer=" + server + "\r\n");
     }
     statistics::Statistics statistics(folder.path());
+    statistics::CoursePath course(statistics, folder.path());
+    statistics::Coach coach(statistics, course);
     classroom::ClassSession session;
     QString error;
-    QVERIFY(!startClassUpload(settingsPath, statistics, session, &error));
+    QVERIFY(!startClassUpload(settingsPath, statistics, course, session, &error));
     QVERIFY2(error.contains(QStringLiteral("Адрес сервера класса")) && error.contains(words), qPrintable(error));
     QVERIFY(error.size() < 2000);
     QVERIFY(statistics.isClassJoined());
-    statisticswindow::StatisticsWindow window({statistics, session});
+    statisticswindow::StatisticsWindow window({statistics, course, coach, session});
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(window.classLine()->isVisible());
@@ -264,13 +270,15 @@ void TstClassWindow::refusedPasswordIsAskedForAndUsed()
     }
     qputenv("PGPASSWORD", "not-the-password");
     statistics::Statistics statistics(folder.path());
+    statistics::CoursePath course(statistics, folder.path());
+    statistics::Coach coach(statistics, course);
     QMap<QString, QString> kept;
     classroom::ClassSession session;
     const std::unique_ptr<Uploader> uploader = startClassUpload(
-        settingsPath, statistics, session, nullptr,
+        settingsPath, statistics, course, session, nullptr,
         [&kept](const QString &key, const QString &password) { kept.insert(key, password); });
     QVERIFY(uploader);
-    statisticswindow::StatisticsWindow window({statistics, session});
+    statisticswindow::StatisticsWindow window({statistics, course, coach, session});
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     statisticswindow::ClassLine *line = window.classLine();
@@ -599,11 +607,13 @@ void TstClassWindow::assignmentComesFirstAndAllMachinesAreShown()
     QVERIFY(classmembership::save(settingsPath, *parseServerUri(uri(student)).address).isEmpty());
     qputenv("PGPASSWORD", m_passwords[student].toUtf8());
     statistics::Statistics statistics(folder.path());
+    statistics::CoursePath course(statistics, folder.path());
+    statistics::Coach coach(statistics, course);
     classroom::ClassSession session;
-    const std::unique_ptr<Uploader> uploader = startClassUpload(settingsPath, statistics, session, nullptr,
+    const std::unique_ptr<Uploader> uploader = startClassUpload(settingsPath, statistics, course, session, nullptr,
                                                                 [](const QString &, const QString &) {});
     QVERIFY(uploader);
-    statisticswindow::StatisticsWindow window({statistics, session});
+    statisticswindow::StatisticsWindow window({statistics, course, coach, session});
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     statistics.openDatabase();
@@ -612,7 +622,7 @@ void TstClassWindow::assignmentComesFirstAndAllMachinesAreShown()
                              ArrivalTimeoutMs);
     QCOMPARE(path->item(0, 0)->text(), QStringLiteral("Задание учителя: диктант.rtf"));
     QCOMPARE(path->item(0, 4)->text(), QStringLiteral("следующее"));
-    QSignalSpy offered(&statistics, &statistics::Statistics::exerciseOffered);
+    QSignalSpy offered(&coach, &statistics::Coach::exerciseOffered);
     auto *tabs = window.findChild<QTabWidget *>(QStringLiteral("tcDetails"));
     const auto showTab = [tabs](const QString &title) {
         for (int index = 0; index < tabs->count(); ++index) {
@@ -652,8 +662,10 @@ void TstClassWindow::passesSentSoonAfterAReadAreReadLater()
     const QString student = m_students[0];
     TemporaryProgramDirectory folder;
     statistics::Statistics statistics(folder.path());
+    statistics::CoursePath course(statistics, folder.path());
+    statistics::Coach coach(statistics, course);
     classroom::ClassSession session;
-    ClassDownload download(*parseServerUri(uri(student)).address, statistics, session, nullptr, 2000);
+    ClassDownload download(*parseServerUri(uri(student)).address, course, session, nullptr, 2000);
     QSignalSpy read(&session, &classroom::ClassSession::serverHistoryChanged);
     download.start(m_passwords[student]);
     QVERIFY(read.wait(ArrivalTimeoutMs));
