@@ -68,7 +68,7 @@ statistics::Statistics &TstStatisticsLink::follow(TfmMain &window, statistics::C
     m_coach = std::make_unique<statistics::Coach>(*m_statistics, *m_course);
     // The window linked in, as the tests drive it; the program loads the same from its module.
     connectStatistics(window, *m_statistics, *m_course, *m_coach, m_classSession,
-                      [this](const statistics::WindowContext &context, QString &) {
+                      [this](const statistics::WindowContext &context) -> outcome::Result<statistics::WindowHost *> {
                           m_host = new statisticswindow::StatisticsWindowHost(context);
                           return m_host;
                       });

@@ -36,8 +36,9 @@ int main(int argc, char *argv[])
     statistics::CoursePath course(statistics, folder);
     statistics::Coach coach(statistics, course);
     classroom::ClassSession classSession;
-    connectStatistics(window, statistics, course, coach, classSession,
-                      [](const statistics::WindowContext &, QString &) { return nullptr; });
+    connectStatistics(window, statistics, course, coach, classSession, [](const statistics::WindowContext &) {
+        return outcome::Result<statistics::WindowHost *>::failed(QStringLiteral("no window here"));
+    });
     window.show();
     window.reErz->Lines.Assign(QStringList(ExerciseLines, Line));
 
