@@ -183,6 +183,7 @@ private slots:
     void clickedKeyIsPinned();
     void pathMarksTheFirstExerciseNotMet();
     void targetsAreKeptInTheFile();
+    void storedValuesKeepTheirNames();
     void textsFit();
     void historyTabsGetTheRoom_data();
     void historyTabsGetTheRoom();
@@ -1019,6 +1020,70 @@ void TstStatisticsWindow::pathMarksTheFirstExerciseNotMet()
     QCOMPARE(path->item(1, 4)->text(), QStringLiteral("достигнута"));
     QCOMPARE(path->item(2, 4)->text(), QStringLiteral("достигнута"));
     QVERIFY(!start->isEnabled());
+}
+
+// The values the file keeps for the course, the training and the window, as another program
+// reading the file finds them.
+void TstStatisticsWindow::storedValuesKeepTheirNames()
+{
+    Statistics &stats = openStatistics();
+    m_coach->setTrainingSeed(7);
+    for (int i = 0; i < 150; ++i) {
+        stats.positionChanged(QStringLiteral("жара дом"), 0);
+        if (i % 3 == 0)
+            stats.keyChecked(u'ж', u'э', false);
+        typeLine(stats, m_now, QStringLiteral("жара дом"), 250);
+    }
+    StatisticsWindow *window = showWindow(stats);
+    QVERIFY(window);
+    QSignalSpy offered(m_coach.get(), &Coach::exerciseOffered);
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("bbTraining")), Qt::LeftButton);
+    QTRY_COMPARE(offered.count(), 1);
+    auto *accuracy = window->findChild<QSpinBox *>(QStringLiteral("sbTargetAccuracy"));
+    accuracy->setFocus();
+    QTest::keyClick(accuracy, Qt::Key_Up);
+    auto *speed = window->findChild<QSpinBox *>(QStringLiteral("sbTargetSpeed"));
+    speed->setFocus();
+    speed->selectAll();
+    QTest::keyClicks(speed, "250");
+    window->close();
+    const QByteArray geometry = window->saveGeometry();
+    QVERIFY(!geometry.isEmpty());
+
+    const auto storedValues = [this, &stats] {
+        stats.waitForWrites();
+        // What the writes said reaches the statistics.
+        QCoreApplication::processEvents();
+        QHash<QString, QString> values;
+        {
+            QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("values"));
+            raw.setDatabaseName(m_dir->filePath(QStringLiteral("statistics.sqlite")));
+            if (raw.open()) {
+                QSqlQuery query(QStringLiteral("SELECT name, value FROM settings"), raw);
+                while (query.next())
+                    values.insert(query.value(0).toString(), query.value(1).toString());
+            }
+            raw.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("values"));
+        return values;
+    };
+    QHash<QString, QString> values = storedValues();
+    QCOMPARE(values.value(QStringLiteral("target_accuracy")), QStringLiteral("97"));
+    QCOMPARE(values.value(QStringLiteral("target_speed")), QStringLiteral("250"));
+    QCOMPARE(values.value(QStringLiteral("training_focus")), QStringLiteral("ж"));
+    QCOMPARE(QByteArray::fromBase64(values.value(QStringLiteral("window_geometry")).toLatin1()), geometry);
+
+    // The focus goes with the history; the targets and the window's place stay.
+    stats.clearHistory();
+    values = storedValues();
+    QCOMPARE(stats.problem(), QString());
+    QVERIFY(stats.isRecording());
+    QVERIFY(values.contains(QStringLiteral("training_focus")));
+    QCOMPARE(values.value(QStringLiteral("training_focus")), QString());
+    QCOMPARE(values.value(QStringLiteral("target_speed")), QStringLiteral("250"));
+    QCOMPARE(QByteArray::fromBase64(values.value(QStringLiteral("window_geometry")).toLatin1()), geometry);
+    QVERIFY(m_coach->trainingFocus().isNull());
 }
 
 void TstStatisticsWindow::targetsAreKeptInTheFile()
