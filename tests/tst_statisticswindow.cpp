@@ -13,6 +13,7 @@
 #include "StatisticsWindowHost.h"
 #include "TestFont.h"
 #include "TestSupport.h"
+#include "WindowGeometry.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -1050,7 +1051,7 @@ void TstStatisticsWindow::storedValuesKeepTheirNames()
     const QByteArray geometry = window->saveGeometry();
     QVERIFY(!geometry.isEmpty());
 
-    const auto storedValues = [this, &stats] {
+    const auto storedValues = [this](Statistics &stats) {
         stats.waitForWrites();
         // What the writes said reaches the statistics.
         QCoreApplication::processEvents();
@@ -1068,17 +1069,24 @@ void TstStatisticsWindow::storedValuesKeepTheirNames()
         QSqlDatabase::removeDatabase(QStringLiteral("values"));
         return values;
     };
-    QHash<QString, QString> values = storedValues();
+    QHash<QString, QString> values = storedValues(stats);
     QCOMPARE(values.value(QStringLiteral("target_accuracy")), QStringLiteral("97"));
     QCOMPARE(values.value(QStringLiteral("target_speed")), QStringLiteral("250"));
     QCOMPARE(values.value(QStringLiteral("training_focus")), QStringLiteral("ж"));
     QCOMPARE(QByteArray::fromBase64(values.value(QStringLiteral("window_geometry")).toLatin1()), geometry);
 
+    // The next start begins where this one ended.
+    Statistics &again = openStatistics();
+    QCOMPARE(m_coach->trainingFocus(), QChar(u'ж'));
+    QCOMPARE(m_course->targets().accuracy, 97);
+    QCOMPARE(m_course->targets().speed, 250);
+    QCOMPARE(storedGeometry(again), geometry);
+
     // The focus goes with the history; the targets and the window's place stay.
-    stats.clearHistory();
-    values = storedValues();
-    QCOMPARE(stats.problem(), QString());
-    QVERIFY(stats.isRecording());
+    again.clearHistory();
+    values = storedValues(again);
+    QCOMPARE(again.problem(), QString());
+    QVERIFY(again.isRecording());
     QVERIFY(values.contains(QStringLiteral("training_focus")));
     QCOMPARE(values.value(QStringLiteral("training_focus")), QString());
     QCOMPARE(values.value(QStringLiteral("target_speed")), QStringLiteral("250"));
