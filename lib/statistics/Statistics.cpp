@@ -7,6 +7,7 @@
 #include "TrainingFigures.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace statistics {
 
