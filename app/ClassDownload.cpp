@@ -3,7 +3,7 @@
 
 #include "ClassServer.h"
 #include "ClassSession.h"
-#include "Statistics.h"
+#include "CoursePath.h"
 
 #include <QDateTime>
 
@@ -26,11 +26,11 @@ statistics::PassRecord toPassRecord(const classroom::ServerPass &pass)
 
 } // namespace
 
-ClassDownload::ClassDownload(const classroom::ServerAddress &address, statistics::Statistics &statistics,
+ClassDownload::ClassDownload(const classroom::ServerAddress &address, statistics::CoursePath &course,
                              classroom::ClassSession &session, QObject *parent, int rereadMs)
     : QObject(parent)
     , m_address(address)
-    , m_statistics(statistics)
+    , m_course(course)
     , m_session(session)
     , m_server(new classroom::ClassServer(this))
     , m_rereadMs(rereadMs)
@@ -62,7 +62,7 @@ ClassDownload::ClassDownload(const classroom::ServerAddress &address, statistics
         held.targetSpeed = assignment.targetSpeed;
         held.targetAccuracy = assignment.targetAccuracy;
         held.setAt = assignment.setAt.isValid() ? assignment.setAt.toMSecsSinceEpoch() : 0;
-        m_statistics.setClassAssignment(held);
+        m_course.setClassAssignment(held);
     });
     connect(m_server, &classroom::ClassServer::historyRead, this,
             [this](const QString &, const outcome::Result<classroom::ServerHistory> &read) {

@@ -12,11 +12,11 @@ class ClassServer;
 class ClassSession;
 } // namespace classroom
 namespace statistics {
-class Statistics;
+class CoursePath;
 }
 
 // Brings the class's server's side to a joined student's copy: the teacher's assignment to the
-// statistics, the passes of all the student's machines to the class session. Asked on a thread of its own once the
+// course, the passes of all the student's machines to the class session. Asked on a thread of its own once the
 // password is known, again when new passes have reached the server (at most every half minute) and every few minutes,
 // for an assignment set meanwhile.
 class ClassDownload : public QObject
@@ -27,7 +27,7 @@ public:
     // New passes on the server are read again no more often than every rereadMs.
     static constexpr int DefaultRereadMs = 30 * 1000;
 
-    ClassDownload(const classroom::ServerAddress &address, statistics::Statistics &statistics,
+    ClassDownload(const classroom::ServerAddress &address, statistics::CoursePath &course,
                   classroom::ClassSession &session, QObject *parent = nullptr, int rereadMs = DefaultRereadMs);
 
     // Connects with this password (empty: libpq's own places) and reads both.
@@ -45,7 +45,7 @@ private:
     void readWhenDue();
 
     classroom::ServerAddress m_address;
-    statistics::Statistics &m_statistics;
+    statistics::CoursePath &m_course;
     classroom::ClassSession &m_session;
     classroom::ClassServer *m_server;
     QString m_assignmentProblem;

@@ -12,6 +12,7 @@
 
 outcome::Result<std::unique_ptr<classroom::Uploader>> startClassUpload(const QString &settingsPath,
                                                                        statistics::Statistics &statistics,
+                                                                       statistics::CoursePath &course,
                                                                        classroom::ClassSession &session,
                                                                        KeepPassword keepPassword)
 {
@@ -35,7 +36,7 @@ outcome::Result<std::unique_ptr<classroom::Uploader>> startClassUpload(const QSt
     QObject::connect(&statistics, &statistics::Statistics::classRecordQueued, uploader.get(),
                      &classroom::Uploader::wake);
     // Belongs to the uploader: the server's side of the class lives as long as the sending.
-    auto *download = new ClassDownload(address, statistics, session, uploader.get());
+    auto *download = new ClassDownload(address, course, session, uploader.get());
     QObject::connect(uploader.get(), &classroom::Uploader::statusChanged, download,
                      [download](const classroom::UploadStatus &status) {
                          if (status.problem.isEmpty())

@@ -14,8 +14,9 @@ class ClassSession;
 }
 
 namespace statistics {
+class CoursePath;
 class Statistics;
-}
+} // namespace statistics
 
 // When Settings.ini says this copy is joined to a class, has the statistics queue every line
 // and pass for the server and starts the uploader, which a new record wakes. Gives null
@@ -29,5 +30,6 @@ class Statistics;
 using KeepPassword = std::function<void(const QString &key, const QString &password)>;
 outcome::Result<std::unique_ptr<classroom::Uploader>> startClassUpload(const QString &settingsPath,
                                                                        statistics::Statistics &statistics,
+                                                                       statistics::CoursePath &course,
                                                                        classroom::ClassSession &session,
                                                                        KeepPassword keepPassword = {});

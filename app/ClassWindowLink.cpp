@@ -3,7 +3,7 @@
 
 #include "ClassSession.h"
 #include "ClassWindow.h"
-#include "Statistics.h"
+#include "CoursePath.h"
 
 #include <QPalette>
 #include <QPointer>
@@ -11,13 +11,13 @@
 
 #include <memory>
 
-void connectClassWindow(QWidget &mainWindow, statistics::Statistics &statistics, classroom::ClassSession &session)
+void connectClassWindow(QWidget &mainWindow, const statistics::CoursePath &course, classroom::ClassSession &session)
 {
     auto window = std::make_shared<QPointer<classwindow::ClassWindow>>();
     QObject::connect(&session, &classroom::ClassSession::classWindowRequested, &mainWindow,
-                     [&mainWindow, &statistics, window] {
+                     [&mainWindow, &course, window] {
                          if (!*window)
-                             *window = new classwindow::ClassWindow(statistics.exerciseFolder(), &mainWindow);
+                             *window = new classwindow::ClassWindow(course.exerciseFolder(), &mainWindow);
                          classwindow::ClassWindow *shown = *window;
                          QPalette palette = shown->palette();
                          palette.setColor(QPalette::Window, mainWindow.palette().color(QPalette::Window));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "StatisticsLink.h"
 
+#include "Coach.h"
 #include "Guard.h"
 #include "Main.h"
 #include "Messages.h"
@@ -44,11 +45,10 @@ private:
 class WindowOpener : public QObject
 {
 public:
-    WindowOpener(TfmMain &window, statistics::Statistics &statistics, classroom::ClassSession &classSession,
-                 StatisticsWindowMaker makeWindow)
+    WindowOpener(TfmMain &window, const statistics::WindowContext &context, StatisticsWindowMaker makeWindow)
         : QObject(&window)
         , m_window(window)
-        , m_context{statistics, classSession, &window}
+        , m_context(context)
         , m_makeWindow(std::move(makeWindow))
     {}
 
@@ -120,7 +120,8 @@ StatisticsWindowMaker statisticsWindowFromModule(const QString &directory)
     };
 }
 
-void connectStatistics(TfmMain &window, statistics::Statistics &statistics, classroom::ClassSession &classSession,
+void connectStatistics(TfmMain &window, statistics::Statistics &statistics, statistics::CoursePath &course,
+                       statistics::Coach &coach, classroom::ClassSession &classSession,
                        StatisticsWindowMaker makeWindow)
 {
     using practice::Practice;
@@ -132,11 +133,11 @@ void connectStatistics(TfmMain &window, statistics::Statistics &statistics, clas
     QObject::connect(&practice, &Practice::exerciseReplaced, &statistics, &Statistics::exerciseReplaced);
     QObject::connect(&practice, &Practice::passRestarted, &statistics, &Statistics::passRestarted);
     QObject::connect(&practice, &Practice::positionChanged, &statistics, &Statistics::positionChanged);
-    auto *opener = new WindowOpener(window, statistics, classSession, std::move(makeWindow));
+    auto *opener = new WindowOpener(window, {statistics, course, coach, classSession, &window}, std::move(makeWindow));
     QObject::connect(&window, &TfmMain::statisticsRequested, opener, [opener] { opener->show(); });
-    // Exercises the statistics make or choose take the place of the current one as a load does.
-    QObject::connect(&statistics, &Statistics::exerciseOffered, &window, &TfmMain::replaceExercise);
-    QObject::connect(&statistics, &Statistics::exerciseFileOffered, &window, [&window](const QString &path) {
+    // Exercises the coach makes or chooses take the place of the current one as a load does.
+    QObject::connect(&coach, &statistics::Coach::exerciseOffered, &window, &TfmMain::replaceExercise);
+    QObject::connect(&coach, &statistics::Coach::exerciseFileOffered, &window, [&window](const QString &path) {
         widgets::runHandler([&window, &path] { window.loadExercise(path); });
     });
     new InterruptionWatch(window, statistics);

@@ -15,6 +15,8 @@ class ClassSession;
 }
 
 namespace statistics {
+class Coach;
+class CoursePath;
 class Statistics;
 class WindowHost;
 struct WindowContext;
@@ -32,9 +34,10 @@ StatisticsWindowMaker statisticsWindowFromModule(const QString &directory);
 // "Статистика" opens their window, and their file is opened once the main window has been
 // painted for the first time, so that it never delays the start. The window is made the first
 // time it is asked for; when it cannot be, an error box says why and the practice goes on.
-// Training exercises and the starter exercises the statistics offer are put in place as loaded
+// Training exercises and the starter exercises the coach offers are put in place as loaded
 // ones. A key typed after any box, dialog or other window of the program has no time of its
 // own. The main window knows nothing of the statistics. The window shows the class session's
 // line too.
-void connectStatistics(TfmMain &window, statistics::Statistics &statistics, classroom::ClassSession &classSession,
+void connectStatistics(TfmMain &window, statistics::Statistics &statistics, statistics::CoursePath &course,
+                       statistics::Coach &coach, classroom::ClassSession &classSession,
                        StatisticsWindowMaker makeWindow);

@@ -6,6 +6,8 @@
 #include "ClassSession.h"
 #include "ClassUpload.h"
 #include "ClassWindowLink.h"
+#include "Coach.h"
+#include "CoursePath.h"
 #include "PasswordStore.h"
 #include "ProgramDirectory.h"
 #include "StartUp.h"
@@ -137,13 +139,15 @@ int main(int argc, char *argv[])
 
     const std::unique_ptr<TfmMain> window = createMainWindow(files, executableDirectory, &programfolder::isWritable);
     statistics::Statistics statistics(files.directory);
+    statistics::CoursePath course(statistics, files.directory);
+    statistics::Coach coach(statistics, course);
     classroom::ClassSession classSession;
-    connectStatistics(*window, statistics, classSession,
+    connectStatistics(*window, statistics, course, coach, classSession,
                       statisticsWindowFromModule(executableDirectory + QStringLiteral("modules")));
-    connectClassWindow(*window, statistics, classSession);
+    connectClassWindow(*window, course, classSession);
     // Before the statistics open their file after the first paint; it waits for nothing.
     const outcome::Result<std::unique_ptr<classroom::Uploader>> classUpload = startClassUpload(
-        files.directory + SettingsFileName, statistics, classSession);
+        files.directory + SettingsFileName, statistics, course, classSession);
     if (!classUpload)
         std::fprintf(stderr, "%s\n", qUtf8Printable(classUpload.error()));
     window->show();

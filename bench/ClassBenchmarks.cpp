@@ -6,6 +6,8 @@
 #include "ClassTable.h"
 #include "ClassUpload.h"
 #include "ClassWindow.h"
+#include "Coach.h"
+#include "CoursePath.h"
 #include "Database.h"
 #include "DroppingRelay.h"
 #include "Exercises.h"
@@ -471,11 +473,15 @@ void startUpHanging(benchmark::State &state)
             bool painted = false;
             std::unique_ptr<TfmMain> window;
             std::unique_ptr<statistics::Statistics> stats;
+            std::unique_ptr<statistics::CoursePath> course;
+            std::unique_ptr<statistics::Coach> coach;
             const double seconds = secondsOf([&] {
                 window = std::make_unique<TfmMain>(folders[i]);
                 stats = std::make_unique<statistics::Statistics>(folders[i]);
-                connectStatistics(*window, *stats, session, noStatisticsWindow);
-                auto started = startClassUpload(folders[i] + QStringLiteral("Settings.ini"), *stats, session);
+                course = std::make_unique<statistics::CoursePath>(*stats, folders[i]);
+                coach = std::make_unique<statistics::Coach>(*stats, *course);
+                connectStatistics(*window, *stats, *course, *coach, session, noStatisticsWindow);
+                auto started = startClassUpload(folders[i] + QStringLiteral("Settings.ini"), *stats, *course, session);
                 if (started)
                     uploader = std::move(started).value();
                 painted = showUntilPainted(*window);
@@ -488,6 +494,8 @@ void startUpHanging(benchmark::State &state)
             slowest[i] = std::max(slowest[i], seconds);
             iteration += seconds;
             uploader.reset();
+            coach.reset();
+            course.reset();
             stats.reset();
             window.reset();
             settle();

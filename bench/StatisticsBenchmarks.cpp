@@ -2,6 +2,8 @@
 #include "StatisticsBenchmarks.h"
 
 #include "ClassSession.h"
+#include "Coach.h"
+#include "CoursePath.h"
 #include "Database.h"
 #include "Exercises.h"
 #include "Main.h"
@@ -52,7 +54,9 @@ class RecordedPractice
 public:
     explicit RecordedPractice(TfmMain &window)
         : m_stats(m_folder.path() + QLatin1Char('/'))
-        , m_host({m_stats, m_classSession, &window})
+        , m_course(m_stats, m_folder.path() + QLatin1Char('/'))
+        , m_coach(m_stats, m_course)
+        , m_host({m_stats, m_course, m_coach, m_classSession, &window})
     {
         QSignalSpy opened(&m_stats, &statistics::Statistics::databaseOpened);
         m_stats.openDatabase();
@@ -65,6 +69,8 @@ public:
 private:
     QTemporaryDir m_folder;
     statistics::Statistics m_stats;
+    statistics::CoursePath m_course;
+    statistics::Coach m_coach;
     // Not joined to a class: the window shows no class line.
     classroom::ClassSession m_classSession;
     statisticswindow::StatisticsWindowHost m_host;
@@ -248,8 +254,10 @@ void windowOpen(benchmark::State &state)
     StepTimer timer(state);
     for (auto _ : state) {
         statistics::Statistics stats(longHistory().path());
+        statistics::CoursePath course(stats, longHistory().path());
+        statistics::Coach coach(stats, course);
         classroom::ClassSession classSession;
-        statisticswindow::StatisticsWindowHost host({stats, classSession, &practice.window()});
+        statisticswindow::StatisticsWindowHost host({stats, course, coach, classSession, &practice.window()});
         QSignalSpy opened(&stats, &statistics::Statistics::databaseOpened);
         stats.openDatabase();
         opened.wait(OpenTimeoutMs);
@@ -274,21 +282,23 @@ void trainingOffered(benchmark::State &state)
         return;
     }
     statistics::Statistics stats(longHistory().path());
+    statistics::CoursePath course(stats, longHistory().path());
+    statistics::Coach coach(stats, course);
     QSignalSpy opened(&stats, &statistics::Statistics::databaseOpened);
     stats.openDatabase();
     opened.wait(OpenTimeoutMs);
     stats.positionChanged(QStringLiteral("проба"), 0);
     // The dictionary is read on a worker thread; the figure is of the exercise alone.
-    QSignalSpy ready(&stats, &statistics::Statistics::trainingReady);
-    stats.prepareTraining();
-    if (!stats.isTrainingReady() && !ready.wait(OpenTimeoutMs)) {
+    QSignalSpy ready(&coach, &statistics::Coach::trainingReady);
+    coach.prepareTraining();
+    if (!coach.isTrainingReady() && !ready.wait(OpenTimeoutMs)) {
         state.SkipWithError("the dictionary was not read");
         return;
     }
-    QSignalSpy offered(&stats, &statistics::Statistics::exerciseOffered);
+    QSignalSpy offered(&coach, &statistics::Coach::exerciseOffered);
     StepTimer timer(state);
     for (auto _ : state)
-        timer.time([&] { stats.offerTraining(); });
+        timer.time([&] { coach.offerTraining(); });
     if (offered.isEmpty() || offered.last().at(0).toStringList().size() != 10)
         state.SkipWithError("no exercise of 10 lines was offered");
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TypistSimulation.h"
 
+#include "Coach.h"
+#include "CoursePath.h"
 #include "ExerciseFile.h"
 #include "LayoutCharacters.h"
 #include "Mastery.h"
@@ -131,11 +133,12 @@ void typeExercise(statistics::Statistics &statistics, Typist &typist, qint64 &no
 }
 
 // By the program's own yardstick, the one its window shows.
-bool everyLetterMastered(const statistics::Statistics &statistics, const QString &letters)
+bool everyLetterMastered(const statistics::Statistics &statistics, const statistics::CourseTargets &targets,
+                         const QString &letters)
 {
     const training::Weakness weakness = statistics.weakness();
     return std::all_of(letters.cbegin(), letters.cend(), [&](QChar letter) {
-        return statistics::masteryOf(statistics.history(), letter, statistics.targets(), &weakness).isMastered();
+        return statistics::masteryOf(statistics.history(), letter, targets, &weakness).isMastered();
     });
 }
 
@@ -144,18 +147,22 @@ struct Run
     QTemporaryDir folder;
     qint64 now = 1'000'000;
     statistics::Statistics statistics;
+    statistics::CoursePath course;
+    statistics::Coach coach;
     Typist typist;
 
     Run(quint32 seed, LearningModel model)
         : statistics(folder.path() + QLatin1Char('/'), [this] { return now; })
+        , course(statistics, folder.path() + QLatin1Char('/'))
+        , coach(statistics, course)
         , typist(seed, model)
     {
-        statistics.setTrainingSeed(seed);
+        coach.setTrainingSeed(seed);
         // The words are read on a worker thread; the typist starts once they are there.
         QEventLoop loop;
-        QObject::connect(&statistics, &statistics::Statistics::trainingReady, &loop, &QEventLoop::quit);
-        statistics.prepareTraining();
-        if (!statistics.isTrainingReady())
+        QObject::connect(&coach, &statistics::Coach::trainingReady, &loop, &QEventLoop::quit);
+        coach.prepareTraining();
+        if (!coach.isTrainingReady())
             loop.exec();
     }
 };
@@ -172,16 +179,16 @@ Outcome byTraining(quint32 seed, LearningModel model, const QString &letters)
     Run run(seed, model);
     QStringList offered;
     QString name;
-    QObject::connect(&run.statistics, &statistics::Statistics::exerciseOffered,
+    QObject::connect(&run.coach, &statistics::Coach::exerciseOffered,
                      [&](const QStringList &lines, const QString &exercise) {
                          offered = lines;
                          name = exercise;
                      });
     for (int exercise = 1; exercise <= ExerciseLimit; ++exercise) {
-        run.statistics.setTrainingSeed(seed * 1000 + quint32(exercise));
-        run.statistics.offerTraining();
+        run.coach.setTrainingSeed(seed * 1000 + quint32(exercise));
+        run.coach.offerTraining();
         typeExercise(run.statistics, run.typist, run.now, offered, name);
-        if (everyLetterMastered(run.statistics, letters))
+        if (everyLetterMastered(run.statistics, run.course.targets(), letters))
             return {exercise, run.typist.allPresses()};
     }
     return {std::nullopt, run.typist.allPresses()};
@@ -191,7 +198,7 @@ Outcome byStarterExercises(quint32 seed, LearningModel model, const QString &let
                            const QVector<QStringList> &starters, const QStringList &names)
 {
     Run run(seed, model);
-    const statistics::CourseTargets targets = run.statistics.targets();
+    const statistics::CourseTargets targets = run.course.targets();
     int step = 0;
     for (int exercise = 1; exercise <= ExerciseLimit; ++exercise) {
         typeExercise(run.statistics, run.typist, run.now, starters[step], names[step]);
@@ -199,7 +206,7 @@ Outcome byStarterExercises(quint32 seed, LearningModel model, const QString &let
         // The next exercise once this one's pass meets the targets; after the last, the first.
         if (pass.figures.accuracy() >= targets.accuracy && pass.figures.speed() >= targets.speed)
             step = (step + 1) % int(starters.size());
-        if (everyLetterMastered(run.statistics, letters))
+        if (everyLetterMastered(run.statistics, run.course.targets(), letters))
             return {exercise, run.typist.allPresses()};
     }
     return {std::nullopt, run.typist.allPresses()};

@@ -4,7 +4,9 @@
 #include "AtomicWrite.h"
 #include "ClassLine.h"
 #include "ClassSession.h"
+#include "Coach.h"
 #include "CompactTabStyle.h"
+#include "CoursePath.h"
 #include "Csv.h"
 #include "History.h"
 #include "KeyboardView.h"
@@ -13,6 +15,7 @@
 #include "SpeedTestWindow.h"
 #include "Statistics.h"
 #include "TestResult.h"
+#include "WindowGeometry.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -237,6 +240,8 @@ StatisticsWindow::StatisticsWindow(const statistics::WindowContext &context)
     // A dialog-type window: the desktop keeps it above the main window it is transient for.
     : QWidget(context.mainWindow, Qt::Dialog)
     , FStatistics(context.statistics)
+    , FCourse(context.course)
+    , FCoach(context.coach)
     , FClassSession(context.classSession)
 {
     setObjectName(QStringLiteral("fmStatistics"));
@@ -256,6 +261,10 @@ StatisticsWindow::StatisticsWindow(const statistics::WindowContext &context)
     connect(&FStatistics, &Statistics::historyChanged, this, whileShown(&StatisticsWindow::showHistory));
     connect(&FStatistics, &Statistics::exerciseChanged, this, whileShown(&StatisticsWindow::showExercise));
     connect(&FStatistics, &Statistics::stateChanged, this, whileShown(&StatisticsWindow::showState));
+    connect(&FCourse, &CoursePath::targetsChanged, this, whileShown(&StatisticsWindow::showState));
+    // The path begins with the teacher's assignment: shown as the history is.
+    connect(&FCourse, &CoursePath::classAssignmentChanged, this, whileShown(&StatisticsWindow::showHistory));
+    connect(&FCoach, &Coach::noteChanged, this, whileShown(&StatisticsWindow::showState));
     connect(&FClassSession, &classroom::ClassSession::serverHistoryChanged, this,
             whileShown(&StatisticsWindow::fillPasses));
     connect(&FStatistics, &Statistics::classJoinedChanged, this, whileShown(&StatisticsWindow::showMachines));
@@ -440,14 +449,14 @@ void StatisticsWindow::createControls()
     sbTargetAccuracy->setAccessibleName(QStringLiteral("Цель: точность"));
     sbTargetAccuracy->setRange(LeastTargetAccuracy, 100);
     sbTargetAccuracy->setSuffix(QStringLiteral(" %"));
-    sbTargetAccuracy->setValue(FStatistics.targets().accuracy);
+    sbTargetAccuracy->setValue(FCourse.targets().accuracy);
     sbTargetSpeed = new QSpinBox;
     sbTargetSpeed->setObjectName(QStringLiteral("sbTargetSpeed"));
     sbTargetSpeed->setAccessibleName(QStringLiteral("Цель: скорость"));
     sbTargetSpeed->setRange(1, GreatestTargetSpeed);
     sbTargetSpeed->setSingleStep(10);
     sbTargetSpeed->setSuffix(QStringLiteral(" зн/мин"));
-    sbTargetSpeed->setValue(FStatistics.targets().speed);
+    sbTargetSpeed->setValue(FCourse.targets().speed);
     connect(sbTargetAccuracy, &QSpinBox::valueChanged, this, &StatisticsWindow::targetChanged);
     connect(sbTargetSpeed, &QSpinBox::valueChanged, this, &StatisticsWindow::targetChanged);
     bbStart = new QPushButton(QStringLiteral("Начать"));
@@ -609,7 +618,7 @@ void StatisticsWindow::showState()
     lbProblem->setText(problem);
     lbProblem->setVisible(!problem.isEmpty());
     bbClear->setEnabled(FStatistics.isRecording());
-    const CourseTargets targets = FStatistics.targets();
+    const CourseTargets targets = FCourse.targets();
     if (targets.accuracy != sbTargetAccuracy->value() || targets.speed != sbTargetSpeed->value()) {
         const QSignalBlocker accuracy(sbTargetAccuracy);
         const QSignalBlocker speed(sbTargetSpeed);
@@ -703,7 +712,7 @@ void StatisticsWindow::showWeakKeyReasons(const training::Weakness &weakness)
 QHash<QChar, KeyMastery> StatisticsWindow::masteryByCharacter(const training::Weakness &weakness) const
 {
     QHash<QChar, KeyMastery> mastery;
-    for (const KeyMastery &key : FStatistics.keyMastery(&weakness))
+    for (const KeyMastery &key : FStatistics.keyMastery(FCourse.targets(), &weakness))
         mastery.insert(key.character, key);
     return mastery;
 }
@@ -756,11 +765,11 @@ void StatisticsWindow::showTrainingNote()
     QStringList parts;
     if (!FKeyboard->pinnedCharacter().isNull())
         parts.append(QStringLiteral("Закреплена клавиша «%1».").arg(characterName(FKeyboard->pinnedCharacter())));
-    const QString source = FStatistics.trainingSource();
+    const QString source = FCoach.trainingSource();
     if (!source.isEmpty())
         parts.append(source);
     // Why the exercise is named after a key that is not weak.
-    const QString focus = FStatistics.trainingFocusNote();
+    const QString focus = FCoach.trainingFocusNote();
     if (!focus.isEmpty())
         parts.append(QStringLiteral("Фокус: %1.").arg(focus));
     lbTraining->setText(parts.join(u' '));
@@ -768,19 +777,19 @@ void StatisticsWindow::showTrainingNote()
 
 void StatisticsWindow::targetChanged()
 {
-    FStatistics.setTargets({sbTargetAccuracy->value(), sbTargetSpeed->value()});
+    FCourse.setTargets({sbTargetAccuracy->value(), sbTargetSpeed->value()});
     fillPath();
     showMastery(FStatistics.weakness());
 }
 
 void StatisticsWindow::bbTrainingClick()
 {
-    FStatistics.offerTraining(FKeyboard->pinnedCharacter());
+    FCoach.offerTraining(FKeyboard->pinnedCharacter());
 }
 
 void StatisticsWindow::bbStartClick()
 {
-    FStatistics.offerNextExercise();
+    FCoach.offerNextExercise();
 }
 
 void StatisticsWindow::showMachines()
@@ -893,7 +902,7 @@ void StatisticsWindow::fillSpeeds(const QHash<QChar, KeyMastery> &mastery)
 
 void StatisticsWindow::fillPath()
 {
-    const QVector<CourseStep> &course = FStatistics.course();
+    const QVector<CourseStep> &course = FCourse.steps();
     const int next = firstStepNotMet(course);
     tbPath->setUpdatesEnabled(false);
     tbPath->clearContents();
@@ -991,7 +1000,8 @@ speedtestwindow::SpeedTestWindow *StatisticsWindow::speedTestWindow() const
 void StatisticsWindow::bbSpeedTestClick()
 {
     if (!FSpeedTest)
-        FSpeedTest = new speedtestwindow::SpeedTestWindow({FStatistics, FClassSession, parentWidget()});
+        FSpeedTest = new speedtestwindow::SpeedTestWindow(
+            {FStatistics, FCourse, FCoach, FClassSession, parentWidget()});
     FSpeedTest->show();
     FSpeedTest->raise();
     FSpeedTest->activateWindow();
@@ -1033,7 +1043,7 @@ void StatisticsWindow::bbClearClick()
 void StatisticsWindow::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
-    FStatistics.setWindowGeometry(saveGeometry());
+    storeGeometry(FStatistics, saveGeometry());
 }
 
 } // namespace statisticswindow

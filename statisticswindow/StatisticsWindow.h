@@ -93,6 +93,8 @@ private:
     void bbClearClick();
 
     statistics::Statistics &FStatistics;
+    statistics::CoursePath &FCourse;
+    statistics::Coach &FCoach;
     classroom::ClassSession &FClassSession;
     // The exercise whose passes were last shown, to tell when the current one changed.
     QString FShownExercise;

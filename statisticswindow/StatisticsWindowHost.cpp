@@ -3,6 +3,7 @@
 
 #include "Statistics.h"
 #include "StatisticsWindow.h"
+#include "WindowGeometry.h"
 #include "WindowPlacement.h"
 
 #include <QFontMetrics>
@@ -33,7 +34,7 @@ void StatisticsWindowHost::show()
 {
     if (!m_window) {
         m_window = new StatisticsWindow(m_context);
-        const QByteArray geometry = m_context.statistics.windowGeometry();
+        const QByteArray geometry = storedGeometry(m_context.statistics);
         if (geometry.isEmpty() || !m_window->restoreGeometry(geometry))
             placeBesideMainWindow();
     }

@@ -7,6 +7,8 @@
 #include "ClassTable.h"
 #include "ClassUpload.h"
 #include "ClassWorker.h"
+#include "Coach.h"
+#include "CoursePath.h"
 #include "Database.h"
 #include "DroppingRelay.h"
 #include "LocalOutbox.h"
@@ -1729,6 +1731,8 @@ void TstClassroom::twoStudentsTypeAndTheTeacherSeesBoth()
         std::unique_ptr<TemporaryProgramDirectory> folder;
         std::unique_ptr<TfmMain> window;
         std::unique_ptr<statistics::Statistics> statistics;
+        std::unique_ptr<statistics::CoursePath> course;
+        std::unique_ptr<statistics::Coach> coach;
         std::unique_ptr<classroom::ClassSession> session;
         std::unique_ptr<Uploader> uploader;
     };
@@ -1756,9 +1760,11 @@ void TstClassroom::twoStudentsTypeAndTheTeacherSeesBoth()
         copy.statistics = std::make_unique<statistics::Statistics>(
             copy.folder->path(),
             [at = QDateTime::currentMSecsSinceEpoch() - 10 * 60 * 1000]() mutable { return at += 200; });
+        copy.course = std::make_unique<statistics::CoursePath>(*copy.statistics, copy.folder->path());
+        copy.coach = std::make_unique<statistics::Coach>(*copy.statistics, *copy.course);
         copy.session = std::make_unique<classroom::ClassSession>();
-        connectStatistics(*copy.window, *copy.statistics, *copy.session, noStatisticsWindow);
-        auto started = startClassUpload(context.settingsPath, *copy.statistics, *copy.session);
+        connectStatistics(*copy.window, *copy.statistics, *copy.course, *copy.coach, *copy.session, noStatisticsWindow);
+        auto started = startClassUpload(context.settingsPath, *copy.statistics, *copy.course, *copy.session);
         QVERIFY2(started.ok(), qPrintable(started.error()));
         copy.uploader = std::move(started).value();
         QVERIFY(copy.uploader);

@@ -9,6 +9,8 @@
 #include "ClassTable.h"
 #include "ClassUpload.h"
 #include "ClassWindow.h"
+#include "Coach.h"
+#include "CoursePath.h"
 #include "Database.h"
 #include "PostgresServer.h"
 #include "ServerAddress.h"
@@ -193,11 +195,13 @@ void TstClassWindow::notJoinedShowsNoClassLine()
 {
     TemporaryProgramDirectory folder;
     statistics::Statistics statistics(folder.path());
+    statistics::CoursePath course(statistics, folder.path());
+    statistics::Coach coach(statistics, course);
     classroom::ClassSession session;
-    const auto started = startClassUpload(folder.filePath(QStringLiteral("Settings.ini")), statistics, session);
+    const auto started = startClassUpload(folder.filePath(QStringLiteral("Settings.ini")), statistics, course, session);
     QVERIFY2(started.ok(), qPrintable(started.error()));
     QVERIFY(!*started);
-    statisticswindow::StatisticsWindow window({statistics, session});
+    statisticswindow::StatisticsWindow window({statistics, course, coach, session});
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(!window.classLine()->isVisible());
@@ -231,14 +235,16 @@ void TstClassWindow::refusedServerIsSaid()
         file.write("[Class]\r\nServer=" + server + "\r\n");
     }
     statistics::Statistics statistics(folder.path());
+    statistics::CoursePath course(statistics, folder.path());
+    statistics::Coach coach(statistics, course);
     classroom::ClassSession session;
-    const auto started = startClassUpload(settingsPath, statistics, session);
+    const auto started = startClassUpload(settingsPath, statistics, course, session);
     QVERIFY(!started);
     const QString error = started.error();
     QVERIFY2(error.contains(QStringLiteral("Адрес сервера класса")) && error.contains(words), qPrintable(error));
     QVERIFY(error.size() < 2000);
     QVERIFY(statistics.isClassJoined());
-    statisticswindow::StatisticsWindow window({statistics, session});
+    statisticswindow::StatisticsWindow window({statistics, course, coach, session});
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(window.classLine()->isVisible());
@@ -267,15 +273,17 @@ void TstClassWindow::refusedPasswordIsAskedForAndUsed()
     }
     qputenv("PGPASSWORD", "not-the-password");
     statistics::Statistics statistics(folder.path());
+    statistics::CoursePath course(statistics, folder.path());
+    statistics::Coach coach(statistics, course);
     QMap<QString, QString> kept;
     classroom::ClassSession session;
     const auto started = startClassUpload(
-        settingsPath, statistics, session,
+        settingsPath, statistics, course, session,
         [&kept](const QString &key, const QString &password) { kept.insert(key, password); });
     QVERIFY2(started.ok(), qPrintable(started.error()));
     const std::unique_ptr<Uploader> &uploader = *started;
     QVERIFY(uploader);
-    statisticswindow::StatisticsWindow window({statistics, session});
+    statisticswindow::StatisticsWindow window({statistics, course, coach, session});
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     statisticswindow::ClassLine *line = window.classLine();
@@ -607,12 +615,15 @@ void TstClassWindow::assignmentComesFirstAndAllMachinesAreShown()
     QVERIFY(classmembership::save(settingsPath, *parseServerUri(uri(student))).ok());
     qputenv("PGPASSWORD", m_passwords[student].toUtf8());
     statistics::Statistics statistics(folder.path());
+    statistics::CoursePath course(statistics, folder.path());
+    statistics::Coach coach(statistics, course);
     classroom::ClassSession session;
-    const auto started = startClassUpload(settingsPath, statistics, session, [](const QString &, const QString &) {});
+    const auto started = startClassUpload(settingsPath, statistics, course, session,
+                                          [](const QString &, const QString &) {});
     QVERIFY2(started.ok(), qPrintable(started.error()));
     const std::unique_ptr<Uploader> &uploader = *started;
     QVERIFY(uploader);
-    statisticswindow::StatisticsWindow window({statistics, session});
+    statisticswindow::StatisticsWindow window({statistics, course, coach, session});
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     statistics.openDatabase();
@@ -621,7 +632,7 @@ void TstClassWindow::assignmentComesFirstAndAllMachinesAreShown()
                              ArrivalTimeoutMs);
     QCOMPARE(path->item(0, 0)->text(), QStringLiteral("Задание учителя: диктант.rtf"));
     QCOMPARE(path->item(0, 4)->text(), QStringLiteral("следующее"));
-    QSignalSpy offered(&statistics, &statistics::Statistics::exerciseOffered);
+    QSignalSpy offered(&coach, &statistics::Coach::exerciseOffered);
     auto *tabs = window.findChild<QTabWidget *>(QStringLiteral("tcDetails"));
     const auto showTab = [tabs](const QString &title) {
         for (int index = 0; index < tabs->count(); ++index) {
@@ -661,8 +672,10 @@ void TstClassWindow::passesSentSoonAfterAReadAreReadLater()
     const QString student = m_students[0];
     TemporaryProgramDirectory folder;
     statistics::Statistics statistics(folder.path());
+    statistics::CoursePath course(statistics, folder.path());
+    statistics::Coach coach(statistics, course);
     classroom::ClassSession session;
-    ClassDownload download(*parseServerUri(uri(student)), statistics, session, nullptr, 2000);
+    ClassDownload download(*parseServerUri(uri(student)), course, session, nullptr, 2000);
     QSignalSpy read(&session, &classroom::ClassSession::serverHistoryChanged);
     download.start(m_passwords[student]);
     QVERIFY(read.wait(ArrivalTimeoutMs));

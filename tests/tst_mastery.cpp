@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Coach.h"
+#include "CoursePath.h"
 #include "History.h"
 #include "Mastery.h"
 #include "Recorder.h"
@@ -175,10 +177,12 @@ void TstMastery::trainingKeepsItsFocus()
     QTemporaryDir folder;
     qint64 now = 0;
     Statistics stats(folder.path() + QLatin1Char('/'), [&now] { return now; });
-    stats.setTrainingSeed(1);
-    stats.prepareTraining();
-    QTRY_VERIFY(stats.isTrainingReady());
-    QSignalSpy offered(&stats, &Statistics::exerciseOffered);
+    CoursePath course(stats, folder.path() + QLatin1Char('/'));
+    Coach coach(stats, course);
+    coach.setTrainingSeed(1);
+    coach.prepareTraining();
+    QTRY_VERIFY(coach.isTrainingReady());
+    QSignalSpy offered(&coach, &Coach::exerciseOffered);
     // ж missed in a third of its 225 presses, а and р never: ж is weak and becomes the focus.
     auto typeLine = [&](const QString &line, bool missZh) {
         stats.positionChanged(line, 0);
@@ -192,31 +196,31 @@ void TstMastery::trainingKeepsItsFocus()
     };
     for (int i = 0; i < 150; ++i)
         typeLine(QStringLiteral("ажар"), i % 2 == 0);
-    stats.offerTraining();
-    QCOMPARE(stats.trainingFocus(), Zh);
+    coach.offerTraining();
+    QCOMPARE(coach.trainingFocus(), Zh);
     QCOMPARE(offered.last().at(1).toString(), QStringLiteral("Тренировка: ж"));
 
     // Typed without a miss for a while, ж is no longer weak over the whole history, but its
     // last presses still hold misses: the focus stays.
     for (int i = 0; i < 20; ++i)
         typeLine(QStringLiteral("ажар"), i % 10 == 0);
-    QVERIFY(!masteryOf(stats.history(), Zh, stats.targets()).isMastered());
-    stats.offerTraining();
-    QCOMPARE(stats.trainingFocus(), Zh);
+    QVERIFY(!masteryOf(stats.history(), Zh, course.targets()).isMastered());
+    coach.offerTraining();
+    QCOMPARE(coach.trainingFocus(), Zh);
     QVERIFY(offered.last().at(1).toString().startsWith(QStringLiteral("Тренировка: ж")));
 
     // Fifty right presses master it; the focus moves on, though the whole history still
     // counts it weak.
     for (int i = 0; i < 50; ++i)
         typeLine(QStringLiteral("ажар"), false);
-    QVERIFY(masteryOf(stats.history(), Zh, stats.targets()).isMastered());
-    stats.offerTraining();
-    const QChar next = stats.trainingFocus();
+    QVERIFY(masteryOf(stats.history(), Zh, course.targets()).isMastered());
+    coach.offerTraining();
+    const QChar next = coach.trainingFocus();
     QVERIFY(next != Zh && !next.isNull());
     QVERIFY(offered.last().at(1).toString().startsWith(QStringLiteral("Тренировка: ") + next));
     // Not weak, it is practised for its mastery; a letter typed too little to tell is new.
-    const KeyMastery nextMastery = masteryOf(stats.history(), next, stats.targets());
-    QCOMPARE(stats.trainingReasons().first(),
+    const KeyMastery nextMastery = masteryOf(stats.history(), next, course.targets());
+    QCOMPARE(coach.trainingReasons().first(),
              nextMastery.isKnown()
                  ? QStringLiteral("%1: освоена на %2 %").arg(next).arg(qRound(100 * nextMastery.share()))
                  : QStringLiteral("новая буква: ") + next);

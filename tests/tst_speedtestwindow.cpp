@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The speed test's window, driven with keys at known times.
 #include "ClassSession.h"
+#include "Coach.h"
 #include "ColorValue.h"
+#include "CoursePath.h"
 #include "InputField.h"
 #include "LineView.h"
 #include "Main.h"
@@ -69,6 +71,8 @@ private:
     classroom::ClassSession m_classSession;
     std::unique_ptr<TfmMain> m_main;
     std::unique_ptr<Statistics> m_stats;
+    std::unique_ptr<statistics::CoursePath> m_course;
+    std::unique_ptr<statistics::Coach> m_coach;
     SpeedTestWindow *m_window = nullptr;
     qint64 m_now = 0;
 };
@@ -84,6 +88,8 @@ void TstSpeedTestWindow::init()
     m_now = QDateTime(QDate(2026, 9, 1), QTime(9, 0)).toMSecsSinceEpoch();
     keyboard::setActive(keyboard::Layout::Russian);
     m_stats = std::make_unique<Statistics>(m_dir->path(), [this] { return m_now; });
+    m_course = std::make_unique<statistics::CoursePath>(*m_stats, m_dir->path());
+    m_coach = std::make_unique<statistics::Coach>(*m_stats, *m_course);
     m_stats->setBusyTimeout(100);
     QSignalSpy opened(m_stats.get(), &Statistics::databaseOpened);
     m_stats->openDatabase();
@@ -94,6 +100,8 @@ void TstSpeedTestWindow::cleanup()
 {
     delete m_window;
     m_window = nullptr;
+    m_coach.reset();
+    m_course.reset();
     m_stats.reset();
     m_main.reset();
     m_answers.reset();
@@ -103,7 +111,8 @@ void TstSpeedTestWindow::cleanup()
 
 SpeedTestWindow &TstSpeedTestWindow::openTest(int minutesIndex)
 {
-    m_window = new SpeedTestWindow({*m_stats, m_classSession, m_main.get()}, [this] { return m_now; });
+    m_window = new SpeedTestWindow({*m_stats, *m_course, *m_coach, m_classSession, m_main.get()},
+                                   [this] { return m_now; });
     m_window->findChild<QComboBox *>(QStringLiteral("cbMinutes"))->setCurrentIndex(minutesIndex);
     m_window->show();
     if (!QTest::qWaitForWindowExposed(m_window))
@@ -145,7 +154,8 @@ QVector<QStringList> TstSpeedTestWindow::minuteRows() const
 
 void TstSpeedTestWindow::opensFromTheStatisticsWindow()
 {
-    auto *host = new statisticswindow::StatisticsWindowHost({*m_stats, m_classSession, m_main.get()});
+    auto *host = new statisticswindow::StatisticsWindowHost(
+        {*m_stats, *m_course, *m_coach, m_classSession, m_main.get()});
     host->show();
     statisticswindow::StatisticsWindow *statisticsWindow = host->window();
     QVERIFY(QTest::qWaitForWindowExposed(statisticsWindow));
@@ -338,6 +348,8 @@ void TstSpeedTestWindow::resultIsKeptAndListed()
     m_stats->waitForWrites();
     // Read back as the next start reads it.
     Statistics again(m_dir->path(), [this] { return m_now; });
+    statistics::CoursePath course(again, m_dir->path());
+    statistics::Coach coach(again, course);
     QSignalSpy opened(&again, &Statistics::databaseOpened);
     again.openDatabase();
     QVERIFY(opened.wait());
@@ -347,7 +359,7 @@ void TstSpeedTestWindow::resultIsKeptAndListed()
     QCOMPARE(again.speedTests()[0].perMinute, (QVector<speedtest::MinuteFigures>{{30, 0}}));
     QVERIFY(again.speedTests()[0].seed != again.speedTests()[1].seed);
 
-    auto *host = new statisticswindow::StatisticsWindowHost({again, m_classSession, m_main.get()});
+    auto *host = new statisticswindow::StatisticsWindowHost({again, course, coach, m_classSession, m_main.get()});
     host->show();
     auto *tests = host->window()->findChild<QTableWidget *>(QStringLiteral("tbTests"));
     QCOMPARE(tests->rowCount(), 4);

@@ -339,11 +339,16 @@ void TstStatisticsDatabase::valuesComeBack()
         QVERIFY(database.setValue(QStringLiteral("exercise"), QStringLiteral("/первое.rtf")));
         QVERIFY(database.setValue(QStringLiteral("exercise"), QStringLiteral("/второе.rtf")));
         QVERIFY(database.setValue(QStringLiteral("window_geometry"), QStringLiteral("AdnQywAD")));
+        // Set, then emptied with a string that holds nothing at all.
+        QVERIFY(database.setValue(QStringLiteral("training_focus"), QStringLiteral("ж")));
+        QVERIFY(database.setValue(QStringLiteral("training_focus"), QString()));
     }
     Database database(QStringLiteral("reader"));
     QVERIFY(database.open(path(), ShortBusyTimeoutMs));
     const QHash<QString, QString> values = database.readValues();
-    QCOMPARE(values.size(), 2);
+    QCOMPARE(values.size(), 3);
+    QVERIFY(values.contains(QStringLiteral("training_focus")));
+    QCOMPARE(values.value(QStringLiteral("training_focus")), QString());
     QCOMPARE(values.value(QStringLiteral("exercise")), QStringLiteral("/второе.rtf"));
     QCOMPARE(values.value(QStringLiteral("window_geometry")), QStringLiteral("AdnQywAD"));
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Application.h"
 #include "ClassSession.h"
+#include "Coach.h"
+#include "CoursePath.h"
 #include "ExerciseFile.h"
 #include "KeyboardView.h"
 #include "Main.h"
@@ -44,6 +46,8 @@ private:
 
     classroom::ClassSession m_classSession;
     std::unique_ptr<statistics::Statistics> m_statistics;
+    std::unique_ptr<statistics::CoursePath> m_course;
+    std::unique_ptr<statistics::Coach> m_coach;
     // Owned by the main window.
     statisticswindow::StatisticsWindowHost *m_host = nullptr;
     qint64 m_now = 0;
@@ -51,6 +55,8 @@ private:
 
 void TstStatisticsLink::cleanup()
 {
+    m_coach.reset();
+    m_course.reset();
     m_statistics.reset();
     tearDownWindowTest();
 }
@@ -58,8 +64,10 @@ void TstStatisticsLink::cleanup()
 statistics::Statistics &TstStatisticsLink::follow(TfmMain &window, statistics::Clock clock)
 {
     m_statistics = std::make_unique<statistics::Statistics>(m_dir->path(), std::move(clock));
+    m_course = std::make_unique<statistics::CoursePath>(*m_statistics, m_dir->path());
+    m_coach = std::make_unique<statistics::Coach>(*m_statistics, *m_course);
     // The window linked in, as the tests drive it; the program loads the same from its module.
-    connectStatistics(window, *m_statistics, m_classSession,
+    connectStatistics(window, *m_statistics, *m_course, *m_coach, m_classSession,
                       [this](const statistics::WindowContext &context) -> outcome::Result<statistics::WindowHost *> {
                           m_host = new statisticswindow::StatisticsWindowHost(context);
                           return m_host;
@@ -152,7 +160,7 @@ void TstStatisticsLink::trainingReplacesTheExerciseAsALoadDoes()
 
     QTest::mouseClick(window.bbStatistics, Qt::LeftButton);
     QVERIFY(m_host->window());
-    QSignalSpy offered(&statistics, &statistics::Statistics::exerciseOffered);
+    QSignalSpy offered(m_coach.get(), &statistics::Coach::exerciseOffered);
     QTest::mouseClick(m_host->window()->findChild<QPushButton *>(QStringLiteral("bbTraining")), Qt::LeftButton);
     // The dictionary may still be being read.
     QTRY_COMPARE(offered.count(), 1);
@@ -215,9 +223,9 @@ void TstStatisticsLink::startLoadsTheFirstExerciseNotMet()
     QTest::mouseClick(window.bbStatistics, Qt::LeftButton);
     statisticswindow::StatisticsWindow *shown = m_host->window();
     QVERIFY(shown);
-    QCOMPARE(statistics.course().size(), 2);
-    QVERIFY(statistics.course().first().met);
-    QVERIFY(!statistics.course().last().met);
+    QCOMPARE(m_course->steps().size(), 2);
+    QVERIFY(m_course->steps().first().met);
+    QVERIFY(!m_course->steps().last().met);
     if (!readable)
         QVERIFY(QFile::remove(second));
     const QStringList before = window.reErz->Lines.toStringList();

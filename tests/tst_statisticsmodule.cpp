@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Application.h"
 #include "ClassSession.h"
+#include "Coach.h"
+#include "CoursePath.h"
 #include "Main.h"
 #include "ModuleStamp.h"
 #include "Statistics.h"
@@ -37,6 +39,8 @@ private:
 
     classroom::ClassSession m_classSession;
     std::unique_ptr<statistics::Statistics> m_statistics;
+    std::unique_ptr<statistics::CoursePath> m_course;
+    std::unique_ptr<statistics::Coach> m_coach;
 };
 
 namespace {
@@ -71,6 +75,8 @@ QWidget *shownStatisticsWindow()
 void TstStatisticsModule::cleanup()
 {
     m_window.reset();
+    m_coach.reset();
+    m_course.reset();
     m_statistics.reset();
     tearDownWindowTest();
 }
@@ -79,7 +85,10 @@ TfmMain &TstStatisticsModule::openFollowed(const QString &moduleDirectory)
 {
     TfmMain &window = openWindow({QStringLiteral("аб"), QStringLiteral("в")});
     m_statistics = std::make_unique<statistics::Statistics>(m_dir->path());
-    connectStatistics(window, *m_statistics, m_classSession, statisticsWindowFromModule(moduleDirectory));
+    m_course = std::make_unique<statistics::CoursePath>(*m_statistics, m_dir->path());
+    m_coach = std::make_unique<statistics::Coach>(*m_statistics, *m_course);
+    connectStatistics(window, *m_statistics, *m_course, *m_coach, m_classSession,
+                      statisticsWindowFromModule(moduleDirectory));
     return window;
 }
 

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Application.h"
 #include "ClassSession.h"
+#include "Coach.h"
 #include "ColorValue.h"
+#include "CoursePath.h"
 #include "EvdevKeys.h"
 #include "KeyboardView.h"
 #include "Main.h"
@@ -11,6 +13,7 @@
 #include "StatisticsWindowHost.h"
 #include "TestFont.h"
 #include "TestSupport.h"
+#include "WindowGeometry.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -181,6 +184,7 @@ private slots:
     void clickedKeyIsPinned();
     void pathMarksTheFirstExerciseNotMet();
     void targetsAreKeptInTheFile();
+    void storedValuesKeepTheirNames();
     void textsFit();
     void historyTabsGetTheRoom_data();
     void historyTabsGetTheRoom();
@@ -206,6 +210,8 @@ private slots:
 
 private:
     Statistics &openStatistics();
+    // New statistics of the program's folder, with their course, their coach and the window's host.
+    void makeStatistics();
     void recordPass(Statistics &stats, const QStringList &lines, qint64 interval, int errors = 0);
     StatisticsWindow *showWindow(Statistics &stats);
 
@@ -215,6 +221,8 @@ private:
     classroom::ClassSession m_classSession;
     std::unique_ptr<TfmMain> m_main;
     std::unique_ptr<Statistics> m_stats;
+    std::unique_ptr<CoursePath> m_course;
+    std::unique_ptr<Coach> m_coach;
     // Owned by the main window.
     StatisticsWindowHost *m_host = nullptr;
     qint64 m_now = 0;
@@ -235,6 +243,8 @@ void TstStatisticsWindow::cleanup()
 {
     delete m_host;
     m_host = nullptr;
+    m_coach.reset();
+    m_course.reset();
     m_stats.reset();
     m_main.reset();
     m_answers.reset();
@@ -242,12 +252,21 @@ void TstStatisticsWindow::cleanup()
     keyboard::setActive(Layout::Desktop);
 }
 
-Statistics &TstStatisticsWindow::openStatistics()
+void TstStatisticsWindow::makeStatistics()
 {
     delete m_host;
+    m_coach.reset();
+    m_course.reset();
     m_stats.reset();
     m_stats = std::make_unique<Statistics>(m_dir->path(), [this] { return m_now; });
-    m_host = new StatisticsWindowHost({*m_stats, m_classSession, m_main.get()});
+    m_course = std::make_unique<CoursePath>(*m_stats, m_dir->path());
+    m_coach = std::make_unique<Coach>(*m_stats, *m_course);
+    m_host = new StatisticsWindowHost({*m_stats, *m_course, *m_coach, m_classSession, m_main.get()});
+}
+
+Statistics &TstStatisticsWindow::openStatistics()
+{
+    makeStatistics();
     m_stats->setBusyTimeout(100);
     QSignalSpy opened(m_stats.get(), &Statistics::databaseOpened);
     m_stats->openDatabase();
@@ -707,9 +726,7 @@ void TstStatisticsWindow::typedBeforeTheFileOpensIsKept()
         recordPass(stats, {QStringLiteral("аб")}, 1000);
     }
     m_now += 60000;
-    delete m_host;
-    m_stats = std::make_unique<Statistics>(m_dir->path(), [this] { return m_now; });
-    m_host = new StatisticsWindowHost({*m_stats, m_classSession, m_main.get()});
+    makeStatistics();
     // A pass and a miss before the file is read; then what the file holds comes first.
     m_stats->exerciseReplaced(QStringLiteral("/b.rtf"));
     m_stats->keyChecked(u'ж', u'э', false);
@@ -794,8 +811,8 @@ void TstStatisticsWindow::trainingIsOffered()
     Statistics &stats = openStatistics();
     QTemporaryDir empty;
     if (!withDictionary)
-        stats.setDictionaryFolder(empty.path());
-    stats.setTrainingSeed(7);
+        m_coach->setDictionaryFolder(empty.path());
+    m_coach->setTrainingSeed(7);
     // ж missed once in every three lines, the other letters never: enough presses to tell.
     for (int i = 0; i < 150; ++i) {
         stats.positionChanged(QStringLiteral("жара дом"), 0);
@@ -805,7 +822,7 @@ void TstStatisticsWindow::trainingIsOffered()
     }
     StatisticsWindow *window = showWindow(stats);
     QVERIFY(window);
-    QSignalSpy offered(&stats, &Statistics::exerciseOffered);
+    QSignalSpy offered(m_coach.get(), &Coach::exerciseOffered);
     auto *training = window->findChild<QPushButton *>(QStringLiteral("bbTraining"));
     QVERIFY(training);
     QCOMPARE(training->text(), QStringLiteral("Тренировка"));
@@ -823,8 +840,8 @@ void TstStatisticsWindow::trainingIsOffered()
     }
     auto *note = window->findChild<QLabel *>(QStringLiteral("lbTraining"));
     QVERIFY2(note->text().contains(sourceText), qPrintable(note->text()));
-    QCOMPARE(stats.trainingSource(), note->text());
-    QCOMPARE(stats.trainingReasons(), QStringList{QStringLiteral("ж: 25 % ошибок")});
+    QCOMPARE(m_coach->trainingSource(), note->text());
+    QCOMPARE(m_coach->trainingReasons(), QStringList{QStringLiteral("ж: 25 % ошибок")});
 }
 
 void TstStatisticsWindow::trainingWaitsForTheDictionary_data()
@@ -873,25 +890,25 @@ void TstStatisticsWindow::trainingWaitsForTheDictionary()
     }
 
     Statistics &stats = openStatistics();
-    stats.setTrainingSeed(5);
+    m_coach->setTrainingSeed(5);
     stats.positionChanged(QStringLiteral("жара"), 0);
     StatisticsWindow *window = showWindow(stats);
     QVERIFY(window);
     auto *training = window->findChild<QPushButton *>(QStringLiteral("bbTraining"));
     auto *note = window->findChild<QLabel *>(QStringLiteral("lbTraining"));
-    QSignalSpy offered(&stats, &Statistics::exerciseOffered);
+    QSignalSpy offered(m_coach.get(), &Coach::exerciseOffered);
     // Set only now, so that nothing is read before the click; the dictionary, not the word table.
-    stats.setWordTablesUsed(false);
-    stats.setDictionaryFolder(dictionaryFolder);
+    m_coach->setWordTablesUsed(false);
+    m_coach->setDictionaryFolder(dictionaryFolder);
     training->click();
     QCOMPARE(offered.count(), 0);
     QCOMPARE(note->text(), QStringLiteral("Словарь читается: упражнение будет готово через миг."));
-    QVERIFY(!stats.isTrainingReady());
+    QVERIFY(!m_coach->isTrainingReady());
 
     QTRY_COMPARE(offered.count(), 1);
     QCOMPARE(offered.first().at(0).toStringList().size(), 10);
     QCOMPARE(note->text(), sourceText.contains(QLatin1String("%1")) ? sourceText.arg(dic) : sourceText);
-    QVERIFY(stats.isTrainingReady());
+    QVERIFY(m_coach->isTrainingReady());
     // Read once: the next exercise comes at once.
     training->click();
     QCOMPARE(offered.count(), 2);
@@ -901,7 +918,7 @@ void TstStatisticsWindow::clickedKeyIsPinned()
 {
     Statistics &stats = openStatistics();
     stats.positionChanged(QStringLiteral("аб"), 0);
-    stats.setTrainingSeed(3);
+    m_coach->setTrainingSeed(3);
     StatisticsWindow *window = showWindow(stats);
     QVERIFY(window);
     KeyboardView *keyboardView = window->keyboardView();
@@ -920,7 +937,7 @@ void TstStatisticsWindow::clickedKeyIsPinned()
     QVERIFY(frameAfter != frameBefore);
 
     // Pinned, it alone is practised, also without any history.
-    QSignalSpy offered(&stats, &Statistics::exerciseOffered);
+    QSignalSpy offered(m_coach.get(), &Coach::exerciseOffered);
     QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("bbTraining")), Qt::LeftButton);
     QTRY_COMPARE(offered.count(), 1);
     QCOMPARE(offered.first().at(1).toString(), QStringLiteral("Тренировка: щ"));
@@ -988,7 +1005,7 @@ void TstStatisticsWindow::pathMarksTheFirstExerciseNotMet()
     QVERIFY(path->item(1, 0)->font().bold());
     QVERIFY(!path->item(2, 0)->font().bold());
 
-    QSignalSpy chosen(&stats, &Statistics::exerciseFileOffered);
+    QSignalSpy chosen(m_coach.get(), &Coach::exerciseFileOffered);
     auto *start = window->findChild<QPushButton *>(QStringLiteral("bbStart"));
     QVERIFY(start->isEnabled());
     QTest::mouseClick(start, Qt::LeftButton);
@@ -1006,6 +1023,77 @@ void TstStatisticsWindow::pathMarksTheFirstExerciseNotMet()
     QVERIFY(!start->isEnabled());
 }
 
+// The values the file keeps for the course, the training and the window, as another program
+// reading the file finds them.
+void TstStatisticsWindow::storedValuesKeepTheirNames()
+{
+    Statistics &stats = openStatistics();
+    m_coach->setTrainingSeed(7);
+    for (int i = 0; i < 150; ++i) {
+        stats.positionChanged(QStringLiteral("жара дом"), 0);
+        if (i % 3 == 0)
+            stats.keyChecked(u'ж', u'э', false);
+        typeLine(stats, m_now, QStringLiteral("жара дом"), 250);
+    }
+    StatisticsWindow *window = showWindow(stats);
+    QVERIFY(window);
+    QSignalSpy offered(m_coach.get(), &Coach::exerciseOffered);
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("bbTraining")), Qt::LeftButton);
+    QTRY_COMPARE(offered.count(), 1);
+    auto *accuracy = window->findChild<QSpinBox *>(QStringLiteral("sbTargetAccuracy"));
+    accuracy->setFocus();
+    QTest::keyClick(accuracy, Qt::Key_Up);
+    auto *speed = window->findChild<QSpinBox *>(QStringLiteral("sbTargetSpeed"));
+    speed->setFocus();
+    speed->selectAll();
+    QTest::keyClicks(speed, "250");
+    window->close();
+    const QByteArray geometry = window->saveGeometry();
+    QVERIFY(!geometry.isEmpty());
+
+    const auto storedValues = [this](Statistics &stats) {
+        stats.waitForWrites();
+        // What the writes said reaches the statistics.
+        QCoreApplication::processEvents();
+        QHash<QString, QString> values;
+        {
+            QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("values"));
+            raw.setDatabaseName(m_dir->filePath(QStringLiteral("statistics.sqlite")));
+            if (raw.open()) {
+                QSqlQuery query(QStringLiteral("SELECT name, value FROM settings"), raw);
+                while (query.next())
+                    values.insert(query.value(0).toString(), query.value(1).toString());
+            }
+            raw.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("values"));
+        return values;
+    };
+    QHash<QString, QString> values = storedValues(stats);
+    QCOMPARE(values.value(QStringLiteral("target_accuracy")), QStringLiteral("97"));
+    QCOMPARE(values.value(QStringLiteral("target_speed")), QStringLiteral("250"));
+    QCOMPARE(values.value(QStringLiteral("training_focus")), QStringLiteral("ж"));
+    QCOMPARE(QByteArray::fromBase64(values.value(QStringLiteral("window_geometry")).toLatin1()), geometry);
+
+    // The next start begins where this one ended.
+    Statistics &again = openStatistics();
+    QCOMPARE(m_coach->trainingFocus(), QChar(u'ж'));
+    QCOMPARE(m_course->targets().accuracy, 97);
+    QCOMPARE(m_course->targets().speed, 250);
+    QCOMPARE(storedGeometry(again), geometry);
+
+    // The focus goes with the history; the targets and the window's place stay.
+    again.clearHistory();
+    values = storedValues(again);
+    QCOMPARE(again.problem(), QString());
+    QVERIFY(again.isRecording());
+    QVERIFY(values.contains(QStringLiteral("training_focus")));
+    QCOMPARE(values.value(QStringLiteral("training_focus")), QString());
+    QCOMPARE(values.value(QStringLiteral("target_speed")), QStringLiteral("250"));
+    QCOMPARE(QByteArray::fromBase64(values.value(QStringLiteral("window_geometry")).toLatin1()), geometry);
+    QVERIFY(m_coach->trainingFocus().isNull());
+}
+
 void TstStatisticsWindow::targetsAreKeptInTheFile()
 {
     {
@@ -1021,13 +1109,13 @@ void TstStatisticsWindow::targetsAreKeptInTheFile()
         speed->setFocus();
         speed->selectAll();
         QTest::keyClicks(speed, "250");
-        QCOMPARE(stats.targets().accuracy, 97);
-        QCOMPARE(stats.targets().speed, 250);
+        QCOMPARE(m_course->targets().accuracy, 97);
+        QCOMPARE(m_course->targets().speed, 250);
         stats.waitForWrites();
     }
     Statistics &again = openStatistics();
-    QCOMPARE(again.targets().accuracy, 97);
-    QCOMPARE(again.targets().speed, 250);
+    QCOMPARE(m_course->targets().accuracy, 97);
+    QCOMPARE(m_course->targets().speed, 250);
     StatisticsWindow *window = showWindow(again);
     QCOMPARE(window->findChild<QSpinBox *>(QStringLiteral("sbTargetSpeed"))->value(), 250);
     // Not in the settings file.
@@ -1463,7 +1551,7 @@ void TstStatisticsWindow::typistHistoriesNameTheirWeakKeys()
     missed = sortedKeys(missed);
     keyboard::setActive(typed.layout);
     Statistics &stats = openStatistics();
-    stats.setTrainingSeed(3);
+    m_coach->setTrainingSeed(3);
     StatisticsWindow *window = showWindow(stats);
     QVERIFY(window);
 
@@ -1517,7 +1605,7 @@ void TstStatisticsWindow::typistHistoriesNameTheirWeakKeys()
             QVERIFY2(slowKeys->item(row, 3)->text() != QStringLiteral("100 %"), qPrintable(key));
     }
 
-    QSignalSpy offered(&stats, &Statistics::exerciseOffered);
+    QSignalSpy offered(m_coach.get(), &Coach::exerciseOffered);
     QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("bbTraining")), Qt::LeftButton);
     QTRY_COMPARE(offered.count(), 1);
     const QString name = offered.first().at(1).toString();
@@ -1528,17 +1616,17 @@ void TstStatisticsWindow::typistHistoriesNameTheirWeakKeys()
 void TstStatisticsWindow::newLetterIsSaidSo()
 {
     Statistics &stats = openStatistics();
-    stats.setTrainingSeed(5);
+    m_coach->setTrainingSeed(5);
     StatisticsWindow *window = showWindow(stats);
     QVERIFY(window);
     // Two letters typed evenly and well: nothing is weak, and both are mastered.
     for (int i = 0; i < 60; ++i)
         typeLine(stats, m_now, QStringLiteral("оаоа аоао"), 200);
-    QSignalSpy offered(&stats, &Statistics::exerciseOffered);
+    QSignalSpy offered(m_coach.get(), &Coach::exerciseOffered);
     QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("bbTraining")), Qt::LeftButton);
     QTRY_COMPARE(offered.count(), 1);
     // The next letter is one of the home row the typist has not typed yet, and said to be new.
-    const QChar focus = stats.trainingFocus();
+    const QChar focus = m_coach->trainingFocus();
     QVERIFY2(QStringLiteral("фывпрлджэ").contains(focus), qPrintable(QString(focus)));
     QCOMPARE(offered.first().at(1).toString(), QStringLiteral("Тренировка: ") + focus);
     auto *note = window->findChild<QLabel *>(QStringLiteral("lbTraining"));

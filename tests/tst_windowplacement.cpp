@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Application.h"
 #include "ClassSession.h"
+#include "Coach.h"
+#include "CoursePath.h"
 #include "Main.h"
 #include "Statistics.h"
 #include "StatisticsWindow.h"
 #include "StatisticsWindowHost.h"
 #include "TestSupport.h"
+#include "WindowGeometry.h"
 #include "WindowPlacement.h"
 
 #include <QScreen>
@@ -166,8 +169,10 @@ void TstWindowPlacement::firstPlaceLeavesThePracticeInView()
     QTRY_VERIFY(screen.contains(main.frameGeometry().center()));
 
     Statistics stats(dir.path());
+    CoursePath course(stats, dir.path());
+    Coach coach(stats, course);
     classroom::ClassSession session;
-    auto *host = new StatisticsWindowHost({stats, session, &main});
+    auto *host = new StatisticsWindowHost({stats, course, coach, session, &main});
     host->show();
     StatisticsWindow *window = host->window();
     QVERIFY(window);
@@ -209,9 +214,11 @@ void TstWindowPlacement::chosenPlaceIsKept()
     const QRect chosen(screen.left() + 300, 300, 600, 650);
     {
         Statistics stats(dir.path());
+        CoursePath course(stats, dir.path());
+        Coach coach(stats, course);
         QVERIFY(openFile(stats));
         classroom::ClassSession session;
-        StatisticsWindowHost host({stats, session, &main});
+        StatisticsWindowHost host({stats, course, coach, session, &main});
         host.show();
         host.window()->setGeometry(chosen);
         QTRY_COMPARE(host.window()->geometry(), chosen);
@@ -221,10 +228,12 @@ void TstWindowPlacement::chosenPlaceIsKept()
         QTRY_COMPARE(main.pos(), mainPlace);
     }
     Statistics stats(dir.path());
+    CoursePath course(stats, dir.path());
+    Coach coach(stats, course);
     QVERIFY(openFile(stats));
     classroom::ClassSession session;
-    StatisticsWindowHost host({stats, session, &main});
-    QVERIFY(!stats.windowGeometry().isEmpty());
+    StatisticsWindowHost host({stats, course, coach, session, &main});
+    QVERIFY(!storedGeometry(stats).isEmpty());
     host.show();
     QVERIFY(QTest::qWaitForWindowExposed(host.window()));
     QCOMPARE(host.window()->geometry(), chosen);

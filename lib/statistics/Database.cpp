@@ -660,7 +660,8 @@ outcome::Result<> Database::setValue(const QString &name, const QString &value)
         QSqlQuery query(m_db);
         query.prepare(QStringLiteral("INSERT OR REPLACE INTO settings (name, value) VALUES (?, ?)"));
         query.addBindValue(name);
-        query.addBindValue(value);
+        // A null string would be bound as NULL, which the column refuses: none is kept empty.
+        query.addBindValue(value.isNull() ? QStringLiteral("") : value);
         return exec(query);
     }));
 }

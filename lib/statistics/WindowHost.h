@@ -9,6 +9,8 @@ class ClassSession;
 
 namespace statistics {
 
+class Coach;
+class CoursePath;
 class Statistics;
 
 // The statistics window as the program sees it. The window and its charts are a module of
@@ -27,6 +29,10 @@ public:
 struct WindowContext
 {
     Statistics &statistics;
+    // The path through the starter exercises and its targets.
+    CoursePath &course;
+    // What "Тренировка" and "Начать" offer.
+    Coach &coach;
     // Whether joined or not: a copy that is not shows no class line.
     classroom::ClassSession &classSession;
     QWidget *mainWindow = nullptr;

@@ -5,6 +5,8 @@
 //   killed_typist <program folder with its trailing slash>
 #include "Application.h"
 #include "ClassSession.h"
+#include "Coach.h"
+#include "CoursePath.h"
 #include "Main.h"
 #include "Statistics.h"
 #include "StatisticsLink.h"
@@ -31,8 +33,10 @@ int main(int argc, char *argv[])
     const QString folder = QString::fromLocal8Bit(argv[1]);
     TfmMain window(folder);
     statistics::Statistics statistics(folder);
+    statistics::CoursePath course(statistics, folder);
+    statistics::Coach coach(statistics, course);
     classroom::ClassSession classSession;
-    connectStatistics(window, statistics, classSession, [](const statistics::WindowContext &) {
+    connectStatistics(window, statistics, course, coach, classSession, [](const statistics::WindowContext &) {
         return outcome::Result<statistics::WindowHost *>::failed(QStringLiteral("no window here"));
     });
     window.show();
