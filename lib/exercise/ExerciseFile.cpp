@@ -22,12 +22,12 @@ QString cannotOpen(const QString &path, const QString &reason = QString())
     return reason.isEmpty() ? message : message + QLatin1Char('\n') + reason;
 }
 
-QString reasonFor(const QString &path, const regularfile::ReadResult &file)
+QString reasonFor(const QString &path, const regularfile::Problem &problem)
 {
     const QFileInfo link(path);
     if (!link.isSymLink())
         return {};
-    if (file.status == regularfile::Status::Missing)
+    if (problem.kind == regularfile::Problem::Kind::Missing)
         return QStringLiteral("Ссылка ведёт к файлу, которого нет.");
     // The link leads back to itself, or through too many others.
     if (!link.exists())
@@ -71,12 +71,12 @@ QByteArray toRtf(const QStringList &lines)
 
 ReadResult load(const QString &path)
 {
-    const regularfile::ReadResult file = regularfile::read(path, MaxFileSize);
-    if (file.status == regularfile::Status::TooLarge)
+    const outcome::Result<QByteArray, regularfile::Problem> file = regularfile::read(path, MaxFileSize);
+    if (!file && file.reason().kind == regularfile::Problem::Kind::TooLarge)
         return {{}, QStringLiteral("Failed to Load Stream")};
-    if (!file.ok())
-        return {{}, cannotOpen(path, reasonFor(path, file))};
-    ReadResult result = read(file.bytes);
+    if (!file)
+        return {{}, cannotOpen(path, reasonFor(path, file.reason()))};
+    ReadResult result = read(*file);
     // A document that cannot be read is reported as a file that cannot be opened, by its name,
     // and why.
     if (!result.ok())

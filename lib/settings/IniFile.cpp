@@ -220,12 +220,12 @@ void IniFile::removeSection(const QString &section)
 IniFile::LoadResult IniFile::load(const QString &path)
 {
     const QString cannotOpen = QStringLiteral("Cannot open file %1").arg(path);
-    const regularfile::ReadResult file = regularfile::read(path, MaxFileSize);
-    if (file.status == regularfile::Status::Missing)
+    const outcome::Result<QByteArray, regularfile::Problem> file = regularfile::read(path, MaxFileSize);
+    if (!file && file.reason().kind == regularfile::Problem::Kind::Missing)
         return {{}, QString()};
-    if (!file.ok())
+    if (!file)
         return {{}, cannotOpen};
-    return {fromBytes(file.bytes), {}};
+    return {fromBytes(*file), {}};
 }
 
 QString IniFile::save(const QString &path) const

@@ -23,21 +23,21 @@ struct FileBytes
 FileBytes readFile(const QString &path)
 {
     const QString shownPath = QDir::toNativeSeparators(path);
-    regularfile::ReadResult file = regularfile::read(path, MaxFileSize);
-    switch (file.status) {
-    case regularfile::Status::Read:
-        return {std::move(file.bytes), QString()};
-    case regularfile::Status::Missing:
+    outcome::Result<QByteArray, regularfile::Problem> file = regularfile::read(path, MaxFileSize);
+    if (file)
+        return {std::move(file).value(), QString()};
+    switch (file.reason().kind) {
+    case regularfile::Problem::Kind::Missing:
         return {std::nullopt, QStringLiteral("Нет файла словаря %1").arg(shownPath), true};
-    case regularfile::Status::NotAFile:
+    case regularfile::Problem::Kind::NotAFile:
         return {std::nullopt, QStringLiteral("Словарь %1 не является обычным файлом").arg(shownPath)};
-    case regularfile::Status::TooLarge:
+    case regularfile::Problem::Kind::TooLarge:
         return {std::nullopt,
                 QStringLiteral("Словарь %1 больше %2 МБ").arg(shownPath).arg(MaxFileSize / (1024 * 1024))};
-    case regularfile::Status::Unreadable:
+    case regularfile::Problem::Kind::Unreadable:
         break;
     }
-    return {std::nullopt, QStringLiteral("Не удалось прочитать %1: %2").arg(shownPath, file.errorString)};
+    return {std::nullopt, QStringLiteral("Не удалось прочитать %1: %2").arg(shownPath, file.reason().systemWords)};
 }
 
 bool isEntryEnd(QChar character)
