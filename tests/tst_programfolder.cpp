@@ -330,7 +330,7 @@ void TstProgramFolder::windowKeepsItsFilesInTheUserFolder()
 
     QCOMPARE(filesUnder(programPath()), programFiles);
     QCOMPARE(readAll(programPath() + QStringLiteral("courent.txt")), StarterCurrent);
-    QCOMPARE(exercise::load(dataPath() + QStringLiteral("courent.txt")).lines,
+    QCOMPARE(exercise::load(dataPath() + QStringLiteral("courent.txt")).valueOr({}).lines,
              (QStringList{QStringLiteral("ещё"), QStringLiteral("мой текст")}));
     QVERIFY(readAll(dataPath() + QStringLiteral("Settings.ini")).contains("Beep=0"));
 }

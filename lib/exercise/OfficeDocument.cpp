@@ -29,8 +29,7 @@ bool isEncryptedWordDocument(const QByteArray &data)
 QString statusError(ZipArchive::Status status)
 {
     switch (status) {
-    case ZipArchive::Status::Ok:
-        return {};
+    case ZipArchive::Status::Ok: // never asked: only failures are worded
     case ZipArchive::Status::Damaged:
         return officexml::damaged();
     case ZipArchive::Status::Missing:
@@ -52,7 +51,7 @@ ZipArchive::Status readOptional(const ZipArchive &zip, const char *name, QByteAr
     return status == ZipArchive::Status::Missing ? ZipArchive::Status::Ok : status;
 }
 
-ReadResult readWordArchive(const ZipArchive &zip)
+outcome::Result<QStringList> readWordArchive(const ZipArchive &zip)
 {
     QByteArray numbering;
     QByteArray styles;
@@ -63,17 +62,17 @@ ReadResult readWordArchive(const ZipArchive &zip)
     if (status == ZipArchive::Status::Ok)
         status = zip.read(WordDocumentPart, MaxFileSize, document);
     if (status != ZipArchive::Status::Ok)
-        return {{}, statusError(status)};
+        return outcome::Result<QStringList>::failed(statusError(status));
     return readWordXml(document, numbering, styles);
 }
 
-ReadResult readOpenDocumentArchive(const ZipArchive &zip)
+outcome::Result<QStringList> readOpenDocumentArchive(const ZipArchive &zip)
 {
     // An encrypted package keeps the manifest readable and says there which parts are encrypted.
     QByteArray manifest;
     ZipArchive::Status status = readOptional(zip, "META-INF/manifest.xml", manifest);
     if (status == ZipArchive::Status::Ok && manifest.contains("encryption-data"))
-        return {{}, officexml::encrypted()};
+        return outcome::Result<QStringList>::failed(officexml::encrypted());
     QByteArray styles;
     QByteArray content;
     if (status == ZipArchive::Status::Ok)
@@ -81,15 +80,15 @@ ReadResult readOpenDocumentArchive(const ZipArchive &zip)
     if (status == ZipArchive::Status::Ok)
         status = zip.read("content.xml", MaxFileSize, content);
     if (status != ZipArchive::Status::Ok)
-        return {{}, statusError(status)};
+        return outcome::Result<QStringList>::failed(statusError(status));
     return readOpenDocumentXml(content, styles);
 }
 
-ReadResult readArchive(const QByteArray &data)
+outcome::Result<QStringList> readArchive(const QByteArray &data)
 {
     const ZipArchive zip(data);
     if (!zip.isOpen())
-        return {{}, officexml::damaged()};
+        return outcome::Result<QStringList>::failed(officexml::damaged());
     if (zip.contains(WordDocumentPart))
         return readWordArchive(zip);
     QByteArray mimeType;
@@ -97,8 +96,8 @@ ReadResult readArchive(const QByteArray &data)
     if (status == ZipArchive::Status::Ok && mimeType.trimmed() == OpenDocumentTextType)
         return readOpenDocumentArchive(zip);
     if (status != ZipArchive::Status::Ok && status != ZipArchive::Status::Missing)
-        return {{}, statusError(status)};
-    return {{}, officexml::missingText()};
+        return outcome::Result<QStringList>::failed(statusError(status));
+    return outcome::Result<QStringList>::failed(officexml::missingText());
 }
 
 } // namespace
@@ -108,15 +107,15 @@ bool isOfficeDocument(const QByteArray &data)
     return looksLikeZip(data) || isEncryptedWordDocument(data) || isFlatOpenDocumentText(data);
 }
 
-ReadResult readOfficeDocument(const QByteArray &data)
+outcome::Result<QStringList> readOfficeDocument(const QByteArray &data)
 {
     if (looksLikeZip(data))
         return readArchive(data);
     if (isEncryptedWordDocument(data))
-        return {{}, officexml::encrypted()};
+        return outcome::Result<QStringList>::failed(officexml::encrypted());
     if (isFlatOpenDocumentText(data))
         return readOpenDocumentXml(data, {});
-    return {{}, officexml::missingText()};
+    return outcome::Result<QStringList>::failed(officexml::missingText());
 }
 
 } // namespace exercise
