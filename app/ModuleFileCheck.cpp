@@ -14,9 +14,9 @@ namespace modulecheck {
 
 namespace {
 
-Result refused(const QString &reason)
+outcome::Result<> refused(const QString &reason)
 {
-    return {false, reason};
+    return outcome::Result<>::failed(reason);
 }
 
 QByteArray readWhole(int descriptor, qint64 size)
@@ -105,7 +105,8 @@ QString versionOf(const QByteArray &bytes)
 
 } // namespace
 
-Result check(int descriptor, const QString &path, const QByteArray &expectedBuildId, const QString &programVersion)
+outcome::Result<> check(int descriptor, const QString &path, const QByteArray &expectedBuildId,
+                        const QString &programVersion)
 {
     const QString name = QDir::toNativeSeparators(path);
     struct stat status;
@@ -127,7 +128,7 @@ Result check(int descriptor, const QString &path, const QByteArray &expectedBuil
     if (quint64(bytes.size()) < extent)
         return refused(QStringLiteral("файл %1 обрезан: в нём %2 байт из %3.").arg(name).arg(bytes.size()).arg(extent));
     if (buildIdOf(bytes, header) == expectedBuildId)
-        return {true, QString()};
+        return outcome::Result<>::done();
     const QString version = versionOf(bytes);
     if (version.isEmpty())
         return refused(QStringLiteral("файл %1 не является модулем этой программы.").arg(name));

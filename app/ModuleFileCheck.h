@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Result.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -10,19 +12,14 @@
 // expected. Works on an open descriptor, so that what is checked is what is loaded.
 namespace modulecheck {
 
-struct Result
-{
-    bool ok = false;
-    // Why not, in the user's words, naming the file.
-    QString reason;
-};
-
 // The version marker a module carries, and what follows it.
 inline constexpr char VersionMarker[] = "paltsekhod-statistics-module-version=";
 // Modules larger than this are not read.
 constexpr qint64 MaxModuleBytes = qint64(64) * 1024 * 1024;
 
-// path is only for the messages; descriptor is the file opened for reading.
-Result check(int descriptor, const QString &path, const QByteArray &expectedBuildId, const QString &programVersion);
+// path is only for the messages; descriptor is the file opened for reading. Fails with why the
+// module is refused, in the user's words, naming the file.
+outcome::Result<> check(int descriptor, const QString &path, const QByteArray &expectedBuildId,
+                        const QString &programVersion);
 
 } // namespace modulecheck

@@ -55,15 +55,15 @@ public:
     void show()
     {
         if (!m_host) {
-            QString error;
-            m_host = m_makeWindow(m_context, error);
-            if (!m_host) {
-                widgets::showError(error);
+            const outcome::Result<statistics::WindowHost *> made = m_makeWindow(m_context);
+            if (!made) {
+                widgets::showError(made.error());
                 // Not on the button, where the next letters would be lost and a space would
                 // press it again.
                 m_window.edInput->setFocus();
                 return;
             }
+            m_host = *made;
         }
         m_host->show();
     }
@@ -108,9 +108,15 @@ private:
 
 StatisticsWindowMaker statisticsWindowFromModule(const QString &directory)
 {
-    return [directory](const statistics::WindowContext &context, QString &error) -> statistics::WindowHost * {
-        const statistics::MakeWindowHost make = loadStatisticsWindowModule(directory, &error);
-        return make ? make(context) : nullptr;
+    return [directory](const statistics::WindowContext &context) -> outcome::Result<statistics::WindowHost *> {
+        const outcome::Result<statistics::MakeWindowHost> make = loadStatisticsWindowModule(directory);
+        if (!make)
+            return make.failedAs<statistics::WindowHost *>();
+        statistics::WindowHost *host = (*make)(context);
+        if (!host)
+            return outcome::Result<statistics::WindowHost *>::failed(
+                QStringLiteral("Окно статистики не открывается.\nПереустановите программу."));
+        return host;
     };
 }
 
@@ -147,9 +153,9 @@ void connectStatistics(TfmMain &window, statistics::Statistics &statistics, clas
     });
     // The close waits only so long for the file, and says what it could not write.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, &statistics, [&statistics] {
-        const QString lost = statistics.finishWrites(Statistics::FinishWritesMs);
-        if (!lost.isEmpty())
-            widgets::showError(lost);
+        const outcome::Result<> written = statistics.finishWrites(Statistics::FinishWritesMs);
+        if (!written)
+            widgets::showError(written.error());
     });
     practice.announcePosition();
     if (window.isVisible())

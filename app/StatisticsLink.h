@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Result.h"
+
 #include <QString>
 
 #include <functional>
@@ -18,10 +20,10 @@ class WindowHost;
 struct WindowContext;
 } // namespace statistics
 
-// Makes what shows the statistics window for the context's main window, or says in error why it
+// Makes what shows the statistics window for the context's main window, or fails with why it
 // cannot.
 using StatisticsWindowMaker =
-    std::function<statistics::WindowHost *(const statistics::WindowContext &context, QString &error)>;
+    std::function<outcome::Result<statistics::WindowHost *>(const statistics::WindowContext &context)>;
 
 // The program's maker: the window's module in the folder given, loaded at the first call.
 StatisticsWindowMaker statisticsWindowFromModule(const QString &directory);

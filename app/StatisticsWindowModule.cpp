@@ -40,38 +40,32 @@ QString statisticsWindowModuleName()
     return QStringLiteral(PALTSEKHOD_STATISTICS_MODULE);
 }
 
-statistics::MakeWindowHost loadStatisticsWindowModule(const QString &directory, QString *error)
+outcome::Result<statistics::MakeWindowHost> loadStatisticsWindowModule(const QString &directory)
 {
+    using Loaded = outcome::Result<statistics::MakeWindowHost>;
     const QString path = QDir(directory).filePath(statisticsWindowModuleName());
     const QString cannotOpen = QStringLiteral("Окно статистики не открывается: %1\n%2");
     const QString reinstall = QStringLiteral("Переустановите программу.");
     // Nothing of the file runs before it is known to be this build's own module: loading it
     // would run its code.
     const Descriptor file(path);
-    if (file.fd() < 0) {
-        *error = cannotOpen.arg(QStringLiteral("нет файла %1.").arg(QDir::toNativeSeparators(path)), reinstall);
-        return nullptr;
-    }
-    const modulecheck::Result checked = modulecheck::check(
+    if (file.fd() < 0)
+        return Loaded::failed(
+            cannotOpen.arg(QStringLiteral("нет файла %1.").arg(QDir::toNativeSeparators(path)), reinstall));
+    const outcome::Result<> checked = modulecheck::check(
         file.fd(), path, QByteArrayLiteral(PALTSEKHOD_STATISTICS_MODULE_BUILD_ID), QStringLiteral(PALTSEKHOD_VERSION));
-    if (!checked.ok) {
-        *error = cannotOpen.arg(checked.reason, reinstall);
-        return nullptr;
-    }
+    if (!checked)
+        return Loaded::failed(cannotOpen.arg(checked.error(), reinstall));
     // The very file checked, whatever its name leads to meanwhile.
     QLibrary module(QStringLiteral("/proc/self/fd/%1").arg(file.fd()));
     // Every symbol is resolved now, so that a module of another build fails here and not later
     // in the middle of a key.
     module.setLoadHints(QLibrary::ResolveAllSymbolsHint);
-    if (!module.load()) {
-        *error = cannotOpen.arg(module.errorString(), reinstall);
-        return nullptr;
-    }
+    if (!module.load())
+        return Loaded::failed(cannotOpen.arg(module.errorString(), reinstall));
     const auto make = reinterpret_cast<statistics::MakeWindowHost>(module.resolve(statistics::MakeWindowHostSymbol));
-    if (!make) {
-        *error = cannotOpen.arg(QStringLiteral("в файле %1 нет окна статистики.").arg(QDir::toNativeSeparators(path)),
-                                reinstall);
-        return nullptr;
-    }
+    if (!make)
+        return Loaded::failed(cannotOpen.arg(
+            QStringLiteral("в файле %1 нет окна статистики.").arg(QDir::toNativeSeparators(path)), reinstall));
     return make;
 }

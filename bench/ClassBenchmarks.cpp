@@ -162,10 +162,9 @@ private:
 };
 
 // The statistics window is never asked for here.
-statistics::WindowHost *noStatisticsWindow(const statistics::WindowContext &, QString &error)
+outcome::Result<statistics::WindowHost *> noStatisticsWindow(const statistics::WindowContext &)
 {
-    error = QStringLiteral("no statistics window here");
-    return nullptr;
+    return outcome::Result<statistics::WindowHost *>::failed(QStringLiteral("no statistics window here"));
 }
 
 // A statistics file of a joined copy whose passes all wait in the outbox.

@@ -59,10 +59,9 @@ enum class Expected { Allowed, Denied, NoRows };
 PostgresServer *g_server = nullptr;
 
 // The statistics window is never asked for here.
-statistics::WindowHost *noStatisticsWindow(const statistics::WindowContext &, QString &error)
+outcome::Result<statistics::WindowHost *> noStatisticsWindow(const statistics::WindowContext &)
 {
-    error = QStringLiteral("no statistics window here");
-    return nullptr;
+    return outcome::Result<statistics::WindowHost *>::failed(QStringLiteral("no statistics window here"));
 }
 
 UploadTiming fastTiming()

@@ -485,7 +485,7 @@ void TstStatisticsDatabase::secondVersionFileGetsTheOutbox()
     QCOMPARE(raw.select(QStringLiteral("SELECT count(*) FROM passes")), (QList<QStringList>{{QStringLiteral("2")}}));
     // Opened again, it is known as the program's own file of this version.
     Database again(QStringLiteral("again"));
-    const DatabaseResult opened = again.open(path(), ShortBusyTimeoutMs);
+    const outcome::Result<> opened = again.open(path(), ShortBusyTimeoutMs);
     QVERIFY2(opened.ok(), qPrintable(opened.error()));
     QCOMPARE(again.readHistory().passes().size(), 2);
 }

@@ -60,7 +60,7 @@ statistics::Statistics &TstStatisticsLink::follow(TfmMain &window, statistics::C
     m_statistics = std::make_unique<statistics::Statistics>(m_dir->path(), std::move(clock));
     // The window linked in, as the tests drive it; the program loads the same from its module.
     connectStatistics(window, *m_statistics, m_classSession,
-                      [this](const statistics::WindowContext &context, QString &) {
+                      [this](const statistics::WindowContext &context) -> outcome::Result<statistics::WindowHost *> {
                           m_host = new statisticswindow::StatisticsWindowHost(context);
                           return m_host;
                       });

@@ -194,7 +194,9 @@ void TstStatisticsStore::closeWaitsOnlySoLong()
     typeLines(3);
     m_statistics->passCompleted(0);
     QSignalSpy failed(m_statistics.get(), &Statistics::recordingFailed);
-    const QString lost = m_statistics->finishWrites(200);
+    const outcome::Result<> written = m_statistics->finishWrites(200);
+    QVERIFY(!written.ok());
+    const QString lost = written.error();
     QVERIFY2(lost.contains(QStringLiteral("Не записано строк: 3, проходов: 1.")), qPrintable(lost));
     QVERIFY2(lost.contains(QDir::toNativeSeparators(path())), qPrintable(lost));
     // Nothing more is recorded, nothing waits, and the failures of the close are said only here.

@@ -47,15 +47,16 @@ BackgroundStore::BackgroundStore(QObject *parent)
 
 BackgroundStore::~BackgroundStore()
 {
-    finish(FinishMs);
+    // Nobody is left to hear what was not written.
+    static_cast<void>(finish(FinishMs));
     // Not inside its own call, which still uses it on the way out.
     delete m_context;
 }
 
-QString BackgroundStore::finish(int timeoutMs)
+outcome::Result<> BackgroundStore::finish(int timeoutMs)
 {
     if (m_finished)
-        return {};
+        return outcome::Result<>::done();
     m_finished = true;
     QMetaObject::invokeMethod(
         m_context,
@@ -76,7 +77,7 @@ QString BackgroundStore::finish(int timeoutMs)
             m_thread.terminate();
             m_thread.wait();
             m_checkpointer.finish(0);
-            return QStringLiteral("Статистика не дописана: файл статистики не отвечает.");
+            return outcome::Result<>::failed(QStringLiteral("Статистика не дописана: файл статистики не отвечает."));
         }
     }
     m_checkpointer.finish(int(deadline.remainingTime()));
@@ -85,11 +86,12 @@ QString BackgroundStore::finish(int timeoutMs)
     for (const Unwritten &record : m_unwritten)
         ++(record.isPass ? passes : lines);
     if (lines == 0 && passes == 0)
-        return {};
+        return outcome::Result<>::done();
     QString reason = m_lastError;
     if (reason.isEmpty())
         reason = QStringLiteral("Статистика не дописана: файл статистики не отвечает.");
-    return QStringLiteral("%1\nНе записано строк: %2, проходов: %3.").arg(reason).arg(lines).arg(passes);
+    return outcome::Result<>::failed(
+        QStringLiteral("%1\nНе записано строк: %2, проходов: %3.").arg(reason).arg(lines).arg(passes));
 }
 
 void BackgroundStore::post(std::function<void(Database &)> work)
@@ -103,8 +105,7 @@ void BackgroundStore::post(std::function<void(Database &)> work)
 void BackgroundStore::open(const QString &path, int busyTimeoutMs, std::function<void(const OpenResult &)> done)
 {
     post([this, path, busyTimeoutMs, done = std::move(done)](Database &database) {
-        auto result = std::make_shared<OpenResult>();
-        result->outcome = database.open(path, busyTimeoutMs);
+        auto result = std::make_shared<OpenResult>(database.open(path, busyTimeoutMs));
         if (result->outcome) {
             m_checkpointer.start(path, busyTimeoutMs);
             m_checkpointer.request();
@@ -168,9 +169,9 @@ void BackgroundStore::writeKept()
         return;
     while (!m_unwritten.empty()) {
         const Unwritten &record = m_unwritten.front();
-        const DatabaseResult result = record.test     ? m_database->recordSpeedTest(*record.test)
-                                      : record.isPass ? m_database->recordPass(record.pass)
-                                                      : m_database->recordLine(record.line);
+        const outcome::Result<> result = record.test     ? m_database->recordSpeedTest(*record.test)
+                                         : record.isPass ? m_database->recordPass(record.pass)
+                                                         : m_database->recordLine(record.line);
         if (!result.ok()) {
             report(result);
             if (!m_stop && m_retry)
@@ -213,7 +214,7 @@ void BackgroundStore::setQueueingForClass(bool on)
     post([on](Database &database) { database.setQueueingForClass(on); });
 }
 
-void BackgroundStore::report(const DatabaseResult &result)
+void BackgroundStore::report(const outcome::Result<> &result)
 {
     if (!result.ok()) {
         m_lastError = result.error();

@@ -2,9 +2,9 @@
 #pragma once
 
 #include "Checkpointer.h"
-#include "DatabaseResult.h"
 #include "History.h"
 #include "Records.h"
+#include "Result.h"
 #include "TestResult.h"
 
 #include <QHash>
@@ -27,7 +27,11 @@ class Database;
 // What opening the statistics file found: whether it is open, or why not, and what it holds.
 struct OpenResult
 {
-    DatabaseResult outcome = DatabaseResult::failed(QString());
+    explicit OpenResult(outcome::Result<> opened)
+        : outcome(std::move(opened))
+    {}
+
+    outcome::Result<> outcome;
     History history;
     QHash<QString, QString> values;
     QVector<speedtest::TestResult> speedTests;
@@ -69,8 +73,8 @@ public:
     void waitUntilIdle();
     // Writes what was queued, taking at most about timeoutMs whatever the file does (a lock
     // never released, an endless query), then stops the store for good. Returns what could
-    // not be written, in the user's words; empty when everything was.
-    QString finish(int timeoutMs);
+    // not be written, in the user's words, as its failure.
+    outcome::Result<> finish(int timeoutMs);
 
 signals:
     // A write failed; the text says why, with the path.
@@ -94,7 +98,7 @@ private:
     void keep(Unwritten record);
     void writeKept();
     // Runs on the store's thread: says a failure, or the first success after one.
-    void report(const DatabaseResult &result);
+    void report(const outcome::Result<> &result);
 
     QThread m_thread;
     QObject *m_context;

@@ -252,7 +252,7 @@ void Database::close()
     m_open = false;
 }
 
-DatabaseResult Database::open(const QString &path, int busyTimeoutMs)
+outcome::Result<> Database::open(const QString &path, int busyTimeoutMs)
 {
     close();
     m_path = path;
@@ -297,9 +297,11 @@ DatabaseResult Database::open(const QString &path, int busyTimeoutMs)
     return result(true);
 }
 
-DatabaseResult Database::result(bool ok) const
+outcome::Result<> Database::result(bool ok) const
 {
-    return ok ? DatabaseResult::done() : DatabaseResult::failed(m_error);
+    return ok ? outcome::Result<>::done()
+              : outcome::Result<>::failed(
+                  m_error.isEmpty() ? QStringLiteral("Статистика не ведётся: неизвестная ошибка.") : m_error);
 }
 
 std::optional<qint64> Database::pragma(const char *name)
@@ -485,7 +487,7 @@ bool Database::inTransaction(const std::function<bool()> &work)
     return false;
 }
 
-DatabaseResult Database::recordLine(const LineRecord &line)
+outcome::Result<> Database::recordLine(const LineRecord &line)
 {
     return result(inTransaction([&] {
         QSqlQuery insert(m_db);
@@ -573,7 +575,7 @@ bool Database::recordPresses(const QVector<KeyPress> &presses)
     return true;
 }
 
-DatabaseResult Database::recordPass(const PassRecord &pass)
+outcome::Result<> Database::recordPass(const PassRecord &pass)
 {
     return result(inTransaction([&] {
         QSqlQuery insert(m_db);
@@ -601,7 +603,7 @@ DatabaseResult Database::recordPass(const PassRecord &pass)
     }));
 }
 
-DatabaseResult Database::recordSpeedTest(const speedtest::TestResult &test)
+outcome::Result<> Database::recordSpeedTest(const speedtest::TestResult &test)
 {
     return result(inTransaction([&] {
         QSqlQuery insert(m_db);
@@ -652,7 +654,7 @@ bool Database::enqueue(const char *kind, const QJsonObject &record)
     return exec(insert);
 }
 
-DatabaseResult Database::setValue(const QString &name, const QString &value)
+outcome::Result<> Database::setValue(const QString &name, const QString &value)
 {
     return result(inTransaction([&] {
         QSqlQuery query(m_db);
@@ -663,7 +665,7 @@ DatabaseResult Database::setValue(const QString &name, const QString &value)
     }));
 }
 
-DatabaseResult Database::clear()
+outcome::Result<> Database::clear()
 {
     return result(inTransaction([&] {
         return exec(QStringLiteral("DELETE FROM passes")) && exec(QStringLiteral("DELETE FROM lines"))

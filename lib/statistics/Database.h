@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "DatabaseResult.h"
 #include "History.h"
 #include "Records.h"
+#include "Result.h"
 #include "SqliteConnection.h"
 #include "TestResult.h"
 
@@ -45,7 +45,7 @@ public:
 
     // Opens or creates the file, waiting up to busyTimeoutMs for another program's lock. A file
     // holding triggers, views or tables the program does not make is refused, by their names.
-    DatabaseResult open(const QString &path, int busyTimeoutMs);
+    outcome::Result<> open(const QString &path, int busyTimeoutMs);
     // Once *stop is true, whatever runs gives up at once and fails. Set before open.
     void setStopFlag(const std::atomic_bool *stop) { m_limits.stop = stop; }
     // The write-ahead log is copied into the file by another connection (a Checkpointer),
@@ -64,11 +64,11 @@ public:
     bool isQueueingForClass() const { return m_queueing; }
 
     // One transaction each.
-    DatabaseResult recordLine(const LineRecord &line);
-    DatabaseResult recordPass(const PassRecord &pass);
-    DatabaseResult recordSpeedTest(const speedtest::TestResult &test);
-    DatabaseResult setValue(const QString &name, const QString &value);
-    DatabaseResult clear();
+    outcome::Result<> recordLine(const LineRecord &line);
+    outcome::Result<> recordPass(const PassRecord &pass);
+    outcome::Result<> recordSpeedTest(const speedtest::TestResult &test);
+    outcome::Result<> setValue(const QString &name, const QString &value);
+    outcome::Result<> clear();
 
     // Rows that make no sense (a hand-edited file) are left out.
     History readHistory();
@@ -88,7 +88,7 @@ private:
     QString missingTablePart(int version);
     // Triggers, views and tables that are not the program's, in the window's words.
     QString foreignObjects();
-    DatabaseResult result(bool ok) const;
+    outcome::Result<> result(bool ok) const;
     bool exec(QSqlQuery &query);
     bool exec(const QString &statement);
     bool inTransaction(const std::function<bool()> &work);

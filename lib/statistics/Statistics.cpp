@@ -365,7 +365,7 @@ void Statistics::write(Write write)
 
 void Statistics::databaseReady(const OpenResult &result)
 {
-    const DatabaseResult &outcome = result.outcome;
+    const outcome::Result<> &outcome = result.outcome;
     const QHash<QString, QString> &values = result.values;
     m_opened = true;
     m_recording = outcome.ok();
@@ -425,7 +425,7 @@ void Statistics::waitForWrites()
     m_store->waitUntilIdle();
 }
 
-QString Statistics::finishWrites(int timeoutMs)
+outcome::Result<> Statistics::finishWrites(int timeoutMs)
 {
     m_finished = true;
     m_recording = false;

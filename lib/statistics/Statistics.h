@@ -4,11 +4,11 @@
 #include "ClassAssignment.h"
 #include "Clock.h"
 #include "Course.h"
-#include "DatabaseResult.h"
 #include "History.h"
 #include "KeyboardLayout.h"
 #include "Mastery.h"
 #include "Recorder.h"
+#include "Result.h"
 #include "TestResult.h"
 
 #include <QHash>
@@ -140,8 +140,8 @@ public:
     // Returns once every write queued so far is done.
     void waitForWrites();
     // At the end: writes what is queued within about timeoutMs whatever the file does, and
-    // records nothing more. Returns what could not be written; empty when everything was.
-    QString finishWrites(int timeoutMs);
+    // records nothing more. Fails with what could not be written.
+    outcome::Result<> finishWrites(int timeoutMs);
     static constexpr int FinishWritesMs = 3000;
     // While joined to a class, every line and pass recorded from now on also goes into the
     // outbox for the class's server, in the same transaction that records it here.

@@ -32,8 +32,9 @@ int main(int argc, char *argv[])
     TfmMain window(folder);
     statistics::Statistics statistics(folder);
     classroom::ClassSession classSession;
-    connectStatistics(window, statistics, classSession,
-                      [](const statistics::WindowContext &, QString &) { return nullptr; });
+    connectStatistics(window, statistics, classSession, [](const statistics::WindowContext &) {
+        return outcome::Result<statistics::WindowHost *>::failed(QStringLiteral("no window here"));
+    });
     window.show();
     window.reErz->Lines.Assign(QStringList(ExerciseLines, Line));
 
