@@ -18,12 +18,12 @@ const QString ServerKey = QStringLiteral("Server");
 Read read(const QString &settingsPath)
 {
     Read result;
-    const settings::IniFile::LoadResult loaded = settings::IniFile::load(settingsPath);
-    if (!loaded.ok()) {
-        result.error = loaded.error;
+    const outcome::Result<settings::IniFile> loaded = settings::IniFile::load(settingsPath);
+    if (!loaded) {
+        result.error = loaded.error();
         return result;
     }
-    const std::optional<QString> uri = loaded.file.readString(Section, ServerKey);
+    const std::optional<QString> uri = loaded->readString(Section, ServerKey);
     if (!uri || uri->isEmpty())
         return result;
     classroom::ParsedAddress parsed = classroom::parseServerUri(*uri);
@@ -41,23 +41,23 @@ Read read(const QString &settingsPath)
 
 QString save(const QString &settingsPath, const classroom::ServerAddress &address)
 {
-    settings::IniFile::LoadResult loaded = settings::IniFile::load(settingsPath);
-    if (!loaded.ok())
-        return loaded.error;
+    outcome::Result<settings::IniFile> loaded = settings::IniFile::load(settingsPath);
+    if (!loaded)
+        return loaded.error();
     QDir().mkpath(QFileInfo(settingsPath).absolutePath());
-    loaded.file.writeString(Section, ServerKey, address.toUri());
-    return loaded.file.save(settingsPath);
+    loaded->writeString(Section, ServerKey, address.toUri());
+    return loaded->save(settingsPath).error();
 }
 
 QString forget(const QString &settingsPath)
 {
-    settings::IniFile::LoadResult loaded = settings::IniFile::load(settingsPath);
-    if (!loaded.ok())
-        return loaded.error;
-    if (!loaded.file.readString(Section, ServerKey))
+    outcome::Result<settings::IniFile> loaded = settings::IniFile::load(settingsPath);
+    if (!loaded)
+        return loaded.error();
+    if (!loaded->readString(Section, ServerKey))
         return QString();
-    loaded.file.removeSection(Section);
-    return loaded.file.save(settingsPath);
+    loaded->removeSection(Section);
+    return loaded->save(settingsPath).error();
 }
 
 } // namespace classmembership
