@@ -13,20 +13,15 @@ namespace {
 const QString Section = QStringLiteral("Class");
 const QString ServerKey = QStringLiteral("Server");
 
-outcome::Result<> saved(const QString &error)
-{
-    return error.isEmpty() ? outcome::Result<>::done() : outcome::Result<>::failed(error);
-}
-
 } // namespace
 
 outcome::Result<std::optional<classroom::ServerAddress>, Unreadable> read(const QString &settingsPath)
 {
     using Read = outcome::Result<std::optional<classroom::ServerAddress>, Unreadable>;
-    const settings::IniFile::LoadResult loaded = settings::IniFile::load(settingsPath);
-    if (!loaded.ok())
-        return Read::failed({loaded.error, false});
-    const std::optional<QString> uri = loaded.file.readString(Section, ServerKey);
+    const outcome::Result<settings::IniFile> loaded = settings::IniFile::load(settingsPath);
+    if (!loaded)
+        return Read::failed({loaded.error(), false});
+    const std::optional<QString> uri = loaded->readString(Section, ServerKey);
     if (!uri || uri->isEmpty())
         return std::optional<classroom::ServerAddress>();
     outcome::Result<classroom::ServerAddress> parsed = classroom::parseServerUri(*uri);
@@ -41,23 +36,23 @@ outcome::Result<std::optional<classroom::ServerAddress>, Unreadable> read(const 
 
 outcome::Result<> save(const QString &settingsPath, const classroom::ServerAddress &address)
 {
-    settings::IniFile::LoadResult loaded = settings::IniFile::load(settingsPath);
-    if (!loaded.ok())
-        return outcome::Result<>::failed(loaded.error);
+    outcome::Result<settings::IniFile> loaded = settings::IniFile::load(settingsPath);
+    if (!loaded)
+        return loaded.failedAs<void>();
     QDir().mkpath(QFileInfo(settingsPath).absolutePath());
-    loaded.file.writeString(Section, ServerKey, address.toUri());
-    return saved(loaded.file.save(settingsPath));
+    loaded->writeString(Section, ServerKey, address.toUri());
+    return loaded->save(settingsPath);
 }
 
 outcome::Result<> forget(const QString &settingsPath)
 {
-    settings::IniFile::LoadResult loaded = settings::IniFile::load(settingsPath);
-    if (!loaded.ok())
-        return outcome::Result<>::failed(loaded.error);
-    if (!loaded.file.readString(Section, ServerKey))
+    outcome::Result<settings::IniFile> loaded = settings::IniFile::load(settingsPath);
+    if (!loaded)
+        return loaded.failedAs<void>();
+    if (!loaded->readString(Section, ServerKey))
         return outcome::Result<>::done();
-    loaded.file.removeSection(Section);
-    return saved(loaded.file.save(settingsPath));
+    loaded->removeSection(Section);
+    return loaded->save(settingsPath);
 }
 
 } // namespace classmembership

@@ -20,20 +20,19 @@ constexpr qsizetype LargeLoadLines = 10000;
 
 QStringList readExerciseFile(const QString &path)
 {
-    exercise::ReadResult loaded = exercise::load(path);
-    if (!loaded.ok())
-        throw widgets::ProgramError(loaded.error);
+    outcome::Result<exercise::Lines> loaded = exercise::load(path);
+    if (!loaded)
+        throw widgets::ProgramError(loaded.error());
     // What the exercise leaves out of the file is said once, as it is read.
-    if (!loaded.notice.isEmpty())
-        widgets::showMessage(loaded.notice);
-    return std::move(loaded.lines);
+    if (!loaded->notice.isEmpty())
+        widgets::showMessage(loaded->notice);
+    return std::move(loaded->lines);
 }
 
 void writeExerciseFile(const QString &path, const QStringList &lines)
 {
-    const QString error = exercise::save(path, lines);
-    if (!error.isEmpty())
-        throw widgets::ProgramError(error);
+    if (const outcome::Result<> saved = exercise::save(path, lines); !saved)
+        throw widgets::ProgramError(saved.error());
 }
 
 void releaseHeapAfterReading(qsizetype lines)

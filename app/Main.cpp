@@ -407,13 +407,13 @@ void TfmMain::activateSelectedLayout()
 
 void TfmMain::readSettings()
 {
-    settings::IniFile::LoadResult loaded = settings::IniFile::load(settingsPath());
-    if (!loaded.ok()) {
+    outcome::Result<settings::IniFile> loaded = settings::IniFile::load(settingsPath());
+    if (!loaded) {
         // The preferences fall back to their defaults for this run; the file keeps the rest.
         m_keepUnreadSettings = true;
-        widgets::showError(loaded.error);
+        widgets::showError(loaded.error());
     }
-    FIniFile.emplace(std::move(loaded.file));
+    FIniFile.emplace(loaded ? std::move(loaded).value() : settings::IniFile());
     setFormColor(qint32(FIniFile->readInteger(GeneralSection, QStringLiteral("FormColor"), m_formColor)));
     cbBeep->setChecked(FIniFile->readInteger(GeneralSection, QStringLiteral("Beep"), 1) != 0);
     cbHint->setChecked(FIniFile->readInteger(GeneralSection, QStringLiteral("Hint"), 1) != 0);
@@ -435,10 +435,10 @@ void TfmMain::writeSettings()
     const QString unableToWrite = QStringLiteral("Unable to write to %1").arg(settingsPath());
     if (m_keepUnreadSettings)
         throw widgets::ProgramError(unableToWrite);
-    settings::IniFile::LoadResult loaded = settings::IniFile::load(settingsPath());
-    if (!loaded.ok())
+    outcome::Result<settings::IniFile> loaded = settings::IniFile::load(settingsPath());
+    if (!loaded)
         throw widgets::ProgramError(unableToWrite);
-    FIniFile.emplace(std::move(loaded.file));
+    FIniFile.emplace(std::move(loaded).value());
     FIniFile->writeString(GeneralSection, QStringLiteral("FormColor"), QString::number(m_formColor));
     FIniFile->writeString(GeneralSection, QStringLiteral("Beep"),
                           cbBeep->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
@@ -448,10 +448,10 @@ void TfmMain::writeSettings()
         FIniFile->writeString(GeneralSection, QStringLiteral("Language"), QStringLiteral("Rus"));
     else if (rbEng->isChecked())
         FIniFile->writeString(GeneralSection, QStringLiteral("Language"), QStringLiteral("Eng"));
-    const QString error = FIniFile->save(settingsPath());
+    const outcome::Result<> saved = FIniFile->save(settingsPath());
     FIniFile.reset();
-    if (!error.isEmpty())
-        throw widgets::ProgramError(error);
+    if (!saved)
+        throw widgets::ProgramError(saved.error());
 }
 
 // The editor and the About box have no owner, so that they stay enabled while this window is

@@ -82,14 +82,14 @@ bool copyMissingFiles(const QString &fromFolder, const QString &toFolder)
     return true;
 }
 
-QString makeReady(const Choice &choice, const QString &executableDirectory, const WritableCheck &isWritable)
+outcome::Result<> makeReady(const Choice &choice, const QString &executableDirectory, const WritableCheck &isWritable)
 {
     if (!choice.perUser)
-        return {};
+        return outcome::Result<>::done();
     if (!QDir().mkpath(choice.directory))
-        return cannotCreateMessage(choice.directory);
+        return outcome::Result<>::failed(cannotCreateMessage(choice.directory));
     if (!isWritable(choice.directory))
-        return cannotWriteMessage(choice.directory);
+        return outcome::Result<>::failed(cannotWriteMessage(choice.directory));
 
     const QString program = withSeparator(executableDirectory);
     const QDir data(choice.directory);
@@ -99,7 +99,7 @@ QString makeReady(const Choice &choice, const QString &executableDirectory, cons
         if (!data.exists(CurrentExercise) && QFileInfo(program + CurrentExercise).isFile())
             QFile::copy(program + CurrentExercise, data.filePath(CurrentExercise));
     }
-    return {};
+    return outcome::Result<>::done();
 }
 
 } // namespace programfolder

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Result.h"
+
 #include <QString>
 
 #include <functional>
@@ -39,10 +41,10 @@ Choice choose(const QString &executableDirectory, const QString &dataDirectory, 
 
 // When the files go to the user's data folder, makes it ready: creates it and, on the first
 // start (no exercises folder there yet), gives it the starter exercises and the starter
-// courent.txt of the program's folder. Nothing already there is replaced. Returns why the
-// folder is not usable, with its path, or an empty string; the program runs on either way:
-// reading finds nothing and the close reports the failed write.
-QString makeReady(const Choice &choice, const QString &executableDirectory, const WritableCheck &isWritable);
+// courent.txt of the program's folder. Nothing already there is replaced. A failure says why
+// the folder is not usable, with its path; the program runs on either way: reading finds
+// nothing and the close reports the failed write.
+outcome::Result<> makeReady(const Choice &choice, const QString &executableDirectory, const WritableCheck &isWritable);
 
 // Copies the files of one folder into another, creating it; a file of the same name already in
 // the target stays as it is. False when the target folder cannot be created.

@@ -7,8 +7,7 @@
 std::unique_ptr<TfmMain> createMainWindow(const programfolder::Choice &files, const QString &executableDirectory,
                                           const programfolder::WritableCheck &isWritable)
 {
-    const QString error = programfolder::makeReady(files, executableDirectory, isWritable);
-    if (!error.isEmpty())
-        widgets::showError(error);
+    if (const outcome::Result<> ready = programfolder::makeReady(files, executableDirectory, isWritable); !ready)
+        widgets::showError(ready.error());
     return std::make_unique<TfmMain>(files.directory);
 }

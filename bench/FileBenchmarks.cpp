@@ -142,7 +142,7 @@ void save(benchmark::State &state)
     const QStringList &lines = files().lines();
     const QString path = files().pathFor(QStringLiteral("saved.txt"));
     for (auto _ : state) {
-        if (!exercise::save(path, lines).isEmpty()) {
+        if (!exercise::save(path, lines).ok()) {
             state.SkipWithError("the file was not written");
             break;
         }
@@ -199,10 +199,10 @@ const DocumentFiles &documents()
 void parseDocument(benchmark::State &state, const Format &format)
 {
     for (auto _ : state) {
-        exercise::ReadResult result = exercise::read(format.bytes);
+        outcome::Result<exercise::Lines> result = exercise::read(format.bytes);
         benchmark::DoNotOptimize(result);
         state.PauseTiming();
-        const bool same = result.lines == documents().lines();
+        const bool same = result.ok() && result->lines == documents().lines();
         state.ResumeTiming();
         if (!same) {
             state.SkipWithError("the document did not read as the exercise it holds");
@@ -233,9 +233,9 @@ std::optional<DocumentMemory> measureDocumentMemory()
         return std::nullopt;
     clearRefs.close();
     const qint64 before = processStatusBytes("VmHWM:");
-    const exercise::ReadResult result = exercise::read(docx.bytes);
+    const outcome::Result<exercise::Lines> result = exercise::read(docx.bytes);
     const qint64 peak = processStatusBytes("VmHWM:");
-    if (before < 0 || peak < 0 || result.lines != documents().lines())
+    if (before < 0 || peak < 0 || !result.ok() || result->lines != documents().lines())
         return std::nullopt;
     memory.peakAdded = peak - before;
     return memory;

@@ -95,8 +95,8 @@ int probeLoading()
     QTemporaryDir folder;
     const QString smallPath = folder.filePath(QStringLiteral("small.txt"));
     const QString largePath = folder.filePath(QStringLiteral("large.txt"));
-    if (!exercise::save(smallPath, exerciseLines(SmallExercise)).isEmpty()
-        || !exercise::save(largePath, exerciseLines(LargeExercise)).isEmpty())
+    if (!exercise::save(smallPath, exerciseLines(SmallExercise)).ok()
+        || !exercise::save(largePath, exerciseLines(LargeExercise)).ok())
         return 1;
     // The generated lines are not the window's memory.
     releaseFreeHeap();
@@ -123,7 +123,7 @@ int probeStartUp(int lines)
 {
     QTemporaryDir folder;
     const QString path = folder.path() + QLatin1Char('/');
-    if (!exercise::save(path + QStringLiteral("courent.txt"), exerciseLines(lines)).isEmpty())
+    if (!exercise::save(path + QStringLiteral("courent.txt"), exerciseLines(lines)).ok())
         return 1;
     releaseFreeHeap();
     TfmMain window(path);

@@ -92,9 +92,12 @@ void readDictionary(benchmark::State &state)
     for (auto _ : state) {
         std::optional<training::WordList> words;
         timer.time([&] {
-            training::hunspell::ReadResult read = training::hunspell::read(russianFiles(), russian());
-            words = std::move(read.words);
-            problem = read.problem;
+            outcome::Result<training::WordList, training::hunspell::Problem> read = training::hunspell::read(
+                russianFiles(), russian());
+            if (read)
+                words = std::move(read).value();
+            else
+                problem = read.reason().message;
         });
         if (!words) {
             state.SkipWithError(qPrintable(problem));
@@ -227,7 +230,8 @@ int runDictionaryMemoryProbe()
     const training::hunspell::DictionaryFiles &files = russianFiles();
     releaseFreeHeap();
     const qint64 before = residentBytes();
-    const std::optional<training::WordList> words = training::hunspell::read(files, layout).words;
+    const outcome::Result<training::WordList, training::hunspell::Problem> words = training::hunspell::read(files,
+                                                                                                            layout);
     if (!words)
         return 1;
     // The file's bytes and decoded text are gone once it is read; what stays is the list.

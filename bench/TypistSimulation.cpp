@@ -249,10 +249,10 @@ std::vector<TypistFigures> simulateTypists()
     QStringList names;
     const QDir folder(QStringLiteral(PALTSEKHOD_EXERCISES_DIR));
     for (const QString &file : folder.entryList({QStringLiteral("ru-*.txt")}, QDir::Files, QDir::Name)) {
-        const exercise::ReadResult read = exercise::load(folder.filePath(file));
-        if (!read.ok() || read.lines.isEmpty())
+        const outcome::Result<exercise::Lines> read = exercise::load(folder.filePath(file));
+        if (!read.ok() || read->lines.isEmpty())
             return all;
-        starters.append(read.lines);
+        starters.append(read->lines);
         names.append(folder.filePath(file));
     }
     if (starters.isEmpty())

@@ -100,8 +100,8 @@ int runWorstExerciseProbe(const char *kind)
     QElapsedTimer timer;
     timer.start();
     // The load as the window does it, without the box that says what was cut.
-    const exercise::ReadResult loaded = exercise::load(path);
-    window.reErz->Lines.Assign(loaded.lines);
+    const outcome::Result<exercise::Lines> loaded = exercise::load(path);
+    window.reErz->Lines.Assign(loaded.valueOr({}).lines);
     settle();
     const qint64 elapsed = timer.elapsed();
     const qint64 peak = processStatusBytes("VmHWM:");

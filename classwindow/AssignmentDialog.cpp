@@ -82,11 +82,11 @@ classroom::Assignment AssignmentDialog::assignment() const
 
 bool AssignmentDialog::chooseFile(const QString &path)
 {
-    const exercise::ReadResult read = exercise::load(path);
-    QString problem = read.error;
-    if (problem.isEmpty() && read.lines.isEmpty())
+    const outcome::Result<exercise::Lines> read = exercise::load(path);
+    QString problem = read.error();
+    if (problem.isEmpty() && read->lines.isEmpty())
         problem = QStringLiteral("В файле нет строк.");
-    if (problem.isEmpty() && read.lines.size() > MostLines)
+    if (problem.isEmpty() && read->lines.size() > MostLines)
         problem = QStringLiteral("Слишком длинное упражнение: больше %1 строк.").arg(MostLines);
     if (!problem.isEmpty()) {
         lbFile->setText(QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), problem));
@@ -94,7 +94,7 @@ bool AssignmentDialog::chooseFile(const QString &path)
         return false;
     }
     FExercise = QFileInfo(path).fileName();
-    FLines = read.lines;
+    FLines = read->lines;
     lbFile->setText(QStringLiteral("%1, строк: %2").arg(FExercise).arg(FLines.size()));
     bbOk->setEnabled(true);
     return true;

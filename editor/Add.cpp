@@ -287,9 +287,8 @@ void TfmAdd::bbSaveToFileClick()
     const QString file = m_saveDialog.choose(this);
     if (file.isEmpty())
         return;
-    const QString error = exercise::save(file, reAdd->Lines.toStringList());
-    if (!error.isEmpty())
-        throw widgets::ProgramError(error);
+    if (const outcome::Result<> saved = exercise::save(file, reAdd->Lines.toStringList()); !saved)
+        throw widgets::ProgramError(saved.error());
     edAdd->setFocus();
 }
 

@@ -61,13 +61,12 @@ void paintSheet(QPagedPaintDevice &device, const ResultSheet &sheet)
     }
 }
 
-bool writePdf(const QString &path, const ResultSheet &sheet, QString &error)
+outcome::Result<> writePdf(const QString &path, const ResultSheet &sheet)
 {
+    const QString cannotWrite = QStringLiteral("Не удалось записать файл %1").arg(QDir::toNativeSeparators(path));
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = QStringLiteral("Не удалось записать файл %1").arg(QDir::toNativeSeparators(path));
-        return false;
-    }
+    if (!file.open(QIODevice::WriteOnly))
+        return outcome::Result<>::failed(cannotWrite);
     {
         QPdfWriter writer(&file);
         writer.setTitle(QStringLiteral("Проверка скорости печати"));
@@ -76,11 +75,9 @@ bool writePdf(const QString &path, const ResultSheet &sheet, QString &error)
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
         paintSheet(writer, sheet);
     }
-    if (!file.commit()) {
-        error = QStringLiteral("Не удалось записать файл %1").arg(QDir::toNativeSeparators(path));
-        return false;
-    }
-    return true;
+    if (!file.commit())
+        return outcome::Result<>::failed(cannotWrite);
+    return outcome::Result<>::done();
 }
 
 } // namespace speedtestwindow

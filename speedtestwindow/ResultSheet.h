@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Result.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -20,6 +22,6 @@ struct ResultSheet
 void paintSheet(QPagedPaintDevice &device, const ResultSheet &sheet);
 
 // Writes the sheet as a PDF file, atomically; the reason of a failure in the window's words.
-bool writePdf(const QString &path, const ResultSheet &sheet, QString &error);
+outcome::Result<> writePdf(const QString &path, const ResultSheet &sheet);
 
 } // namespace speedtestwindow

@@ -490,9 +490,8 @@ void SpeedTestWindow::bbPdfClick()
                                    .toString(QStringLiteral("yyyy-MM-dd HH-mm"))));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    QString error;
-    if (!writePdf(dialog.selectedFiles().first(), sheet(), error))
-        widgets::showError(error);
+    if (const outcome::Result<> written = writePdf(dialog.selectedFiles().first(), sheet()); !written)
+        widgets::showError(written.error());
 }
 
 void SpeedTestWindow::bbPrintClick()

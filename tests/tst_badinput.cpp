@@ -425,7 +425,7 @@ void TstBadInput::exerciseFile()
         return;
     QVERIFY(window.close());
     QCOMPARE(m_answers->texts(), QStringList());
-    QCOMPARE(exercise::load(path(CurrentExercise)).lines, lines);
+    QCOMPARE(exercise::load(path(CurrentExercise)).valueOr({}).lines, lines);
     if (!atStartUp)
         QCOMPARE(stateOf(filePath), before);
 }
@@ -549,7 +549,7 @@ void TstBadInput::settingsFileThatCannotBeRead()
     QVERIFY(window.close());
     QCOMPARE(m_answers->takeTexts(), (QStringList{QStringLiteral("Unable to write to ") + filePath, QuitQuestion}));
     QCOMPARE(stateOf(filePath), before);
-    QCOMPARE(exercise::load(path(CurrentExercise)).lines, NewExercise);
+    QCOMPARE(exercise::load(path(CurrentExercise)).valueOr({}).lines, NewExercise);
 }
 
 // Faults the fuzzing of the settings reader found, below what the window can show.
@@ -706,21 +706,21 @@ void TstBadInput::failedWriteKeepsThePreviousFile()
     }
     QCOMPARE(snapshot(m_dir->path(), written), before);
     if (target == Target::Settings)
-        QCOMPARE(exercise::load(path(CurrentExercise)).lines, NewExercise);
+        QCOMPARE(exercise::load(path(CurrentExercise)).valueOr({}).lines, NewExercise);
 
     // Nothing of the user's was lost: once the obstacle is gone the same action succeeds.
     removeFailure(target, failure);
     if (target == Target::EditorSave) {
         saveFromTheEditor(*editor);
         m_answers->takeTexts();
-        QCOMPARE(exercise::load(path(EditorFile)).lines, EditorLines);
+        QCOMPARE(exercise::load(path(EditorFile)).valueOr({}).lines, EditorLines);
         QTRY_VERIFY(!QApplication::activeModalWidget());
         QCOMPARE(editor->reAdd->Lines.toStringList(), EditorLines);
         return;
     }
     QVERIFY(window.close());
     QCOMPARE(m_answers->texts(), QStringList());
-    QCOMPARE(exercise::load(path(CurrentExercise)).lines, NewExercise);
+    QCOMPARE(exercise::load(path(CurrentExercise)).valueOr({}).lines, NewExercise);
     const settings::IniFile saved = settings::IniFile::fromBytes(m_dir->readFile(SettingsFile));
     QCOMPARE(saved.readString(QStringLiteral("General"), QStringLiteral("Beep")),
              std::optional<QString>(QStringLiteral("0")));

@@ -186,7 +186,7 @@ void TstCommands::loadReplacesTheExercise()
 {
     const QStringList lines{QStringLiteral("новая первая"), QStringLiteral("новая вторая")};
     const QString file = m_dir->filePath(QStringLiteral("exercises/new.txt"));
-    QCOMPARE(exercise::save(file, lines), QString());
+    QCOMPARE(exercise::save(file, lines).error(), QString());
     TfmMain &window = openWindow(Exercise);
     type(QStringLiteral("раз"));
     window.setErrorCount(5);
@@ -213,9 +213,9 @@ void TstCommands::loadReplacesTheExercise()
 void TstCommands::loadOffersTheLastFileAgain()
 {
     const QString file = m_dir->filePath(QStringLiteral("exercises/second.txt"));
-    QCOMPARE(exercise::save(m_dir->filePath(QStringLiteral("exercises/first.txt")), {QStringLiteral("один")}),
+    QCOMPARE(exercise::save(m_dir->filePath(QStringLiteral("exercises/first.txt")), {QStringLiteral("один")}).error(),
              QString());
-    QCOMPARE(exercise::save(file, {QStringLiteral("два")}), QString());
+    QCOMPARE(exercise::save(file, {QStringLiteral("два")}).error(), QString());
     TfmMain &window = openWindow(Exercise);
     QStringList offered;
     m_answers->setDialogHandler([&](QWidget *widget) {
@@ -258,7 +258,7 @@ void TstCommands::cancelledLoadIsNotOfferedAgain()
 {
     QFETCH(bool, confirmedBefore);
     const QString confirmed = m_dir->filePath(QStringLiteral("exercises/confirmed.rtf"));
-    QCOMPARE(exercise::save(confirmed, {QStringLiteral("один")}), QString());
+    QCOMPARE(exercise::save(confirmed, {QStringLiteral("один")}).error(), QString());
     const QString elsewhere = m_dir->filePath(QStringLiteral("elsewhere"));
     QVERIFY(QDir().mkpath(elsewhere));
     TfmMain &window = openWindow(Exercise);
@@ -406,7 +406,7 @@ void TstCommands::exerciseReplacedFromOutsideAsByALoad()
     QFETCH(bool, fromFile);
     const QStringList lines{QStringLiteral("новая первая"), QStringLiteral("новая вторая")};
     const QString file = m_dir->filePath(QStringLiteral("exercises/new.txt"));
-    QCOMPARE(exercise::save(file, lines), QString());
+    QCOMPARE(exercise::save(file, lines).error(), QString());
     TfmMain &window = openWindow(Exercise);
     type(QStringLiteral("раз"));
     type(QStringLiteral("д"));

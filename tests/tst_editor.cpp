@@ -466,9 +466,9 @@ void TstEditor::mainWindowCloseDiscardsTheEditor()
     QVERIFY(!fmAdd);
     QCOMPARE(window.reErz->Lines.toStringList(), TwoLines);
     QCOMPARE(window.stErrors->text(), QStringLiteral("2"));
-    const exercise::ReadResult kept = exercise::load(m_dir->filePath(QStringLiteral("courent.txt")));
-    QVERIFY2(kept.ok(), qPrintable(kept.error));
-    QCOMPARE(kept.lines, TwoLines);
+    const outcome::Result<exercise::Lines> kept = exercise::load(m_dir->filePath(QStringLiteral("courent.txt")));
+    QVERIFY2(kept.ok(), qPrintable(kept.error()));
+    QCOMPARE(kept->lines, TwoLines);
 }
 
 void TstEditor::editorStaysAboveTheMainWindow()
@@ -1090,9 +1090,9 @@ void TstEditor::saveWritesAnExerciseFile()
     QVERIFY(m_dir->readFile(name).startsWith("{\\rtf"));
     if (!name.endsWith(QLatin1String(".txt")))
         QVERIFY(!QFileInfo::exists(path + QStringLiteral(".txt")));
-    const exercise::ReadResult saved = exercise::load(path);
-    QVERIFY2(saved.ok(), qPrintable(saved.error));
-    QCOMPARE(saved.lines, ThreeLines);
+    const outcome::Result<exercise::Lines> saved = exercise::load(path);
+    QVERIFY2(saved.ok(), qPrintable(saved.error()));
+    QCOMPARE(saved->lines, ThreeLines);
     QCOMPARE(editor->focusWidget(), editor->edAdd);
     QVERIFY(m_answers->texts().isEmpty());
 }
@@ -1241,9 +1241,9 @@ void TstEditor::saveOverAnExistingFileAsksFirst()
     QCOMPARE(questions.size(), 1);
     QVERIFY2(questions.first().contains(QLatin1String("old.txt")), qPrintable(questions.first()));
     if (replace) {
-        const exercise::ReadResult saved = exercise::load(m_dir->filePath(name));
-        QVERIFY2(saved.ok(), qPrintable(saved.error));
-        QCOMPARE(saved.lines, QStringList{QStringLiteral("новое")});
+        const outcome::Result<exercise::Lines> saved = exercise::load(m_dir->filePath(name));
+        QVERIFY2(saved.ok(), qPrintable(saved.error()));
+        QCOMPARE(saved->lines, QStringList{QStringLiteral("новое")});
     } else {
         QCOMPARE(m_dir->readFile(name), oldBytes);
     }

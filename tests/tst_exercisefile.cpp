@@ -444,15 +444,14 @@ void TstExerciseFile::loadErrors()
         QVERIFY(QFile::link(dir.filePath(QStringLiteral("gone.txt")), path));
     }
 
-    const exercise::ReadResult result = exercise::load(path);
+    const outcome::Result<exercise::Lines> result = exercise::load(path);
     QVERIFY(!result.ok());
-    QVERIFY(result.lines.isEmpty());
     QString expected = obstacle == Obstacle::TooLarge ? QStringLiteral("Failed to Load Stream") : errorPrefix + path;
     if (obstacle == Obstacle::LinkLoop)
         expected += QStringLiteral("\nСсылки на этот файл ведут по кругу.");
     else if (obstacle == Obstacle::DanglingLink)
         expected += QStringLiteral("\nСсылка ведёт к файлу, которого нет.");
-    QCOMPARE(result.error, expected);
+    QCOMPARE(result.error(), expected);
 }
 
 void TstExerciseFile::exerciseIsBounded_data()
@@ -492,14 +491,14 @@ void TstExerciseFile::exerciseIsBounded()
     QFETCH(int, longestLine);
     QFETCH(QString, notice);
 
-    const exercise::ReadResult result = exercise::read(data);
+    const outcome::Result<exercise::Lines> result = exercise::read(data);
     QVERIFY(result.ok());
-    QCOMPARE(result.lines.size(), lines);
+    QCOMPARE(result->lines.size(), lines);
     qsizetype longest = 0;
-    for (const QString &line : result.lines)
+    for (const QString &line : result->lines)
         longest = qMax(longest, line.size());
     QCOMPARE(longest, longestLine);
-    QCOMPARE(result.notice, notice);
+    QCOMPARE(result->notice, notice);
 }
 
 void TstExerciseFile::untypeableCharactersAreLeftOut_data()
@@ -532,12 +531,13 @@ void TstExerciseFile::untypeableCharactersAreLeftOut()
     QFETCH(QStringList, lines);
     QFETCH(int, removed);
 
-    const exercise::ReadResult result = exercise::read(data);
-    QCOMPARE(result.lines, lines);
+    const outcome::Result<exercise::Lines> result = exercise::read(data);
+    QVERIFY2(result.ok(), qPrintable(result.error()));
+    QCOMPARE(result->lines, lines);
     if (removed == 0)
-        QCOMPARE(result.notice, QString());
+        QCOMPARE(result->notice, QString());
     else
-        QCOMPARE(result.notice,
+        QCOMPARE(result->notice,
                  QStringLiteral("Упражнение сокращено: убраны знаки, которые нельзя напечатать (%1).").arg(removed));
 }
 
@@ -564,9 +564,9 @@ void TstExerciseFile::loadReadsBothFormats()
     const QString path = dir.filePath(QStringLiteral("courent.txt"));
     QVERIFY(filebytes::write(path, data));
 
-    const exercise::ReadResult result = exercise::load(path);
-    QVERIFY2(result.ok(), qPrintable(result.error));
-    QCOMPARE(result.lines, lines);
+    const outcome::Result<exercise::Lines> result = exercise::load(path);
+    QVERIFY2(result.ok(), qPrintable(result.error()));
+    QCOMPARE(result->lines, lines);
 }
 
 void TstExerciseFile::saveOverExistingFile()
@@ -577,12 +577,12 @@ void TstExerciseFile::saveOverExistingFile()
     QVERIFY(filebytes::write(path, exercise::toRtf({QStringLiteral("старое упражнение, длиннее нового")})));
 
     const QStringList lines{QStringLiteral("Новое"), QString(), QStringLiteral("{\\}\t") + emoji()};
-    QCOMPARE(exercise::save(path, lines), QString());
+    QCOMPARE(exercise::save(path, lines).error(), QString());
     QCOMPARE(filebytes::read(path), exercise::toRtf(lines));
 
-    const exercise::ReadResult result = exercise::load(path);
-    QVERIFY2(result.ok(), qPrintable(result.error));
-    QCOMPARE(result.lines, lines);
+    const outcome::Result<exercise::Lines> result = exercise::load(path);
+    QVERIFY2(result.ok(), qPrintable(result.error()));
+    QCOMPARE(result->lines, lines);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("courent.txt")});
 }
 
@@ -624,7 +624,7 @@ void TstExerciseFile::saveFailures()
     }
     const QMap<QString, QByteArray> before = snapshot(dir.path());
 
-    QCOMPARE(exercise::save(path, {QStringLiteral("Новое")}), QStringLiteral("Cannot create file ") + path);
+    QCOMPARE(exercise::save(path, {QStringLiteral("Новое")}).error(), QStringLiteral("Cannot create file ") + path);
     QCOMPARE(snapshot(dir.path()), before);
 }
 

@@ -104,9 +104,9 @@ void TstExercises::everySubjectHasItsExercise()
     QFETCH(QString, mustContain);
     QFETCH(QString, onlyFrom);
 
-    const exercise::ReadResult loaded = exercise::load(QDir(exercisesDir()).filePath(name));
-    QVERIFY2(loaded.ok(), qPrintable(loaded.error));
-    const QString text = loaded.lines.join(QLatin1Char(' '));
+    const outcome::Result<exercise::Lines> loaded = exercise::load(QDir(exercisesDir()).filePath(name));
+    QVERIFY2(loaded.ok(), qPrintable(loaded.error()));
+    const QString text = loaded->lines.join(QLatin1Char(' '));
     for (const QChar c : mustContain)
         QVERIFY2(text.contains(c), qPrintable(QStringLiteral("no '%1'").arg(c)));
     for (const QChar c : onlyFrom.isEmpty() ? QString() : text)
@@ -121,9 +121,9 @@ void TstExercises::typesOnTheLayoutOfItsLanguage()
     QVERIFY2(name.startsWith(QLatin1String("ru-")) || name.startsWith(QLatin1String("en-")),
              "the name tells the keyboard language");
     const QString &keys = name.startsWith(QLatin1String("ru-")) ? RussianKeys : EnglishKeys;
-    const exercise::ReadResult loaded = exercise::load(path);
-    QVERIFY2(loaded.ok(), qPrintable(loaded.error));
-    for (const QString &line : loaded.lines) {
+    const outcome::Result<exercise::Lines> loaded = exercise::load(path);
+    QVERIFY2(loaded.ok(), qPrintable(loaded.error()));
+    for (const QString &line : loaded->lines) {
         for (const QChar c : line)
             QVERIFY2(keys.contains(c), qPrintable(QStringLiteral("no key for '%1' in: %2").arg(c).arg(line)));
     }
@@ -140,10 +140,10 @@ void TstExercises::loadsWithLinesOfTypeableLength()
 {
     QFETCH(QString, path);
 
-    const exercise::ReadResult loaded = exercise::load(path);
-    QVERIFY2(loaded.ok(), qPrintable(loaded.error));
-    QVERIFY(!loaded.lines.isEmpty());
-    for (const QString &line : loaded.lines) {
+    const outcome::Result<exercise::Lines> loaded = exercise::load(path);
+    QVERIFY2(loaded.ok(), qPrintable(loaded.error()));
+    QVERIFY(!loaded->lines.isEmpty());
+    for (const QString &line : loaded->lines) {
         QVERIFY2(line.size() <= MaxLineLength,
                  qPrintable(QStringLiteral("%1 characters: %2").arg(line.size()).arg(line)));
         QVERIFY2(!line.isEmpty(), "an empty line cannot be typed");
@@ -168,17 +168,17 @@ void TstExercises::readsBackIdenticallyAfterAWrite()
 {
     QFETCH(QString, path);
 
-    const exercise::ReadResult loaded = exercise::load(path);
-    QVERIFY2(loaded.ok(), qPrintable(loaded.error));
-    QCOMPARE(exercise::parse(exercise::toRtf(loaded.lines)), loaded.lines);
+    const outcome::Result<exercise::Lines> loaded = exercise::load(path);
+    QVERIFY2(loaded.ok(), qPrintable(loaded.error()));
+    QCOMPARE(exercise::parse(exercise::toRtf(loaded->lines)), loaded->lines);
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString copy = dir.filePath(QStringLiteral("copy.txt"));
-    QCOMPARE(exercise::save(copy, loaded.lines), QString());
-    const exercise::ReadResult reloaded = exercise::load(copy);
-    QVERIFY2(reloaded.ok(), qPrintable(reloaded.error));
-    QCOMPARE(reloaded.lines, loaded.lines);
+    QCOMPARE(exercise::save(copy, loaded->lines).error(), QString());
+    const outcome::Result<exercise::Lines> reloaded = exercise::load(copy);
+    QVERIFY2(reloaded.ok(), qPrintable(reloaded.error()));
+    QCOMPARE(reloaded->lines, loaded->lines);
 }
 
 QTEST_MAIN(TstExercises)

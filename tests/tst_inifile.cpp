@@ -355,9 +355,9 @@ void TstIniFile::loadMissingFileIsEmptyWithoutError()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const settings::IniFile::LoadResult loaded = settings::IniFile::load(dir.filePath("Settings.ini"));
-    QCOMPARE(loaded.error, QString());
-    QCOMPARE(loaded.file.toBytes(), QByteArray());
+    const outcome::Result<settings::IniFile> loaded = settings::IniFile::load(dir.filePath("Settings.ini"));
+    QCOMPARE(loaded.error(), QString());
+    QCOMPARE(loaded->toBytes(), QByteArray());
 }
 
 void TstIniFile::loadDirectoryReportsError()
@@ -367,9 +367,9 @@ void TstIniFile::loadDirectoryReportsError()
     const QString path = dir.filePath("Settings.ini");
     QVERIFY(QDir(dir.path()).mkdir("Settings.ini"));
 
-    const settings::IniFile::LoadResult loaded = settings::IniFile::load(path);
-    QCOMPARE(loaded.error, QString("Cannot open file " + path));
-    QCOMPARE(loaded.file.toBytes(), QByteArray());
+    const outcome::Result<settings::IniFile> loaded = settings::IniFile::load(path);
+    QCOMPARE(loaded.error(), QString("Cannot open file " + path));
+    QVERIFY(!loaded.ok());
 }
 
 void TstIniFile::loadReadsFileBytes()
@@ -380,10 +380,10 @@ void TstIniFile::loadReadsFileBytes()
     const QByteArray data = bytes("[General]\nBeep=0\n\0tail");
     QVERIFY(filebytes::write(path, data));
 
-    const settings::IniFile::LoadResult loaded = settings::IniFile::load(path);
-    QCOMPARE(loaded.error, QString());
-    QCOMPARE(loaded.file.toBytes(), data);
-    QCOMPARE(loaded.file.readInteger(General, "Beep", 1), qint64(0));
+    const outcome::Result<settings::IniFile> loaded = settings::IniFile::load(path);
+    QCOMPARE(loaded.error(), QString());
+    QCOMPARE(loaded->toBytes(), data);
+    QCOMPARE(loaded->readInteger(General, "Beep", 1), qint64(0));
 }
 
 void TstIniFile::saveReplacesOldFile()
@@ -395,7 +395,7 @@ void TstIniFile::saveReplacesOldFile()
         filebytes::write(path, "[General]\r\nLanguage=Eng\r\n; a long comment that the new file does not have\r\n"));
 
     const QByteArray data = "[General]\r\nLanguage=Rus\r\n";
-    QCOMPARE(settings::IniFile::fromBytes(data).save(path), QString());
+    QCOMPARE(settings::IniFile::fromBytes(data).save(path).error(), QString());
     QCOMPARE(filebytes::read(path), data);
 }
 
@@ -423,7 +423,7 @@ void TstIniFile::saveFailure()
         QVERIFY(filebytes::write(inner, innerData));
     }
 
-    const QString error = settings::IniFile::fromBytes("[General]\r\nBeep=1\r\n").save(path);
+    const QString error = settings::IniFile::fromBytes("[General]\r\nBeep=1\r\n").save(path).error();
     QCOMPARE(error, QString("Unable to write to " + path));
 
     if (targetIsDirectory) {

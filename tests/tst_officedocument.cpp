@@ -331,9 +331,9 @@ void TestOfficeDocument::wordDocument()
     QFETCH(QString, body);
     QFETCH(QStringList, lines);
 
-    const exercise::ReadResult result = exercise::read(testdocs::wordDocument(body));
-    QVERIFY2(result.ok(), qPrintable(result.error));
-    QCOMPARE(result.lines, lines);
+    const outcome::Result<exercise::Lines> result = exercise::read(testdocs::wordDocument(body));
+    QVERIFY2(result.ok(), qPrintable(result.error()));
+    QCOMPARE(result->lines, lines);
 }
 
 void TestOfficeDocument::wordLists_data()
@@ -446,9 +446,9 @@ void TestOfficeDocument::wordLists()
     QFETCH(QString, body);
     QFETCH(QStringList, lines);
 
-    const exercise::ReadResult result = exercise::read(testdocs::wordDocument(body, numbering, styles));
-    QVERIFY2(result.ok(), qPrintable(result.error));
-    QCOMPARE(result.lines, lines);
+    const outcome::Result<exercise::Lines> result = exercise::read(testdocs::wordDocument(body, numbering, styles));
+    QVERIFY2(result.ok(), qPrintable(result.error()));
+    QCOMPARE(result->lines, lines);
 }
 
 void TestOfficeDocument::openDocument_data()
@@ -555,9 +555,9 @@ void TestOfficeDocument::openDocument()
     QFETCH(QString, styles);
     QFETCH(QStringList, lines);
 
-    const exercise::ReadResult result = exercise::read(testdocs::openDocumentText(body, {}, styles));
-    QVERIFY2(result.ok(), qPrintable(result.error));
-    QCOMPARE(result.lines, lines);
+    const outcome::Result<exercise::Lines> result = exercise::read(testdocs::openDocumentText(body, {}, styles));
+    QVERIFY2(result.ok(), qPrintable(result.error()));
+    QCOMPARE(result->lines, lines);
 }
 
 void TestOfficeDocument::openDocumentLists_data()
@@ -675,9 +675,10 @@ void TestOfficeDocument::openDocumentLists()
     QFETCH(QString, body);
     QFETCH(QStringList, lines);
 
-    const exercise::ReadResult result = exercise::read(testdocs::openDocumentText(body, automaticStyles, styles));
-    QVERIFY2(result.ok(), qPrintable(result.error));
-    QCOMPARE(result.lines, lines);
+    const outcome::Result<exercise::Lines> result = exercise::read(
+        testdocs::openDocumentText(body, automaticStyles, styles));
+    QVERIFY2(result.ok(), qPrintable(result.error()));
+    QCOMPARE(result->lines, lines);
 }
 
 void TestOfficeDocument::flatOpenDocument()
@@ -688,9 +689,9 @@ void TestOfficeDocument::flatOpenDocument()
         op(Pangram) + oList(QStringLiteral("L1"), oItem(op(QStringLiteral("раз"))) + oItem(op(QStringLiteral("два")))),
         numbered);
 
-    const exercise::ReadResult result = exercise::read(document);
-    QVERIFY2(result.ok(), qPrintable(result.error));
-    QCOMPARE(result.lines, (QStringList{Pangram, QStringLiteral("1.\tраз"), QStringLiteral("2.\tдва")}));
+    const outcome::Result<exercise::Lines> result = exercise::read(document);
+    QVERIFY2(result.ok(), qPrintable(result.error()));
+    QCOMPARE(result->lines, (QStringList{Pangram, QStringLiteral("1.\tраз"), QStringLiteral("2.\tдва")}));
 }
 
 void TestOfficeDocument::recognisedByContent_data()
@@ -735,17 +736,17 @@ void TestOfficeDocument::recognisedByContent()
     QFETCH(QByteArray, data);
     QFETCH(QStringList, lines);
 
-    const exercise::ReadResult result = exercise::read(data);
-    QVERIFY2(result.ok(), qPrintable(result.error));
-    QCOMPARE(result.lines, lines);
+    const outcome::Result<exercise::Lines> result = exercise::read(data);
+    QVERIFY2(result.ok(), qPrintable(result.error()));
+    QCOMPARE(result->lines, lines);
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("courent.txt"));
     QVERIFY(filebytes::write(path, data));
-    const exercise::ReadResult loaded = exercise::load(path);
-    QVERIFY2(loaded.ok(), qPrintable(loaded.error));
-    QCOMPARE(loaded.lines, lines);
+    const outcome::Result<exercise::Lines> loaded = exercise::load(path);
+    QVERIFY2(loaded.ok(), qPrintable(loaded.error()));
+    QCOMPARE(loaded->lines, lines);
 }
 
 void TestOfficeDocument::badDocument_data()
@@ -855,9 +856,9 @@ void TestOfficeDocument::badDocument()
     QFETCH(QByteArray, data);
     QFETCH(QString, error);
 
-    const exercise::ReadResult result = exercise::read(data);
-    QCOMPARE(result.error, error);
-    QCOMPARE(result.lines, QStringList());
+    const outcome::Result<exercise::Lines> result = exercise::read(data);
+    QCOMPARE(result.error(), error);
+    QVERIFY(!result.ok());
     QCOMPARE(exercise::parse(data), QStringList());
 }
 
@@ -871,10 +872,10 @@ void TestOfficeDocument::badDocumentLoadNamesTheFileAndKeepsIt()
     const QByteArray damaged = docx.left(docx.size() - 30);
     QVERIFY(filebytes::write(path, damaged));
 
-    const exercise::ReadResult result = exercise::load(path);
-    QCOMPARE(result.error,
+    const outcome::Result<exercise::Lines> result = exercise::load(path);
+    QCOMPARE(result.error(),
              QStringLiteral("Cannot open file ") + path + QLatin1Char('\n') + exercise::officexml::damaged());
-    QCOMPARE(result.lines, QStringList());
+    QVERIFY(!result.ok());
     QCOMPARE(filebytes::read(path), damaged);
 }
 
@@ -892,9 +893,9 @@ void TestOfficeDocument::hostileListsGiveShortLabels()
 {
     QFETCH(QByteArray, document);
     QVERIFY(document.size() < 2048);
-    const exercise::ReadResult result = exercise::read(document);
-    QVERIFY2(result.ok(), qPrintable(result.error));
-    QCOMPARE(result.lines, QStringList{QString(exercise::MaxLabelLength, QChar(u'g')) + QStringLiteral("\tx")});
+    const outcome::Result<exercise::Lines> result = exercise::read(document);
+    QVERIFY2(result.ok(), qPrintable(result.error()));
+    QCOMPARE(result->lines, QStringList{QString(exercise::MaxLabelLength, QChar(u'g')) + QStringLiteral("\tx")});
 }
 
 QTEST_MAIN(TestOfficeDocument)

@@ -562,7 +562,7 @@ void TstPractice::practiceEventsFollowAPass()
 void TstPractice::commandsAnnounceTheExerciseAndThePass()
 {
     const QString file = m_dir->filePath(QStringLiteral("exercises/new.txt"));
-    QCOMPARE(exercise::save(file, {QStringLiteral("новая")}), QString());
+    QCOMPARE(exercise::save(file, {QStringLiteral("новая")}).error(), QString());
     TfmMain &window = openWindow({QStringLiteral("аб")});
     QStringList events;
     connect(&window.practice(), &practice::Practice::exerciseReplaced, this,
@@ -729,7 +729,7 @@ void TstPractice::unreadExerciseIsNotOverwritten()
     TfmMain &again = openWindow();
     m_answers->takeTexts();
     const QString loaded = m_dir->filePath(QStringLiteral("exercises/new.txt"));
-    QCOMPARE(exercise::save(loaded, {QStringLiteral("новая")}), QString());
+    QCOMPARE(exercise::save(loaded, {QStringLiteral("новая")}).error(), QString());
     m_answers->setDialogHandler([&](QWidget *dialog) { chooseFile(dialog, loaded); });
     again.bbLoadFromFile->click();
     QVERIFY(again.close());
@@ -772,7 +772,7 @@ void TstPractice::unreadExerciseIsKeptUntilReplaced()
         QVERIFY(huge.resize(exercise::MaxFileSize + 1));
     }
     const QString loaded = m_dir->filePath(QStringLiteral("exercises/new.txt"));
-    QCOMPARE(exercise::save(loaded, {QStringLiteral("новая")}), QString());
+    QCOMPARE(exercise::save(loaded, {QStringLiteral("новая")}).error(), QString());
     TfmMain &window = openWindow();
     QCOMPARE(m_answers->takeTexts(), QStringList{QStringLiteral("Failed to Load Stream")});
 

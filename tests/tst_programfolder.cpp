@@ -192,7 +192,7 @@ void TstProgramFolder::folderIsChosen()
     QCOMPARE(choice.perUser, perUser);
     QCOMPARE(choice.directory, perUser ? data : programPath());
 
-    const QString error = programfolder::makeReady(choice, programPath(), isWritable);
+    const QString error = programfolder::makeReady(choice, programPath(), isWritable).error();
     QCOMPARE(!error.isEmpty(), reported);
     if (reported)
         QVERIFY2(error.contains(QDir::toNativeSeparators(data)), qPrintable(error));
@@ -239,7 +239,7 @@ void TstProgramFolder::firstStartGetsTheStarterFiles()
 {
     const programfolder::WritableCheck readOnly = check(false);
     const programfolder::Choice choice = programfolder::choose(programPath(), dataPath(), readOnly);
-    QCOMPARE(programfolder::makeReady(choice, programPath(), readOnly), QString());
+    QCOMPARE(programfolder::makeReady(choice, programPath(), readOnly).error(), QString());
 
     QCOMPARE(filesUnder(dataPath()), (QStringList{QStringLiteral("courent.txt"), QStringLiteral("exercises/ru-1.txt"),
                                                   QStringLiteral("exercises/ru-2.txt")}));
@@ -254,7 +254,7 @@ void TstProgramFolder::firstStartSkipsANamedPipe()
     QCOMPARE(::mkfifo(QFile::encodeName(programPath() + QStringLiteral("courent.txt")).constData(), 0600), 0);
     const programfolder::WritableCheck readOnly = check(false);
     const programfolder::Choice choice = programfolder::choose(programPath(), dataPath(), readOnly);
-    QCOMPARE(programfolder::makeReady(choice, programPath(), readOnly), QString());
+    QCOMPARE(programfolder::makeReady(choice, programPath(), readOnly).error(), QString());
     QCOMPARE(filesUnder(dataPath()),
              (QStringList{QStringLiteral("exercises/ru-1.txt"), QStringLiteral("exercises/ru-2.txt")}));
 }
@@ -290,7 +290,8 @@ void TstProgramFolder::userFilesAreNeverReplaced()
 
     const programfolder::WritableCheck readOnly = check(false);
     QCOMPARE(
-        programfolder::makeReady(programfolder::choose(programPath(), dataPath(), readOnly), programPath(), readOnly),
+        programfolder::makeReady(programfolder::choose(programPath(), dataPath(), readOnly), programPath(), readOnly)
+            .error(),
         QString());
     QCOMPARE(filesUnder(dataPath()), expectedFiles);
     for (const QString &name : userFiles)
@@ -330,7 +331,7 @@ void TstProgramFolder::windowKeepsItsFilesInTheUserFolder()
 
     QCOMPARE(filesUnder(programPath()), programFiles);
     QCOMPARE(readAll(programPath() + QStringLiteral("courent.txt")), StarterCurrent);
-    QCOMPARE(exercise::load(dataPath() + QStringLiteral("courent.txt")).lines,
+    QCOMPARE(exercise::load(dataPath() + QStringLiteral("courent.txt")).valueOr({}).lines,
              (QStringList{QStringLiteral("ещё"), QStringLiteral("мой текст")}));
     QVERIFY(readAll(dataPath() + QStringLiteral("Settings.ini")).contains("Beep=0"));
 }

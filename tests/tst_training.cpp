@@ -765,7 +765,7 @@ void TstTraining::readsDictionary()
     const training::Vocabulary *vocabulary = trainer.vocabulary(layout);
     QVERIFY(vocabulary);
     QCOMPARE(vocabulary->source, WordSource::Dictionary);
-    QVERIFY(vocabulary->dictionaryProblem.isEmpty());
+    QVERIFY(vocabulary->dictionary.ok());
     QStringList read;
     for (qsizetype i = 0; i < vocabulary->words.size(); ++i)
         read.append(vocabulary->words.at(i).toString());
@@ -864,7 +864,9 @@ void TstTraining::fallsBackToTrigrams()
     const auto exercise = trainer.generate(layout, Weakness::fromFigures(missedZhShch()), optionsOf(7));
     QVERIFY(exercise);
     QCOMPARE(exercise->source, WordSource::TrigramTable);
-    const QString reason = trainer.vocabulary(layout)->dictionaryProblem;
+    const training::Vocabulary *vocabulary = trainer.vocabulary(layout);
+    QVERIFY(vocabulary && !vocabulary->dictionary.ok());
+    const QString reason = vocabulary->dictionary.reason().message;
     QVERIFY2(reason.contains(problem.arg(m_folder->path())), qPrintable(reason));
     const QString lower = layout == Layout::Russian ? RussianLower : EnglishLower;
     verifyShape(exercise->lines, layout == Layout::Russian ? RussianCharacters : EnglishCharacters);

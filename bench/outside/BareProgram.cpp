@@ -21,8 +21,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "usage: paltsekhod_bare <exercise file>\n");
         return 2;
     }
-    const exercise::ReadResult loaded = exercise::load(QString::fromLocal8Bit(argv[1]));
-    const std::unique_ptr<QWidget> window = bench::bareWindow(loaded.lines.join(QLatin1Char('\n')));
+    const outcome::Result<exercise::Lines> loaded = exercise::load(QString::fromLocal8Bit(argv[1]));
+    const std::unique_ptr<QWidget> window = bench::bareWindow(loaded.valueOr({}).lines.join(QLatin1Char('\n')));
     auto *exerciseView = window->findChild<QPlainTextEdit *>(QStringLiteral("exercise"));
     auto *results = window->findChild<QPlainTextEdit *>(QStringLiteral("results"));
     auto *input = window->findChild<QLineEdit *>(QStringLiteral("input"));

@@ -276,9 +276,9 @@ int timeKeys(int argc, char **argv)
 {
     if (argc < 3)
         return 2;
-    const exercise::ReadResult exercise = exercise::load(QString::fromLocal8Bit(argv[0]));
+    const outcome::Result<exercise::Lines> exercise = exercise::load(QString::fromLocal8Bit(argv[0]));
     if (!exercise.ok()) {
-        std::fprintf(stderr, "%s\n", qPrintable(exercise.error));
+        std::fprintf(stderr, "%s\n", qPrintable(exercise.error()));
         return 2;
     }
     const int lines = std::atoi(argv[1]);
@@ -311,8 +311,8 @@ int timeKeys(int argc, char **argv)
 
     const double cpuBefore = cpuMs(child);
     int typed = 0;
-    for (int i = 0; i < lines && i < exercise.lines.size(); ++i) {
-        const QString &line = exercise.lines.at(i);
+    for (int i = 0; i < lines && i < exercise->lines.size(); ++i) {
+        const QString &line = exercise->lines.at(i);
         for (int c = 0; c < line.size(); ++c) {
             const auto code = keys.find(line.at(c));
             if (code == keys.end())
@@ -365,9 +365,9 @@ int writeExercise(const char *path, int count)
         }
         lines.append(line.trimmed());
     }
-    const QString error = exercise::save(QString::fromLocal8Bit(path), lines);
-    if (!error.isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
+    const outcome::Result<> saved = exercise::save(QString::fromLocal8Bit(path), lines);
+    if (!saved) {
+        std::fprintf(stderr, "%s\n", qPrintable(saved.error()));
         return 1;
     }
     return 0;

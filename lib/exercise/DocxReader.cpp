@@ -100,8 +100,8 @@ QString suffixText(QStringView suffix)
 class WordLists
 {
 public:
-    QString readNumbering(const QByteArray &xml);
-    QString readStyles(const QByteArray &xml);
+    outcome::Result<> readNumbering(const QByteArray &xml);
+    outcome::Result<> readStyles(const QByteArray &xml);
 
     // The label of a paragraph of this list and level, the counters moved on.
     QString label(int numberingId, int level);
@@ -117,10 +117,10 @@ private:
     QHash<QString, ParagraphStyle> m_styles;
 };
 
-QString WordLists::readNumbering(const QByteArray &data)
+outcome::Result<> WordLists::readNumbering(const QByteArray &data)
 {
     if (data.isEmpty())
-        return {};
+        return outcome::Result<>::done();
     officexml::XmlPart part(data);
     QXmlStreamReader &xml = part.reader();
     int abstractId = -1;
@@ -193,13 +193,15 @@ QString WordLists::readNumbering(const QByteArray &data)
                 target.suffix = suffixText(value(xml));
         }
     }
-    return xml.hasError() ? officexml::brokenXml() : QString();
+    if (xml.hasError())
+        return outcome::Result<>::failed(officexml::brokenXml());
+    return outcome::Result<>::done();
 }
 
-QString WordLists::readStyles(const QByteArray &data)
+outcome::Result<> WordLists::readStyles(const QByteArray &data)
 {
     if (data.isEmpty())
-        return {};
+        return outcome::Result<>::done();
     officexml::XmlPart part(data);
     QXmlStreamReader &xml = part.reader();
     QString styleId;
@@ -234,7 +236,9 @@ QString WordLists::readStyles(const QByteArray &data)
             m_styles[styleId].level = number(value(xml), -1);
         }
     }
-    return xml.hasError() ? officexml::brokenXml() : QString();
+    if (xml.hasError())
+        return outcome::Result<>::failed(officexml::brokenXml());
+    return outcome::Result<>::done();
 }
 
 bool WordLists::styleNumbering(const QString &styleId, int &numberingId, int &level) const
@@ -342,7 +346,7 @@ public:
         , m_lists(lists)
     {}
 
-    ReadResult run();
+    outcome::Result<QStringList> run();
 
 private:
     void startElement();
@@ -374,7 +378,7 @@ private:
     int m_propertyChangeDepth = 0;
 };
 
-ReadResult WordBodyReader::run()
+outcome::Result<QStringList> WordBodyReader::run()
 {
     bool sawDocument = false;
     while (!m_part.atEnd()) {
@@ -383,7 +387,7 @@ ReadResult WordBodyReader::run()
             if (!sawDocument) {
                 sawDocument = true;
                 if (!isWord(m_xml.namespaceUri()) || m_xml.name() != u"document")
-                    return {{}, officexml::missingText()};
+                    return outcome::Result<QStringList>::failed(officexml::missingText());
             }
             startElement();
             break;
@@ -398,13 +402,13 @@ ReadResult WordBodyReader::run()
             break;
         }
         if (m_lines.overflowed())
-            return {{}, officexml::tooLarge()};
+            return outcome::Result<QStringList>::failed(officexml::tooLarge());
     }
     if (m_xml.hasError())
-        return {{}, officexml::brokenXml()};
+        return outcome::Result<QStringList>::failed(officexml::brokenXml());
     if (!sawDocument)
-        return {{}, officexml::missingText()};
-    return {m_lines.takeLines(), {}};
+        return outcome::Result<QStringList>::failed(officexml::missingText());
+    return m_lines.takeLines();
 }
 
 void WordBodyReader::startElement()
@@ -566,14 +570,14 @@ void WordBodyReader::text()
 
 } // namespace
 
-ReadResult readWordXml(const QByteArray &document, const QByteArray &numbering, const QByteArray &styles)
+outcome::Result<QStringList> readWordXml(const QByteArray &document, const QByteArray &numbering,
+                                         const QByteArray &styles)
 {
     WordLists lists;
-    QString error = lists.readNumbering(numbering);
-    if (error.isEmpty())
-        error = lists.readStyles(styles);
-    if (!error.isEmpty())
-        return {{}, error};
+    if (const outcome::Result<> read = lists.readNumbering(numbering); !read)
+        return read.failedAs<QStringList>();
+    if (const outcome::Result<> read = lists.readStyles(styles); !read)
+        return read.failedAs<QStringList>();
     return WordBodyReader(document, lists).run();
 }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "ReadResult.h"
+#include "Result.h"
 
 #include <QByteArray>
 
@@ -10,6 +10,7 @@ namespace exercise {
 // The lines of a WordprocessingML document (the body of a .docx or .docm) from its parts:
 // word/document.xml, and word/numbering.xml and word/styles.xml for list labels (either may
 // be empty).
-ReadResult readWordXml(const QByteArray &document, const QByteArray &numbering, const QByteArray &styles);
+outcome::Result<QStringList> readWordXml(const QByteArray &document, const QByteArray &numbering,
+                                         const QByteArray &styles);
 
 } // namespace exercise

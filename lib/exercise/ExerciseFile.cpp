@@ -22,12 +22,12 @@ QString cannotOpen(const QString &path, const QString &reason = QString())
     return reason.isEmpty() ? message : message + QLatin1Char('\n') + reason;
 }
 
-QString reasonFor(const QString &path, const regularfile::ReadResult &file)
+QString reasonFor(const QString &path, const regularfile::Problem &problem)
 {
     const QFileInfo link(path);
     if (!link.isSymLink())
         return {};
-    if (file.status == regularfile::Status::Missing)
+    if (problem.kind == regularfile::Problem::Kind::Missing)
         return QStringLiteral("Ссылка ведёт к файлу, которого нет.");
     // The link leads back to itself, or through too many others.
     if (!link.exists())
@@ -39,29 +39,30 @@ QString reasonFor(const QString &path, const regularfile::ReadResult &file)
 
 namespace {
 
-ReadResult readAny(const QByteArray &data)
+outcome::Result<QStringList> readAny(const QByteArray &data)
 {
     if (data.startsWith("{\\rtf"))
-        return {readRtf(data), {}};
+        return readRtf(data);
     if (isOfficeDocument(data))
         return readOfficeDocument(data);
-    return {readPlainText(data), {}};
+    return readPlainText(data);
 }
 
 } // namespace
 
-ReadResult read(const QByteArray &data)
+outcome::Result<Lines> read(const QByteArray &data)
 {
-    ReadResult result = readAny(data);
-    if (!result.ok())
-        return result;
-    BoundedLines bounded = bound(std::move(result.lines));
-    return {std::move(bounded.lines), {}, std::move(bounded.notice)};
+    outcome::Result<QStringList> read = readAny(data);
+    if (!read)
+        return read.failedAs<Lines>();
+    BoundedLines bounded = bound(std::move(read).value());
+    return Lines{std::move(bounded.lines), std::move(bounded.notice)};
 }
 
 QStringList parse(const QByteArray &data)
 {
-    return read(data).lines;
+    outcome::Result<Lines> read = exercise::read(data);
+    return read ? std::move(read).value().lines : QStringList();
 }
 
 QByteArray toRtf(const QStringList &lines)
@@ -69,26 +70,26 @@ QByteArray toRtf(const QStringList &lines)
     return writeRtf(lines);
 }
 
-ReadResult load(const QString &path)
+outcome::Result<Lines> load(const QString &path)
 {
-    const regularfile::ReadResult file = regularfile::read(path, MaxFileSize);
-    if (file.status == regularfile::Status::TooLarge)
-        return {{}, QStringLiteral("Failed to Load Stream")};
-    if (!file.ok())
-        return {{}, cannotOpen(path, reasonFor(path, file))};
-    ReadResult result = read(file.bytes);
+    const outcome::Result<QByteArray, regularfile::Problem> file = regularfile::read(path, MaxFileSize);
+    if (!file && file.reason().kind == regularfile::Problem::Kind::TooLarge)
+        return outcome::Result<Lines>::failed(QStringLiteral("Failed to Load Stream"));
+    if (!file)
+        return outcome::Result<Lines>::failed(cannotOpen(path, reasonFor(path, file.reason())));
+    outcome::Result<Lines> result = read(*file);
     // A document that cannot be read is reported as a file that cannot be opened, by its name,
     // and why.
-    if (!result.ok())
-        return {{}, cannotOpen(path, result.error)};
+    if (!result)
+        return outcome::Result<Lines>::failed(cannotOpen(path, result.error()));
     return result;
 }
 
-QString save(const QString &path, const QStringList &lines)
+outcome::Result<> save(const QString &path, const QStringList &lines)
 {
     if (!atomicwrite::writeAtomically(path, toRtf(lines)))
-        return QStringLiteral("Cannot create file ") + path;
-    return {};
+        return outcome::Result<>::failed(QStringLiteral("Cannot create file ") + path);
+    return outcome::Result<>::done();
 }
 
 } // namespace exercise

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "ReadResult.h"
+#include "Lines.h"
+#include "Result.h"
 
 #include <QByteArray>
 #include <QString>
@@ -17,8 +18,8 @@ constexpr qint64 MaxFileSize = qint64(64) * 1024 * 1024;
 
 // Lines held by the bytes of an exercise file: RTF when the data starts with "{\rtf", a word
 // processor document (.docx, .docm, .odt, .fodt) when the content says so, plain text otherwise.
-// A document that cannot be read gives its error and no lines.
-ReadResult read(const QByteArray &data);
+// A document that cannot be read gives its error.
+outcome::Result<Lines> read(const QByteArray &data);
 // The lines alone; none for a document that cannot be read.
 QStringList parse(const QByteArray &data);
 
@@ -30,10 +31,10 @@ QByteArray toRtf(const QStringList &lines);
 // cannot be read, followed on a line of its own by the reason where one is known (the
 // document's, a link that leads nowhere or in a circle); "Failed to Load Stream" when it is
 // larger than MaxFileSize. What was left out to keep the exercise within bounds is in notice.
-ReadResult load(const QString &path);
+outcome::Result<Lines> load(const QString &path);
 
 // Writes atomically; on failure the previous file stays as it was.
-// Returns the error ("Cannot create file <path>") or an empty string.
-QString save(const QString &path, const QStringList &lines);
+// The error is "Cannot create file <path>".
+outcome::Result<> save(const QString &path, const QStringList &lines);
 
 } // namespace exercise

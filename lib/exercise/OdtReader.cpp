@@ -113,7 +113,7 @@ public:
     {}
 
     // Styles and, where there is one, the body: both parts go through here.
-    QString readPart(const QByteArray &data);
+    outcome::Result<> readPart(const QByteArray &data);
     QStringList lines() { return m_lines.takeLines(); }
     bool hadBody() const { return m_sawBody; }
 
@@ -151,7 +151,7 @@ private:
     bool m_pendingSpace = false;
 };
 
-QString OpenDocumentReader::readPart(const QByteArray &data)
+outcome::Result<> OpenDocumentReader::readPart(const QByteArray &data)
 {
     officexml::XmlPart part(data);
     QXmlStreamReader &xml = part.reader();
@@ -176,11 +176,13 @@ QString OpenDocumentReader::readPart(const QByteArray &data)
         }
         if (m_lines.overflowed()) {
             m_xml = nullptr;
-            return officexml::tooLarge();
+            return outcome::Result<>::failed(officexml::tooLarge());
         }
     }
     m_xml = nullptr;
-    return xml.hasError() ? officexml::brokenXml() : QString();
+    if (xml.hasError())
+        return outcome::Result<>::failed(officexml::brokenXml());
+    return outcome::Result<>::done();
 }
 
 void OpenDocumentReader::startElement()
@@ -458,20 +460,18 @@ void OpenDocumentReader::characters(QStringView text)
 
 } // namespace
 
-ReadResult readOpenDocumentXml(const QByteArray &content, const QByteArray &styles)
+outcome::Result<QStringList> readOpenDocumentXml(const QByteArray &content, const QByteArray &styles)
 {
     OpenDocumentReader reader(content.size() + styles.size());
     if (!styles.isEmpty()) {
-        const QString error = reader.readPart(styles);
-        if (!error.isEmpty())
-            return {{}, error};
+        if (const outcome::Result<> read = reader.readPart(styles); !read)
+            return read.failedAs<QStringList>();
     }
-    const QString error = reader.readPart(content);
-    if (!error.isEmpty())
-        return {{}, error};
+    if (const outcome::Result<> read = reader.readPart(content); !read)
+        return read.failedAs<QStringList>();
     if (!reader.hadBody())
-        return {{}, officexml::missingText()};
-    return {reader.lines(), {}};
+        return outcome::Result<QStringList>::failed(officexml::missingText());
+    return reader.lines();
 }
 
 bool isFlatOpenDocumentText(const QByteArray &data)

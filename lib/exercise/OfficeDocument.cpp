@@ -26,79 +26,84 @@ bool isEncryptedWordDocument(const QByteArray &data)
     return data.startsWith(CompoundFileSignature) && data.contains(EncryptedPackage);
 }
 
-QString statusError(ZipArchive::Status status)
+using Paragraphs = outcome::Result<QStringList>;
+using Entry = outcome::Result<QByteArray, ZipArchive::Problem>;
+
+QString problemText(ZipArchive::Problem problem)
 {
-    switch (status) {
-    case ZipArchive::Status::Ok:
-        return {};
-    case ZipArchive::Status::Damaged:
-        return officexml::damaged();
-    case ZipArchive::Status::Missing:
+    switch (problem) {
+    case ZipArchive::Problem::Damaged:
+        break;
+    case ZipArchive::Problem::Missing:
         return officexml::missingText();
-    case ZipArchive::Status::Encrypted:
+    case ZipArchive::Problem::Encrypted:
         return officexml::encrypted();
-    case ZipArchive::Status::TooLarge:
+    case ZipArchive::Problem::TooLarge:
         return officexml::tooLarge();
-    case ZipArchive::Status::OverCompressed:
+    case ZipArchive::Problem::OverCompressed:
         return officexml::overCompressed();
     }
     return officexml::damaged();
 }
 
+Paragraphs failure(const Entry &entry)
+{
+    return Paragraphs::failed(problemText(entry.reason()));
+}
+
 // A part that may be absent; it is empty then.
-ZipArchive::Status readOptional(const ZipArchive &zip, const char *name, QByteArray &bytes)
+Entry readOptional(const ZipArchive &zip, const char *name)
 {
-    const ZipArchive::Status status = zip.read(name, MaxFileSize, bytes);
-    return status == ZipArchive::Status::Missing ? ZipArchive::Status::Ok : status;
+    Entry entry = zip.read(name, MaxFileSize);
+    if (!entry && entry.reason() == ZipArchive::Problem::Missing)
+        return QByteArray();
+    return entry;
 }
 
-ReadResult readWordArchive(const ZipArchive &zip)
+Paragraphs readWordArchive(const ZipArchive &zip)
 {
-    QByteArray numbering;
-    QByteArray styles;
-    QByteArray document;
-    ZipArchive::Status status = readOptional(zip, "word/numbering.xml", numbering);
-    if (status == ZipArchive::Status::Ok)
-        status = readOptional(zip, "word/styles.xml", styles);
-    if (status == ZipArchive::Status::Ok)
-        status = zip.read(WordDocumentPart, MaxFileSize, document);
-    if (status != ZipArchive::Status::Ok)
-        return {{}, statusError(status)};
-    return readWordXml(document, numbering, styles);
+    const Entry numbering = readOptional(zip, "word/numbering.xml");
+    if (!numbering)
+        return failure(numbering);
+    const Entry styles = readOptional(zip, "word/styles.xml");
+    if (!styles)
+        return failure(styles);
+    const Entry document = zip.read(WordDocumentPart, MaxFileSize);
+    if (!document)
+        return failure(document);
+    return readWordXml(*document, *numbering, *styles);
 }
 
-ReadResult readOpenDocumentArchive(const ZipArchive &zip)
+Paragraphs readOpenDocumentArchive(const ZipArchive &zip)
 {
     // An encrypted package keeps the manifest readable and says there which parts are encrypted.
-    QByteArray manifest;
-    ZipArchive::Status status = readOptional(zip, "META-INF/manifest.xml", manifest);
-    if (status == ZipArchive::Status::Ok && manifest.contains("encryption-data"))
-        return {{}, officexml::encrypted()};
-    QByteArray styles;
-    QByteArray content;
-    if (status == ZipArchive::Status::Ok)
-        status = readOptional(zip, "styles.xml", styles);
-    if (status == ZipArchive::Status::Ok)
-        status = zip.read("content.xml", MaxFileSize, content);
-    if (status != ZipArchive::Status::Ok)
-        return {{}, statusError(status)};
-    return readOpenDocumentXml(content, styles);
+    const Entry manifest = readOptional(zip, "META-INF/manifest.xml");
+    if (!manifest)
+        return failure(manifest);
+    if (manifest->contains("encryption-data"))
+        return Paragraphs::failed(officexml::encrypted());
+    const Entry styles = readOptional(zip, "styles.xml");
+    if (!styles)
+        return failure(styles);
+    const Entry content = zip.read("content.xml", MaxFileSize);
+    if (!content)
+        return failure(content);
+    return readOpenDocumentXml(*content, *styles);
 }
 
-ReadResult readArchive(const QByteArray &data)
+Paragraphs readArchive(const QByteArray &data)
 {
     const ZipArchive zip(data);
     if (!zip.isOpen())
-        return {{}, officexml::damaged()};
+        return Paragraphs::failed(officexml::damaged());
     if (zip.contains(WordDocumentPart))
         return readWordArchive(zip);
-    QByteArray mimeType;
-    const ZipArchive::Status status = zip.read("mimetype", MaxSmallPart, mimeType);
-    if (status == ZipArchive::Status::Ok && mimeType.trimmed() == OpenDocumentTextType)
+    const Entry mimeType = zip.read("mimetype", MaxSmallPart);
+    if (mimeType && mimeType->trimmed() == OpenDocumentTextType)
         return readOpenDocumentArchive(zip);
-    if (status != ZipArchive::Status::Ok && status != ZipArchive::Status::Missing)
-        return {{}, statusError(status)};
-    return {{}, officexml::missingText()};
+    if (!mimeType && mimeType.reason() != ZipArchive::Problem::Missing)
+        return failure(mimeType);
+    return Paragraphs::failed(officexml::missingText());
 }
 
 } // namespace
@@ -108,15 +113,15 @@ bool isOfficeDocument(const QByteArray &data)
     return looksLikeZip(data) || isEncryptedWordDocument(data) || isFlatOpenDocumentText(data);
 }
 
-ReadResult readOfficeDocument(const QByteArray &data)
+outcome::Result<QStringList> readOfficeDocument(const QByteArray &data)
 {
     if (looksLikeZip(data))
         return readArchive(data);
     if (isEncryptedWordDocument(data))
-        return {{}, officexml::encrypted()};
+        return Paragraphs::failed(officexml::encrypted());
     if (isFlatOpenDocumentText(data))
         return readOpenDocumentXml(data, {});
-    return {{}, officexml::missingText()};
+    return Paragraphs::failed(officexml::missingText());
 }
 
 } // namespace exercise

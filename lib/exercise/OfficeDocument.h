@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "ReadResult.h"
+#include "Result.h"
 
 #include <QByteArray>
 
@@ -14,6 +14,6 @@ bool isOfficeDocument(const QByteArray &data);
 
 // The document's paragraphs as lines, or why they cannot be read. Reads no more than
 // MaxFileSize of any part.
-ReadResult readOfficeDocument(const QByteArray &data);
+outcome::Result<QStringList> readOfficeDocument(const QByteArray &data);
 
 } // namespace exercise

@@ -3,6 +3,8 @@
 
 #include <zip.h>
 
+#include <optional>
+
 namespace exercise {
 
 namespace {
@@ -40,59 +42,61 @@ bool ZipArchive::contains(const char *name) const
     return m_zip && zip_name_locate(m_zip, name, ZIP_FL_NOCASE) >= 0;
 }
 
-ZipArchive::Status ZipArchive::read(const char *name, qint64 maxSize, QByteArray &bytes) const
+outcome::Result<QByteArray, ZipArchive::Problem> ZipArchive::read(const char *name, qint64 maxSize) const
 {
-    bytes.clear();
+    using Entry = outcome::Result<QByteArray, Problem>;
     if (!m_zip)
-        return Status::Damaged;
+        return Entry::failed(Problem::Damaged);
     const zip_int64_t index = zip_name_locate(m_zip, name, ZIP_FL_NOCASE);
     if (index < 0)
-        return Status::Missing;
+        return Entry::failed(Problem::Missing);
 
     zip_stat_t stat;
     zip_stat_init(&stat);
     if (zip_stat_index(m_zip, zip_uint64_t(index), 0, &stat) != 0)
-        return Status::Damaged;
+        return Entry::failed(Problem::Damaged);
     if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE)
-        return Status::Encrypted;
+        return Entry::failed(Problem::Encrypted);
     if (!(stat.valid & ZIP_STAT_SIZE) || !(stat.valid & ZIP_STAT_COMP_SIZE))
-        return Status::Damaged;
+        return Entry::failed(Problem::Damaged);
     if (stat.size > zip_uint64_t(maxSize))
-        return Status::TooLarge;
+        return Entry::failed(Problem::TooLarge);
     if (stat.size > RatioExempt && stat.size / MaxRatio > stat.comp_size)
-        return Status::OverCompressed;
+        return Entry::failed(Problem::OverCompressed);
 
     zip_file_t *file = zip_fopen_index(m_zip, zip_uint64_t(index), 0);
     if (!file) {
         const int code = zip_error_code_zip(zip_get_error(m_zip));
-        return code == ZIP_ER_NOPASSWD || code == ZIP_ER_WRONGPASSWD ? Status::Encrypted : Status::Damaged;
+        return Entry::failed(code == ZIP_ER_NOPASSWD || code == ZIP_ER_WRONGPASSWD ? Problem::Encrypted
+                                                                                   : Problem::Damaged);
     }
     // The size comes from the archive's own directory, so it is only a promise: the reading
     // stops at the limit whatever the data says.
+    QByteArray bytes;
     bytes.reserve(qsizetype(stat.size));
-    Status status = Status::Ok;
+    std::optional<Problem> problem;
     while (true) {
         const qsizetype before = bytes.size();
         const qint64 wanted = qMin(ReadChunk, maxSize + 1 - before);
         bytes.resize(before + qsizetype(wanted));
         const zip_int64_t got = zip_fread(file, bytes.data() + before, zip_uint64_t(wanted));
         if (got < 0) {
-            status = Status::Damaged;
+            problem = Problem::Damaged;
             break;
         }
         bytes.resize(before + qsizetype(got));
         if (bytes.size() > maxSize) {
-            status = Status::TooLarge;
+            problem = Problem::TooLarge;
             break;
         }
         if (got == 0)
             break;
     }
-    if (zip_fclose(file) != 0 && status == Status::Ok)
-        status = Status::Damaged;
-    if (status != Status::Ok)
-        bytes.clear();
-    return status;
+    if (zip_fclose(file) != 0 && !problem)
+        problem = Problem::Damaged;
+    if (problem)
+        return Entry::failed(*problem);
+    return bytes;
 }
 
 bool looksLikeZip(const QByteArray &data)

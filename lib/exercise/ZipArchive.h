@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Result.h"
+
 #include <QByteArray>
 
 struct zip;
@@ -12,7 +14,8 @@ namespace exercise {
 class ZipArchive
 {
 public:
-    enum class Status { Ok, Damaged, Missing, Encrypted, TooLarge, OverCompressed };
+    // Why an entry was not read.
+    enum class Problem { Damaged, Missing, Encrypted, TooLarge, OverCompressed };
 
     explicit ZipArchive(const QByteArray &data);
     ~ZipArchive();
@@ -25,7 +28,7 @@ public:
 
     // The entry's bytes, at most maxSize of them. An entry larger than that, or one that inflates
     // far more than real documents do, is refused before it is inflated.
-    Status read(const char *name, qint64 maxSize, QByteArray &bytes) const;
+    outcome::Result<QByteArray, Problem> read(const char *name, qint64 maxSize) const;
 
 private:
     QByteArray m_data; // libzip reads it in place

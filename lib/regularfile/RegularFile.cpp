@@ -34,18 +34,14 @@ private:
     int m_fd;
 };
 
-ReadResult failure(Status status, int error = 0)
+outcome::Result<QByteArray, Problem> failure(Problem::Kind kind, int error = 0)
 {
-    ReadResult result;
-    result.status = status;
-    if (error != 0)
-        result.errorString = qt_error_string(error);
-    return result;
+    return outcome::Result<QByteArray, Problem>::failed({kind, error != 0 ? qt_error_string(error) : QString()});
 }
 
 } // namespace
 
-ReadResult read(const QString &path, qint64 maxSize)
+outcome::Result<QByteArray, Problem> read(const QString &path, qint64 maxSize)
 {
     const QByteArray name = QFile::encodeName(path);
     int fd;
@@ -53,38 +49,37 @@ ReadResult read(const QString &path, qint64 maxSize)
         fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
-        return failure(errno == ENOENT || errno == ENOTDIR ? Status::Missing : Status::Unreadable, errno);
+        return failure(errno == ENOENT || errno == ENOTDIR ? Problem::Kind::Missing : Problem::Kind::Unreadable, errno);
     const Descriptor file(fd);
     struct stat status;
     if (::fstat(file.get(), &status) != 0)
-        return failure(Status::Unreadable, errno);
+        return failure(Problem::Kind::Unreadable, errno);
     if (!S_ISREG(status.st_mode))
-        return failure(Status::NotAFile);
+        return failure(Problem::Kind::NotAFile);
     if (status.st_size > maxSize)
-        return failure(Status::TooLarge);
+        return failure(Problem::Kind::TooLarge);
 
-    ReadResult result;
-    result.bytes.reserve(qsizetype(status.st_size));
+    QByteArray bytes;
+    bytes.reserve(qsizetype(status.st_size));
     while (true) {
-        const qint64 room = maxSize + 1 - result.bytes.size();
-        const qsizetype start = result.bytes.size();
+        const qint64 room = maxSize + 1 - bytes.size();
+        const qsizetype start = bytes.size();
         const qint64 chunk = qMin(room, ReadChunk);
-        result.bytes.resize(start + qsizetype(chunk));
-        const ssize_t got = ::read(file.get(), result.bytes.data() + start, std::size_t(chunk));
+        bytes.resize(start + qsizetype(chunk));
+        const ssize_t got = ::read(file.get(), bytes.data() + start, std::size_t(chunk));
         if (got < 0 && errno == EINTR) {
-            result.bytes.resize(start);
+            bytes.resize(start);
             continue;
         }
         if (got < 0)
-            return failure(Status::Unreadable, errno);
-        result.bytes.resize(start + qsizetype(got));
-        if (result.bytes.size() > maxSize)
-            return failure(Status::TooLarge);
+            return failure(Problem::Kind::Unreadable, errno);
+        bytes.resize(start + qsizetype(got));
+        if (bytes.size() > maxSize)
+            return failure(Problem::Kind::TooLarge);
         if (got == 0)
             break;
     }
-    result.status = Status::Read;
-    return result;
+    return bytes;
 }
 
 } // namespace regularfile

@@ -217,22 +217,22 @@ void IniFile::removeSection(const QString &section)
     }
 }
 
-IniFile::LoadResult IniFile::load(const QString &path)
+outcome::Result<IniFile> IniFile::load(const QString &path)
 {
     const QString cannotOpen = QStringLiteral("Cannot open file %1").arg(path);
-    const regularfile::ReadResult file = regularfile::read(path, MaxFileSize);
-    if (file.status == regularfile::Status::Missing)
-        return {{}, QString()};
-    if (!file.ok())
-        return {{}, cannotOpen};
-    return {fromBytes(file.bytes), {}};
+    const outcome::Result<QByteArray, regularfile::Problem> file = regularfile::read(path, MaxFileSize);
+    if (!file && file.reason().kind == regularfile::Problem::Kind::Missing)
+        return IniFile();
+    if (!file)
+        return outcome::Result<IniFile>::failed(cannotOpen);
+    return fromBytes(*file);
 }
 
-QString IniFile::save(const QString &path) const
+outcome::Result<> IniFile::save(const QString &path) const
 {
     if (!atomicwrite::writeAtomically(path, toBytes()))
-        return QStringLiteral("Unable to write to %1").arg(path);
-    return {};
+        return outcome::Result<>::failed(QStringLiteral("Unable to write to %1").arg(path));
+    return outcome::Result<>::done();
 }
 
 QByteArray IniFile::parsedText(qsizetype index) const

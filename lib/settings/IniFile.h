@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Result.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -35,13 +37,12 @@ public:
     // Larger settings files are refused rather than read into memory.
     static constexpr qint64 MaxFileSize = qint64(64) * 1024 * 1024;
 
-    struct LoadResult;
     // A missing file reads as empty. Errors ("Cannot open file <path>") only come from files
     // that exist and cannot be read, are no regular file (a named pipe, a folder) or are
     // larger than MaxFileSize.
-    static LoadResult load(const QString &path);
-    // Atomic; returns "Unable to write to <path>" on failure, an empty string on success.
-    QString save(const QString &path) const;
+    static outcome::Result<IniFile> load(const QString &path);
+    // Atomic; the error is "Unable to write to <path>".
+    outcome::Result<> save(const QString &path) const;
 
 private:
     // Each line keeps its own break ("\r\n", "\n", or nothing for an unterminated last line),
@@ -61,13 +62,6 @@ private:
     QList<Line> m_lines;
     // Used for lines this class adds: the file's own style, CRLF for a new file.
     QByteArray m_lineBreak = "\r\n";
-};
-
-struct IniFile::LoadResult
-{
-    IniFile file;
-    QString error; // empty on success
-    bool ok() const { return error.isEmpty(); }
 };
 
 } // namespace settings

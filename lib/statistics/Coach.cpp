@@ -33,9 +33,10 @@ QString sourceText(const training::Vocabulary &vocabulary)
         return QStringLiteral("Упражнение из частых слов.");
     if (vocabulary.source == training::WordSource::Dictionary)
         return QStringLiteral("Упражнение из слов словаря.");
-    if (vocabulary.dictionaryMissing)
+    if (!vocabulary.dictionary.ok() && vocabulary.dictionary.reason().missing)
         return QStringLiteral("Упражнение из сочетаний букв: словарь не найден.");
-    return QStringLiteral("Упражнение из сочетаний букв: %1.").arg(vocabulary.dictionaryProblem);
+    return QStringLiteral("Упражнение из сочетаний букв: %1.")
+        .arg(vocabulary.dictionary.ok() ? QString() : vocabulary.dictionary.reason().message);
 }
 
 } // namespace

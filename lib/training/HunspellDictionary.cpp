@@ -13,31 +13,27 @@ const QLatin1String DefaultEncoding("ISO8859-1");
 // Hunspell's names of the Windows code pages; Qt knows them as windows-NNNN.
 const QLatin1String HunspellWindowsPrefix("microsoft-cp");
 
-struct FileBytes
-{
-    std::optional<QByteArray> bytes;
-    QString problem;
-    bool missing = false;
-};
+using Words = outcome::Result<WordList, Problem>;
+using FileBytes = outcome::Result<QByteArray, Problem>;
 
 FileBytes readFile(const QString &path)
 {
     const QString shownPath = QDir::toNativeSeparators(path);
-    regularfile::ReadResult file = regularfile::read(path, MaxFileSize);
-    switch (file.status) {
-    case regularfile::Status::Read:
-        return {std::move(file.bytes), QString()};
-    case regularfile::Status::Missing:
-        return {std::nullopt, QStringLiteral("Нет файла словаря %1").arg(shownPath), true};
-    case regularfile::Status::NotAFile:
-        return {std::nullopt, QStringLiteral("Словарь %1 не является обычным файлом").arg(shownPath)};
-    case regularfile::Status::TooLarge:
-        return {std::nullopt,
-                QStringLiteral("Словарь %1 больше %2 МБ").arg(shownPath).arg(MaxFileSize / (1024 * 1024))};
-    case regularfile::Status::Unreadable:
+    outcome::Result<QByteArray, regularfile::Problem> file = regularfile::read(path, MaxFileSize);
+    if (file)
+        return std::move(file).value();
+    switch (file.reason().kind) {
+    case regularfile::Problem::Kind::Missing:
+        return FileBytes::failed({QStringLiteral("Нет файла словаря %1").arg(shownPath), true});
+    case regularfile::Problem::Kind::NotAFile:
+        return FileBytes::failed({QStringLiteral("Словарь %1 не является обычным файлом").arg(shownPath)});
+    case regularfile::Problem::Kind::TooLarge:
+        return FileBytes::failed(
+            {QStringLiteral("Словарь %1 больше %2 МБ").arg(shownPath).arg(MaxFileSize / (1024 * 1024))});
+    case regularfile::Problem::Kind::Unreadable:
         break;
     }
-    return {std::nullopt, QStringLiteral("Не удалось прочитать %1: %2").arg(shownPath, file.errorString)};
+    return FileBytes::failed({QStringLiteral("Не удалось прочитать %1: %2").arg(shownPath, file.reason().systemWords)});
 }
 
 bool isEntryEnd(QChar character)
@@ -81,13 +77,13 @@ QByteArray encodingOf(const QByteArray &affixFile)
     return QByteArray(DefaultEncoding.data(), DefaultEncoding.size());
 }
 
-ReadResult parse(const QByteArray &dic, const QByteArray &aff, const LayoutCharacters &layout)
+Words parse(const QByteArray &dic, const QByteArray &aff, const LayoutCharacters &layout)
 {
     const QByteArray encoding = encodingOf(aff);
     QStringDecoder decoder(encoding.constData());
     if (!decoder.isValid())
-        return {std::nullopt,
-                QStringLiteral("Кодировка словаря %1 не поддерживается").arg(QString::fromLatin1(encoding))};
+        return Words::failed(
+            {QStringLiteral("Кодировка словаря %1 не поддерживается").arg(QString::fromLatin1(encoding))});
     QString text = decoder.decode(dic);
     if (text.startsWith(QChar(QChar::ByteOrderMark)))
         text.remove(0, 1);
@@ -97,7 +93,7 @@ ReadResult parse(const QByteArray &dic, const QByteArray &aff, const LayoutChara
     bool isCount = false;
     const qint64 count = QStringView(text).left(position < 0 ? text.size() : position).trimmed().toLongLong(&isCount);
     if (!isCount || count < 0)
-        return {std::nullopt, QStringLiteral("Файл словаря не начинается с числа слов")};
+        return Words::failed({QStringLiteral("Файл словаря не начинается с числа слов")});
 
     WordList words(layout);
     const QChar *const begin = text.constData();
@@ -112,21 +108,23 @@ ReadResult parse(const QByteArray &dic, const QByteArray &aff, const LayoutChara
     }
     words.squeeze();
     if (words.size() < MinimumWords)
-        return {std::nullopt, QStringLiteral("В словаре нет слов из букв раскладки")};
-    return {std::move(words), QString()};
+        return Words::failed({QStringLiteral("В словаре нет слов из букв раскладки")});
+    return words;
 }
 
-ReadResult read(const DictionaryFiles &files, const LayoutCharacters &layout)
+Words read(const DictionaryFiles &files, const LayoutCharacters &layout)
 {
     const FileBytes aff = readFile(files.aff);
-    if (!aff.bytes)
-        return {std::nullopt, aff.problem, aff.missing};
+    if (!aff)
+        return aff.failedAs<WordList>();
     const FileBytes dic = readFile(files.dic);
-    if (!dic.bytes)
-        return {std::nullopt, dic.problem, dic.missing};
-    ReadResult parsed = parse(*dic.bytes, *aff.bytes, layout);
-    if (!parsed.words)
-        parsed.problem = QStringLiteral("%1 (%2)").arg(parsed.problem, QDir::toNativeSeparators(files.dic));
+    if (!dic)
+        return dic.failedAs<WordList>();
+    Words parsed = parse(*dic, *aff, layout);
+    if (!parsed)
+        return Words::failed(
+            {QStringLiteral("%1 (%2)").arg(parsed.reason().message, QDir::toNativeSeparators(files.dic)),
+             parsed.reason().missing});
     return parsed;
 }
 

@@ -2,12 +2,11 @@
 #pragma once
 
 #include "LayoutCharacters.h"
+#include "Result.h"
 #include "WordList.h"
 
 #include <QByteArray>
 #include <QString>
-
-#include <optional>
 
 // Hunspell dictionaries: a .dic file with the count of entries on its first line and one
 // "word/FLAGS" entry a line, and a .aff file whose SET line names the encoding of both. Only
@@ -36,12 +35,11 @@ constexpr qint64 MaxFileSize = qint64(64) * 1024 * 1024;
 // Fewer usable words than this make the dictionary garbage.
 constexpr qsizetype MinimumWords = 50;
 
-// The words read from a dictionary, or why there are none.
-struct ReadResult
+// Why a dictionary gave no words: the program's words for it, and whether there is no such file
+// at all, which the windows say in words of their own.
+struct Problem
 {
-    std::optional<WordList> words;
-    QString problem; // empty when there are words
-    // The problem is that there is no such file.
+    QString message;
     bool missing = false;
 };
 
@@ -49,9 +47,9 @@ struct ReadResult
 // naming the file, when a file is missing, unreadable, no regular file (a named pipe, a device:
 // never waited for) or larger than MaxFileSize; none when its encoding is unknown to Qt or it
 // holds too few such words. Slow enough for a worker thread (see VocabularyLoader).
-ReadResult read(const DictionaryFiles &files, const LayoutCharacters &layout);
+outcome::Result<WordList, Problem> read(const DictionaryFiles &files, const LayoutCharacters &layout);
 
 // The same from the files' bytes.
-ReadResult parse(const QByteArray &dic, const QByteArray &aff, const LayoutCharacters &layout);
+outcome::Result<WordList, Problem> parse(const QByteArray &dic, const QByteArray &aff, const LayoutCharacters &layout);
 
 } // namespace training::hunspell

@@ -17,14 +17,15 @@ Vocabulary loadVocabulary(const LayoutCharacters &layout, const QString &diction
 {
     if (tables == WordTables::BuiltIn) {
         if (std::optional<WordList> words = frequency::builtIn(layout))
-            return {std::move(*words), WordSource::FrequencyList, QString()};
+            return {std::move(*words), WordSource::FrequencyList};
     }
-    hunspell::ReadResult read = hunspell::read(hunspell::filesFor(layout.language(), dictionaryFolder), layout);
-    if (read.words)
-        return {std::move(*read.words), WordSource::Dictionary, QString()};
+    outcome::Result<WordList, hunspell::Problem> read = hunspell::read(
+        hunspell::filesFor(layout.language(), dictionaryFolder), layout);
+    if (read)
+        return {std::move(read).value(), WordSource::Dictionary};
     const TrigramTable table = TrigramTable::builtIn(layout.language());
-    return {table.pseudoWords(layout, PseudoWordCount, PseudoWordSeed), WordSource::TrigramTable, read.problem,
-            read.missing};
+    return {table.pseudoWords(layout, PseudoWordCount, PseudoWordSeed), WordSource::TrigramTable,
+            read.failedAs<void>()};
 }
 
 } // namespace training

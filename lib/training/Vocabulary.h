@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "HunspellDictionary.h"
 #include "LayoutCharacters.h"
 #include "WordList.h"
 
@@ -19,10 +20,9 @@ struct Vocabulary
 {
     WordList words;
     WordSource source;
-    // Why the dictionary was not used, for the window to show; empty when it or a word table was.
-    QString dictionaryProblem;
-    // The problem is that there is no dictionary at all.
-    bool dictionaryMissing = false;
+    // Why the dictionary could not be used, for the window to show; done when it or a word
+    // table was.
+    outcome::Result<void, hunspell::Problem> dictionary = outcome::Result<void, hunspell::Problem>::done();
 };
 
 // How many pseudo-words stand in for a missing dictionary: enough that lines rarely repeat one.

@@ -63,12 +63,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const training::TrigramTable table = training::TrigramTable::parse(bytes);
     for (const keyboard::Layout layout : {keyboard::Layout::Russian, keyboard::Layout::UsEnglish}) {
         const auto characters = training::LayoutCharacters::of(layout);
-        const training::hunspell::ReadResult read = training::hunspell::parse(dic, aff, *characters);
-        if (read.words) {
-            checkWords(*read.words);
-            if (read.words->size() < training::hunspell::MinimumWords)
+        const outcome::Result<training::WordList, training::hunspell::Problem> read = training::hunspell::parse(
+            dic, aff, *characters);
+        if (read) {
+            checkWords(*read);
+            if (read->size() < training::hunspell::MinimumWords)
                 fail("a dictionary kept with too few words", QStringView());
-        } else if (read.problem.isEmpty()) {
+        } else if (read.reason().message.isEmpty()) {
             fail("a dictionary refused without a reason", QStringView());
         }
         const training::WordList pseudo = table.pseudoWords(*characters, PseudoWords, 1);

@@ -19,17 +19,14 @@
 
 namespace {
 
-void check(const char *reader, const exercise::ReadResult &result)
+void check(const char *reader, const outcome::Result<QStringList> &result)
 {
-    if (!result.ok() && !result.lines.isEmpty()) {
-        std::fprintf(stderr, "%s: an error came with %lld lines\n", reader,
-                     static_cast<long long>(result.lines.size()));
-        std::abort();
-    }
+    if (!result)
+        return;
     // The lines as the exercise holds them (bounded, untypeable characters left out) must
     // survive being written and read again.
-    const QStringList held = exercise::bound(result.lines).lines;
-    if (result.ok() && exercise::parse(exercise::toRtf(held)) != held) {
+    const QStringList held = exercise::bound(*result).lines;
+    if (exercise::parse(exercise::toRtf(held)) != held) {
         std::fprintf(stderr, "%s: lines changed by writing them and reading them again\n", reader);
         std::abort();
     }
