@@ -6,7 +6,9 @@
 #   - each feature window's folder beside app/ builds a target of its own name; the only other
 #     targets there are the ones named in ExtraTargets below, each with its reason;
 #   - nothing under lib/ includes a header of app/ or of a window's folder, and no window's
-#     folder includes a header of app/: includes run downwards only.
+#     folder includes a header of app/: includes run downwards only;
+#   - no function hands a failure back through a QString it was given to fill: failures travel
+#     as outcome::Result.
 # Exits 1 when a rule is broken. Run by the tests (source_layout) and so by ./test.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -108,6 +110,14 @@ check_includes "$app_headers" "a header of app/: lib/ must not reach up into the
 check_includes "$window_headers" "a header of a window: lib/ must not reach up into the windows" "${lib_files[@]}"
 mapfile -t window_files < <(for folder in "${window_folders[@]}"; do find "$folder" -name '*.h' -o -name '*.cpp'; done | sort)
 check_includes "$app_headers" "a header of app/: a window must not reach up into the program" "${window_files[@]}"
+
+# Failures travel as outcome::Result: no function of the program's own code hands its reason
+# back through a text it was given to fill (QString *error, QString &problem).
+mapfile -t program_files < <(find lib app "${window_folders[@]}" -name '*.h' -o -name '*.cpp' | sort)
+while IFS= read -r hit; do
+    [ -n "$hit" ] && problem "${hit%%:*}:$(cut -d: -f2 <<<"$hit") fills a text with its failure: give outcome::Result instead"
+done < <(grep -nE '([(,]|^)\s*QString\s*[*&]\s*[A-Za-z]*([Ee]rror|[Pp]roblem|[Rr]eason)[A-Za-z]*\s*[,)=]' "${program_files[@]}" \
+    | grep -vE ':\s*//' | grep -v 'const QString' || true)
 
 if [ "$problems" -gt 0 ]; then
     echo "layout: $problems problems (the rules are in CONTRIBUTING.md, Layout of the sources)" >&2
