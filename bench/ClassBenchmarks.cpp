@@ -131,12 +131,24 @@ private:
              QStringLiteral(
                  "INSERT INTO paltsekhod.enrolments SELECT id, '%1' FROM paltsekhod.classes WHERE name = 'sender'")
                  .arg(QLatin1String(Student)),
+             // The server keeps rows only of its students' logins: the rows-only ones are students
+             // who cannot log in.
+             QStringLiteral("DO $$ BEGIN FOR s IN 1..%1 LOOP"
+                            " EXECUTE format('CREATE ROLE %I NOLOGIN IN ROLE paltsekhod_students', 'room_' || s);"
+                            " END LOOP; FOR s IN 1..%2 LOOP"
+                            " EXECUTE format('CREATE ROLE %I NOLOGIN IN ROLE paltsekhod_students', 'district_' || s);"
+                            " END LOOP; END $$")
+                 .arg(RoomStudents)
+                 .arg(DistrictStudents),
              QStringLiteral("INSERT INTO paltsekhod.enrolments SELECT c.id, 'room_' || s FROM paltsekhod.classes c,"
                             " generate_series(1, %1) s WHERE c.name = 'room'")
                  .arg(RoomStudents),
              QStringLiteral("INSERT INTO paltsekhod.enrolments SELECT c.id, 'district_' || s FROM paltsekhod.classes c,"
                             " generate_series(1, %1) s WHERE c.name = 'district'")
                  .arg(DistrictStudents),
+             // The rows are made valid here; the server's per-row check of an upload would take a
+             // quarter of an hour over two million of them. The totals are kept as for an upload.
+             QStringLiteral("ALTER TABLE paltsekhod.passes DISABLE TRIGGER passes_check"),
              // Two passes an hour or so over three months, slower and faster in turn.
              QStringLiteral(
                  "INSERT INTO paltsekhod.passes (uuid, login, finished_at, exercise, lines, characters, keys,"
@@ -154,6 +166,7 @@ private:
              QStringLiteral(
                  "INSERT INTO paltsekhod.assignments (class_id, exercise, lines, target_speed, target_accuracy,"
                  " set_at) SELECT id, 'e3.txt', '[]', 150, 95, now() - interval '30 days' FROM paltsekhod.classes"),
+             QStringLiteral("ALTER TABLE paltsekhod.passes ENABLE TRIGGER passes_check"),
              QStringLiteral("VACUUM ANALYZE")});
     }
 
