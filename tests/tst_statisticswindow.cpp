@@ -71,6 +71,17 @@ void typeLine(Statistics &stats, qint64 &now, const QString &line, qint64 interv
     stats.lineFinished(line);
 }
 
+// ж missed once in every three lines, the other letters never: enough presses to tell.
+void typeWithWeakZhe(Statistics &stats, qint64 &now)
+{
+    for (int i = 0; i < 150; ++i) {
+        stats.positionChanged(QStringLiteral("жара дом"), 0);
+        if (i % 3 == 0)
+            stats.keyChecked(u'ж', u'э', false);
+        typeLine(stats, now, QStringLiteral("жара дом"), 250);
+    }
+}
+
 // The visible rows a table has room for.
 int rowsInView(const QTableWidget *table)
 {
@@ -813,13 +824,7 @@ void TstStatisticsWindow::trainingIsOffered()
     if (!withDictionary)
         m_coach->setDictionaryFolder(empty.path());
     m_coach->setTrainingSeed(7);
-    // ж missed once in every three lines, the other letters never: enough presses to tell.
-    for (int i = 0; i < 150; ++i) {
-        stats.positionChanged(QStringLiteral("жара дом"), 0);
-        if (i % 3 == 0)
-            stats.keyChecked(u'ж', u'э', false);
-        typeLine(stats, m_now, QStringLiteral("жара дом"), 250);
-    }
+    typeWithWeakZhe(stats, m_now);
     StatisticsWindow *window = showWindow(stats);
     QVERIFY(window);
     QSignalSpy offered(m_coach.get(), &Coach::exerciseOffered);
@@ -1029,12 +1034,7 @@ void TstStatisticsWindow::storedValuesKeepTheirNames()
 {
     Statistics &stats = openStatistics();
     m_coach->setTrainingSeed(7);
-    for (int i = 0; i < 150; ++i) {
-        stats.positionChanged(QStringLiteral("жара дом"), 0);
-        if (i % 3 == 0)
-            stats.keyChecked(u'ж', u'э', false);
-        typeLine(stats, m_now, QStringLiteral("жара дом"), 250);
-    }
+    typeWithWeakZhe(stats, m_now);
     StatisticsWindow *window = showWindow(stats);
     QVERIFY(window);
     QSignalSpy offered(m_coach.get(), &Coach::exerciseOffered);

@@ -65,4 +65,11 @@ int firstStepNotMet(const QVector<CourseStep> &path)
     return found == path.end() ? -1 : int(found - path.begin());
 }
 
+int targetFrom(const QString &text, int fallback)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    return ok && value > 0 ? value : fallback;
+}
+
 } // namespace statistics

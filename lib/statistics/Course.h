@@ -21,6 +21,10 @@ struct CourseTargets
     int speed = DefaultSpeed;
 };
 
+// A target as the statistics file keeps it: a positive whole number, or fallback for anything
+// else (a hand-edited file).
+int targetFrom(const QString &text, int fallback);
+
 // One starter exercise on the way through the exercises folder.
 struct CourseStep
 {

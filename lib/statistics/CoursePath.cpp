@@ -12,13 +12,6 @@ namespace {
 const QString TargetAccuracyValue = QStringLiteral("target_accuracy");
 const QString TargetSpeedValue = QStringLiteral("target_speed");
 
-int targetFrom(const QString &text, int fallback)
-{
-    bool ok = false;
-    const int value = text.toInt(&ok);
-    return ok && value > 0 ? value : fallback;
-}
-
 } // namespace
 
 CoursePath::CoursePath(Statistics &statistics, const QString &programDirectory, QObject *parent)

@@ -18,13 +18,6 @@ const QString ExerciseValue = QStringLiteral("exercise");
 const QString TestTargetSpeedValue = QStringLiteral("test_target_speed");
 const QString TestTargetAccuracyValue = QStringLiteral("test_target_accuracy");
 
-int targetFrom(const QString &text, int fallback)
-{
-    bool ok = false;
-    const int value = text.toInt(&ok);
-    return ok && value > 0 ? value : fallback;
-}
-
 // The layout whose letters the line is written in; none for a line without letters.
 std::optional<keyboard::Layout> layoutOfScript(const QString &line)
 {
