@@ -39,6 +39,21 @@ bool writeAll(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+// A three-minute English test with e missed, as the speed test window records one.
+speedtest::TestResult threeMinuteTest()
+{
+    speedtest::TestResult test;
+    test.finishedAt = 1700000000000;
+    test.layout = keyboard::Layout::UsEnglish;
+    test.minutes = 3;
+    test.seed = 4000000000u;
+    test.correct = 450;
+    test.errors = 15;
+    test.perMinute = {{200, 10}, {150, 5}, {100, 0}};
+    test.missed = {{QChar(u'e'), 9}};
+    return test;
+}
+
 PassRecord pass(qint64 at, const QString &exercise, int keys, int correct, qint64 timeMs)
 {
     PassRecord record;
@@ -604,15 +619,8 @@ void TstStatisticsDatabase::fourthVersionOutboxWaitsAndTakesTests()
 
 void TstStatisticsDatabase::speedTestsComeBack()
 {
-    speedtest::TestResult test;
-    test.finishedAt = 1700000000000;
-    test.layout = keyboard::Layout::UsEnglish;
-    test.minutes = 3;
-    test.seed = 4000000000u;
-    test.correct = 450;
-    test.errors = 15;
-    test.perMinute = {{200, 10}, {150, 5}, {100, 0}};
-    test.missed = {{QChar(u'e'), 9}, {QChar(u','), 6}};
+    speedtest::TestResult test = threeMinuteTest();
+    test.missed.append({QChar(u','), 6});
     {
         Database database(QStringLiteral("tests"));
         QVERIFY(database.open(path(), ShortBusyTimeoutMs));
@@ -640,15 +648,7 @@ void TstStatisticsDatabase::speedTestsComeBack()
 
 void TstStatisticsDatabase::joinedSpeedTestGoesToTheOutbox()
 {
-    speedtest::TestResult test;
-    test.finishedAt = 1700000000000;
-    test.layout = keyboard::Layout::UsEnglish;
-    test.minutes = 3;
-    test.seed = 4000000000u;
-    test.correct = 450;
-    test.errors = 15;
-    test.perMinute = {{200, 10}, {150, 5}, {100, 0}};
-    test.missed = {{QChar(u'e'), 9}};
+    const speedtest::TestResult test = threeMinuteTest();
     {
         Database database(QStringLiteral("joined tests"));
         QVERIFY(database.open(path(), ShortBusyTimeoutMs));
